@@ -117,7 +117,7 @@ class UrlParser {
  private:
   // A parser that starts from the components of an existing URL.
   explicit UrlParser(const Url& url) : base_(nullptr) {
-    url_.scheme_ = url.scheme_;
+    set_scheme(url.scheme_);
     url_.username_ = url.username_;
     url_.password_ = url.password_;
     url_.host_ = url.host_;
@@ -137,7 +137,11 @@ class UrlParser {
   bool remaining_starts_with(std::string_view text) const {
     return pointer_ < size() && rest().substr(1, text.size()) == text;
   }
-  bool special() const { return find_special_scheme(url_.scheme_) != nullptr; }
+  void set_scheme(std::string scheme) {
+    url_.scheme_ = std::move(scheme);
+    special_ = find_special_scheme(url_.scheme_) != nullptr;
+  }
+  bool special() const { return special_; }
   bool has_host() const { return url_.host_.kind != UrlHostKind::None; }
 
   void copy_authority_from_base() {
@@ -167,7 +171,8 @@ class UrlParser {
   Url url_;
   std::vector<std::string> path_;  // segments, unless the path is opaque
   std::ptrdiff_t pointer_ = 0;
-  bool path_only_ = false;
+  bool special_ = false;    // the scheme so far is a special one
+  bool path_only_ = false;  // parsing for the pathname setter
 };
 
 std::optional<UrlError> UrlParser::run(State state) {
@@ -195,7 +200,7 @@ std::optional<UrlError> UrlParser::run(State state) {
                           c == '+' || c == '-' || c == '.')) {
           buffer += ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
-          url_.scheme_ = std::move(buffer);
+          set_scheme(std::move(buffer));
           buffer.clear();
           if (url_.scheme_ == "file") {
             state = State::File;
@@ -222,7 +227,7 @@ std::optional<UrlError> UrlParser::run(State state) {
         if (base_ == nullptr) return UrlError::RelativeUrlWithoutBase;
         if (base_->opaque_path_ && c != '#') return UrlError::RelativeUrlWithOpaqueBase;
         if (base_->opaque_path_) {
-          url_.scheme_ = base_->scheme_;
+          set_scheme(base_->scheme_);
           url_.opaque_path_ = true;
           url_.path_ = base_->path_;
           url_.query_ = base_->query_;
@@ -254,7 +259,7 @@ std::optional<UrlError> UrlParser::run(State state) {
         break;
 
       case State::Relative:
-        url_.scheme_ = base_->scheme_;
+        set_scheme(base_->scheme_);
         if (c == '/' || (special() && c == '\\')) {
           state = State::RelativeSlash;
         } else {
@@ -367,7 +372,7 @@ std::optional<UrlError> UrlParser::run(State state) {
         break;
 
       case State::File:
-        url_.scheme_ = "file";
+        set_scheme("file");
         url_.host_ = empty_host();
         if (c == '/' || c == '\\') {
           state = State::FileSlash;

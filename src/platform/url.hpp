@@ -56,6 +56,7 @@ class Url {
 
  private:
   friend class UrlParser;
+  Url() = default;  // only the parser makes URLs
   std::string serialise(bool hide_password) const;
 
   std::string scheme_;

@@ -204,7 +204,7 @@ HostResult parse_ipv6(std::string_view input) {
       ++p;
       ++length;
     }
-    if (at(p) == '.' && !at_end(p)) {
+    if (at(p) == '.') {
       // A dotted IPv4 tail fills the last two pieces.
       if (length == 0) return fail();
       p -= length;
@@ -239,7 +239,7 @@ HostResult parse_ipv6(std::string_view input) {
       if (numbers_seen != 4) return fail();
       break;
     }
-    if (!at_end(p) && at(p) == ':') {
+    if (at(p) == ':') {
       ++p;
       if (at_end(p)) return fail();
     } else if (!at_end(p)) {

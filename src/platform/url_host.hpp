@@ -1,6 +1,6 @@
 #pragma once
-// The host of a URL, and the parser of host texts shared by the URL parser and
-// by anything that must judge a host name on its own (as "https://{}/" would).
+// The host of a URL and the URL parser's host step: IDNA for domains, the
+// IPv4 number forms, IPv6 with its canonical compressed text, opaque hosts.
 
 #include <array>
 #include <cstdint>
