@@ -2,11 +2,12 @@
 
 #include <idn2.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/internal_error.hpp"
 #include "platform/percent_encoding.hpp"
 
 namespace varno::platform {
@@ -334,7 +335,7 @@ std::string_view url_error_message(UrlError error) {
   for (const auto& entry : kUrlErrorTexts) {
     if (entry.error == error) return entry.message;
   }
-  return "invalid URL";
+  internal_failure("a URL error without a message");
 }
 
 }  // namespace varno::platform
