@@ -1,65 +1,17 @@
 #include "varno-document/value_description.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <iterator>
 
 #include <fmt/format.h>
 #include <utf8proc.h>
 
+#include "platform/float_text.hpp"
 #include "platform/internal_error.hpp"
 
 namespace varno::document {
 namespace {
 
-// The shortest digits that read back to the value, in plain positional
-// notation (never an exponent): 1e23 is 100000000000000000000000, 1e-7 is
-// 0.0000001, 1.0 is 1. The digits come from to_chars in scientific form, which
-// gives the shortest round-trip digits; fixed form would print the exact binary
-// value of large numbers instead.
-std::string plain_float_text(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-
-  char buffer[32];
-  const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific);
-  std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-
-  std::string text;
-  if (scientific.starts_with('-')) {
-    text += '-';
-    scientific.remove_prefix(1);
-  }
-  const std::size_t exponent_mark = scientific.find('e');
-  std::string digits(1, scientific[0]);
-  if (exponent_mark > 1) digits.append(scientific.substr(2, exponent_mark - 2));
-  int exponent = 0;
-  const std::string_view exponent_text = scientific.substr(exponent_mark + 1);
-  std::from_chars(exponent_text.data() + (exponent_text[0] == '+' ? 1 : 0),
-                  exponent_text.data() + exponent_text.size(), exponent);
-
-  // The number of digits before the decimal point.
-  const long point = static_cast<long>(exponent) + 1;
-  const auto digit_count = static_cast<long>(digits.size());
-  if (point <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-point), '0');
-    text += digits;
-  } else if (point >= digit_count) {
-    text += digits;
-    text.append(static_cast<std::size_t>(point - digit_count), '0');
-  } else {
-    text.append(digits, 0, static_cast<std::size_t>(point));
-    text += '.';
-    text.append(digits, static_cast<std::size_t>(point));
-  }
-  return text;
-}
-
 std::string describe_float(double value) {
-  std::string text = plain_float_text(value);
-  if (std::isfinite(value) && text.find('.') == std::string::npos) text += ".0";
-  return fmt::format("floating point `{}`", text);
+  return fmt::format("floating point `{}`", platform::float_description_text(value));
 }
 
 // Printable characters stand as themselves; the others are escaped. Control,
