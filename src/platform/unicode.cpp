@@ -1,0 +1,49 @@
+#include "platform/unicode.hpp"
+
+#include <utf8proc.h>
+
+namespace varno::platform {
+
+DecodedCharacter decode_utf8(std::string_view text, std::size_t offset) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + offset);
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) return {lead, 1, true};
+  utf8proc_int32_t code_point = 0;
+  const auto read = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(text.size() - offset),
+                                     &code_point);
+  if (read <= 0) return {kReplacementCharacter, 1, false};
+  return {static_cast<char32_t>(code_point), static_cast<std::uint32_t>(read), true};
+}
+
+std::uint64_t GraphemeCounter::feed(std::string_view piece) {
+  std::uint64_t clusters = 0;
+  std::size_t offset = 0;
+  while (offset < piece.size()) {
+    const unsigned char byte = static_cast<unsigned char>(piece[offset]);
+    std::int32_t current = 0;
+    if (byte < 0x80 && previous_ >= 0 && previous_ < 0x80) {
+      // Between two ASCII characters the only non-break is CR LF; this keeps
+      // ASCII text away from the table look-ups.
+      current = byte;
+      if (!(previous_ == '\r' && current == '\n')) ++clusters;
+      state_ = 0;  // resetting after a break (or within CR LF) is always safe
+      ++offset;
+    } else {
+      const DecodedCharacter decoded = decode_utf8(piece, offset);
+      current = static_cast<std::int32_t>(decoded.code_point);
+      if (previous_ < 0 || utf8proc_grapheme_break_stateful(previous_, current, &state_)) {
+        ++clusters;
+      }
+      offset += decoded.length;
+    }
+    previous_ = current;
+  }
+  return clusters;
+}
+
+std::uint64_t count_grapheme_clusters(std::string_view text) {
+  GraphemeCounter counter;
+  return counter.feed(text);
+}
+
+}  // namespace varno::platform

@@ -1,0 +1,44 @@
+#pragma once
+// Small UTF-8 and grapheme-cluster helpers over utf8proc. The line index counts
+// columns with them and the formatter measures widths with them.
+//
+// Texts handed to the library are UTF-8, but nothing here may crash on bytes that
+// are not: an ill-formed sequence reads as one U+FFFD character one byte long.
+
+#include <cstdint>
+#include <string_view>
+
+namespace varno::platform {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+struct DecodedCharacter {
+  char32_t code_point = 0;   // U+FFFD for an ill-formed sequence
+  std::uint32_t length = 0;  // bytes read: 1 to 4; 1 for an ill-formed sequence
+  bool well_formed = true;
+};
+
+// Decodes the character that starts at `offset` (which must be below text.size()).
+DecodedCharacter decode_utf8(std::string_view text, std::size_t offset);
+
+// True for bytes 0x80 to 0xBF, which never start a character.
+constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Counts extended grapheme clusters (Unicode Standard Annex #29) of a text that
+// arrives in pieces. Feeding the pieces one after another gives the same total as
+// counting their concatenation at once, so a caller can count a growing line
+// without going back to its start.
+class GraphemeCounter {
+ public:
+  // Clusters that start within `piece`.
+  std::uint64_t feed(std::string_view piece);
+
+ private:
+  std::int32_t state_ = 0;      // utf8proc's segmentation state between two characters
+  std::int32_t previous_ = -1;  // the last character fed, -1 before the first
+};
+
+// The number of extended grapheme clusters of `text`.
+std::uint64_t count_grapheme_clusters(std::string_view text);
+
+}  // namespace varno::platform
