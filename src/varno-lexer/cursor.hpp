@@ -1,0 +1,55 @@
+#pragma once
+// The lexer's position in the text, with the line starts it collects on the way.
+// The token rules move it by bytes: every character they look for is ASCII.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace varno::lexer {
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {
+    line_starts_.reserve(text.size() / 32 + 1);
+    line_starts_.push_back(0);
+  }
+
+  std::string_view text() const { return text_; }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(text_.size()); }
+  std::uint32_t offset() const { return offset_; }
+  bool at_end() const { return offset_ >= text_.size(); }
+
+  // The byte at `offset`, 0 beyond the end of the text.
+  unsigned char byte_at(std::uint32_t offset) const {
+    return offset < text_.size() ? static_cast<unsigned char>(text_[offset]) : 0;
+  }
+  // The next byte to consume, 0 at the end.
+  unsigned char next() const { return byte_at(offset_); }
+
+  // True when the bytes from `offset` spell `word`.
+  bool spells(std::uint32_t offset, std::string_view word) const {
+    return text_.size() - offset >= word.size() && text_.substr(offset, word.size()) == word;
+  }
+
+  // Moves to `offset`, over bytes that hold no LF.
+  void move_to(std::uint32_t offset) { offset_ = offset; }
+
+  // Consumes one byte, recording the line that starts after a LF.
+  void consume_byte() {
+    if (text_[offset_++] == '\n') line_starts_.push_back(offset_);
+  }
+
+  void note_crlf() { has_crlf_ = true; }
+
+  std::vector<std::uint32_t> take_line_starts() { return std::move(line_starts_); }
+  bool has_crlf() const { return has_crlf_; }
+
+ private:
+  std::string_view text_;
+  std::uint32_t offset_ = 0;
+  std::vector<std::uint32_t> line_starts_;
+  bool has_crlf_ = false;
+};
+
+}  // namespace varno::lexer

@@ -1,0 +1,42 @@
+#pragma once
+// What the lexer hands to the parser.
+
+#include <cstdint>
+#include <vector>
+
+#include "varno-lexer/parse_error.hpp"
+#include "varno-lexer/syntax_kind.hpp"
+#include "varno-text/span.hpp"
+
+namespace varno::lexer {
+
+struct LexedToken {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;  // one past the last byte
+  SyntaxKind kind = SyntaxKind::EOF_;
+
+  text::Span span() const { return {start, end}; }
+};
+static_assert(sizeof(LexedToken) == 12);
+
+struct LexError {
+  text::Span span;  // always the span of the INVALID_TOKEN token pushed with it
+  ParseErrorKind kind;
+};
+
+// The tokens of one text. Runs of spaces and tabs are not stored: the tokens
+// tile the text except for gaps, and every gap (before the first token, between
+// two tokens) is exactly one WHITESPACE token, because the lexer joins adjacent
+// spaces and tabs into one run. Storing only the other tokens keeps the list
+// short and lets the parser look ahead without skipping.
+struct Lexed {
+  // In source order; the last is the only EOF, empty, at the end of the text.
+  std::vector<LexedToken> tokens;
+  std::vector<LexError> errors;  // in source order
+  // 0, then the offset after every LF consumed anywhere in the text.
+  std::vector<std::uint32_t> line_starts;
+  std::uint32_t whitespace_count = 0;  // the WHITESPACE tokens left out of `tokens`
+  bool has_crlf = false;               // a CR LF pair was read as a LINE_BREAK
+};
+
+}  // namespace varno::lexer

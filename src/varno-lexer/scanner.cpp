@@ -1,0 +1,476 @@
+// The token rules. Each rule starts at the first character of a token and ends
+// with a token of some kind or with an INVALID_TOKEN and its error.
+
+#include <array>
+#include <cstring>
+
+#include "platform/internal_error.hpp"
+#include "platform/unicode.hpp"
+#include "varno-lexer/char_class.hpp"
+#include "varno-lexer/cursor.hpp"
+#include "varno-lexer/lexer.hpp"
+#include "varno-lexer/literal_patterns.hpp"
+
+namespace varno::lexer {
+namespace {
+
+// The number patterns in the order the number rule tries them.
+struct NumberPattern {
+  bool (*matches)(std::string_view);
+  SyntaxKind kind;
+};
+
+constexpr std::array<NumberPattern, 5> kNumberPatterns{{
+    {matches_float, SyntaxKind::FLOAT},
+    {matches_integer_bin, SyntaxKind::INTEGER_BIN},
+    {matches_integer_oct, SyntaxKind::INTEGER_OCT},
+    {matches_integer_hex, SyntaxKind::INTEGER_HEX},
+    {matches_integer_dec, SyntaxKind::INTEGER_DEC},
+}};
+
+const NumberPattern* match_number(std::string_view word) {
+  for (const auto& pattern : kNumberPatterns) {
+    if (pattern.matches(word)) return &pattern;
+  }
+  return nullptr;
+}
+
+// The offset of the first LF or CR at or after `offset`, or the end of the text.
+// Comments are scanned eight bytes at a time.
+std::uint32_t find_line_end(std::string_view text, std::uint32_t offset) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto has_byte = [](std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  const auto size = static_cast<std::uint32_t>(text.size());
+  while (size - offset >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + offset, sizeof word);
+    if (has_byte(word, '\n') | has_byte(word, '\r')) break;
+    offset += 8;
+  }
+  while (offset < size && text[offset] != '\n' && text[offset] != '\r') ++offset;
+  return offset;
+}
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : cursor_(text) {
+    lexed_.tokens.reserve(text.size() / 4 + 1);
+  }
+
+  Lexed run() {
+    while (!cursor_.at_end()) scan_token();
+    lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_});
+    lexed_.line_starts = cursor_.take_line_starts();
+    lexed_.has_crlf = cursor_.has_crlf();
+    return std::move(lexed_);
+  }
+
+ private:
+  void scan_token() {
+    start_ = cursor_.offset();
+    const unsigned char c = cursor_.next();
+    switch (c) {
+      case ' ':
+      case '\t':
+        whitespace();
+        return;
+      case '\n':
+        cursor_.consume_byte();
+        push(SyntaxKind::LINE_BREAK);
+        return;
+      case '\r':
+        carriage_return();
+        return;
+      case '#':
+        cursor_.move_to(find_line_end(cursor_.text(), start_ + 1));
+        push(SyntaxKind::COMMENT);
+        return;
+      case ',':
+        single(SyntaxKind::COMMA);
+        return;
+      case '.':
+        single(SyntaxKind::DOT);
+        return;
+      case '=':
+        single(SyntaxKind::EQUAL);
+        return;
+      case '[':
+        single(SyntaxKind::BRACKET_START);
+        return;
+      case ']':
+        single(SyntaxKind::BRACKET_END);
+        return;
+      case '{':
+        single(SyntaxKind::BRACE_START);
+        return;
+      case '}':
+        single(SyntaxKind::BRACE_END);
+        return;
+      case '"':
+        basic_string();
+        return;
+      case '\'':
+        literal_string();
+        return;
+      case '+':
+        plus();
+        return;
+      case '-':
+        minus();
+        return;
+      default:
+        break;
+    }
+    if (is_digit(c)) {
+      digit();
+    } else if (c < 0x80) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_') {
+        word(1);
+      } else {
+        other(1);  // other punctuation and control characters
+      }
+    } else {
+      const auto decoded = platform::decode_utf8(cursor_.text(), start_);
+      if (decoded.well_formed && decoded.code_point >= 0xA0) {
+        word(decoded.length);
+      } else {
+        other(decoded.length);  // U+0080 to U+009F, or bytes that are not UTF-8
+      }
+    }
+  }
+
+  // --- results
+
+  void push(SyntaxKind kind) { lexed_.tokens.push_back({start_, cursor_.offset(), kind}); }
+
+  void fail(ParseErrorKind kind) {
+    push(SyntaxKind::INVALID_TOKEN);
+    lexed_.errors.push_back({{start_, cursor_.offset()}, kind});
+  }
+
+  // --- scanning helpers
+
+  bool delimiter_or_end(std::uint32_t offset) const {
+    return offset >= cursor_.size() || is_delimiter(cursor_.byte_at(offset));
+  }
+
+  // The end of the word that starts at `offset`: the first word stop or the end.
+  std::uint32_t word_end(std::uint32_t offset) const {
+    while (offset < cursor_.size() && !is_word_stop(cursor_.byte_at(offset))) ++offset;
+    return offset;
+  }
+
+  // Consumes up to, not including, the next delimiter.
+  void skip_to_delimiter() {
+    std::uint32_t offset = cursor_.offset();
+    while (offset < cursor_.size() && !is_delimiter(cursor_.byte_at(offset))) ++offset;
+    cursor_.move_to(offset);
+  }
+
+  std::string_view text_between(std::uint32_t start, std::uint32_t end) const {
+    return cursor_.text().substr(start, end - start);
+  }
+
+  // "inf" or "nan" at `offset`, followed by a delimiter or the end.
+  bool special_float_at(std::uint32_t offset) const {
+    return (cursor_.spells(offset, "inf") || cursor_.spells(offset, "nan")) &&
+           delimiter_or_end(offset + 3);
+  }
+
+  // --- rules
+
+  void single(SyntaxKind kind) {
+    cursor_.move_to(start_ + 1);
+    push(kind);
+  }
+
+  void whitespace() {
+    std::uint32_t offset = start_ + 1;
+    while (cursor_.byte_at(offset) == ' ' || cursor_.byte_at(offset) == '\t') ++offset;
+    cursor_.move_to(offset);
+    ++lexed_.whitespace_count;
+  }
+
+  void carriage_return() {
+    if (cursor_.byte_at(start_ + 1) == '\n') {
+      cursor_.move_to(start_ + 1);
+      cursor_.consume_byte();
+      cursor_.note_crlf();
+      push(SyntaxKind::LINE_BREAK);
+    } else {
+      cursor_.move_to(start_ + 1);
+      fail(ParseErrorKind::InvalidLineBreak);
+    }
+  }
+
+  // "+": the sign takes the next character whatever it is, then decides.
+  void plus() {
+    const std::uint32_t next = start_ + 1;
+    if (next >= cursor_.size()) {
+      cursor_.move_to(next);
+      fail(ParseErrorKind::InvalidToken);
+      return;
+    }
+    if (special_float_at(next)) {
+      cursor_.move_to(next + 3);
+      push(SyntaxKind::FLOAT);
+      return;
+    }
+    if (is_digit(cursor_.byte_at(next))) {
+      number(next);
+      return;
+    }
+    // The consumed character may be a line break, which then belongs to the token.
+    cursor_.move_to(next);
+    if (cursor_.next() < 0x80) {
+      cursor_.consume_byte();
+    } else {
+      cursor_.move_to(next + platform::decode_utf8(cursor_.text(), next).length);
+    }
+    skip_to_delimiter();
+    fail(ParseErrorKind::InvalidToken);
+  }
+
+  void minus() {
+    const std::uint32_t next = start_ + 1;
+    if (special_float_at(next)) {
+      cursor_.move_to(next + 3);
+      push(SyntaxKind::FLOAT);
+    } else if (is_digit(cursor_.byte_at(next))) {
+      if (match_number(text_between(next, word_end(next)))) {
+        number(next);
+      } else {
+        bare_key(next + 1);
+      }
+    } else {
+      bare_key(next);
+    }
+  }
+
+  void digit() {
+    const std::uint32_t size = cursor_.size();
+    if (size - start_ >= 10 && matches_date_prefix(text_between(start_, start_ + 10))) {
+      date_time();
+    } else if (size - start_ >= 5 && matches_local_time(text_between(start_, start_ + 5))) {
+      time();
+    } else if (match_number(text_between(start_, word_end(start_)))) {
+      number(start_);
+    } else {
+      bare_key(start_ + 1);
+    }
+  }
+
+  // A word that starts with a letter, "$", "_" or a character from U+00A0 on,
+  // `length` bytes long.
+  void word(std::uint32_t length) {
+    if (special_float_at(start_)) {
+      cursor_.move_to(start_ + 3);
+      push(SyntaxKind::FLOAT);
+    } else if (cursor_.spells(start_, "true") && delimiter_or_end(start_ + 4)) {
+      cursor_.move_to(start_ + 4);
+      push(SyntaxKind::BOOLEAN);
+    } else if (cursor_.spells(start_, "false") && delimiter_or_end(start_ + 5)) {
+      cursor_.move_to(start_ + 5);
+      push(SyntaxKind::BOOLEAN);
+    } else {
+      bare_key(start_ + length);
+    }
+  }
+
+  void other(std::uint32_t length) {
+    cursor_.move_to(start_ + length);
+    skip_to_delimiter();
+    fail(ParseErrorKind::InvalidToken);
+  }
+
+  // The word starts at `word_start`, a digit; a sign before it is already part of
+  // the token but not of the word.
+  void number(std::uint32_t word_start) {
+    const std::uint32_t end = word_end(word_start);
+    const NumberPattern* pattern = match_number(text_between(word_start, end));
+    if (pattern == nullptr) {
+      cursor_.move_to(word_start + 1);
+      skip_to_delimiter();
+      fail(ParseErrorKind::InvalidNumber);
+      return;
+    }
+    cursor_.move_to(end);
+    if (delimiter_or_end(end)) {
+      push(pattern->kind);
+    } else {
+      skip_to_delimiter();
+      fail(ParseErrorKind::InvalidNumber);
+    }
+  }
+
+  // Everything before `rest` is taken as the word's start without a check.
+  void bare_key(std::uint32_t rest) {
+    std::uint32_t offset = rest;
+    const std::uint32_t size = cursor_.size();
+    while (offset < size) {
+      const unsigned char byte = cursor_.byte_at(offset);
+      if (byte < 0x80) {
+        if (!has_class(byte, kBareKeyAscii)) break;
+        ++offset;
+      } else {
+        const auto decoded = platform::decode_utf8(cursor_.text(), offset);
+        if (!decoded.well_formed || !is_unicode_bare_key_character(decoded.code_point)) break;
+        offset += decoded.length;
+      }
+    }
+    cursor_.move_to(offset);
+    if (delimiter_or_end(offset)) {
+      push(SyntaxKind::BARE_KEY);
+    } else {
+      skip_to_delimiter();
+      fail(ParseErrorKind::InvalidKey);
+    }
+  }
+
+  // A date prefix stands at the token's start.
+  void date_time() {
+    std::uint32_t end = word_end(start_);
+    if (end == start_ + 10 && cursor_.byte_at(end) == ' ') {
+      end = word_end(end + 1);  // a space as the eleventh character separates date and time
+    }
+    const std::string_view text = text_between(start_, end);
+    if (matches_offset_date_time(text)) {
+      cursor_.move_to(end);
+      push(SyntaxKind::OFFSET_DATE_TIME);
+    } else if (matches_local_date_time(text)) {
+      cursor_.move_to(end);
+      push(SyntaxKind::LOCAL_DATE_TIME);
+    } else {
+      cursor_.move_to(start_ + 10);
+      if (delimiter_or_end(start_ + 10)) {
+        push(SyntaxKind::LOCAL_DATE);
+      } else {
+        skip_to_delimiter();
+        fail(ParseErrorKind::InvalidLocalDateTime);
+      }
+    }
+  }
+
+  void time() {
+    const std::uint32_t end = word_end(start_);
+    if (matches_local_time(text_between(start_, end))) {
+      cursor_.move_to(end);
+      push(SyntaxKind::LOCAL_TIME);
+      return;
+    }
+    // The error runs to the next white space or line break; other delimiters
+    // are taken into it.
+    std::uint32_t offset = start_ + 1;
+    while (offset < cursor_.size()) {
+      const unsigned char byte = cursor_.byte_at(offset);
+      if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r') break;
+      ++offset;
+    }
+    cursor_.move_to(offset);
+    fail(ParseErrorKind::InvalidLocalTime);
+  }
+
+  // The character right after an opening quote is taken without the line-break
+  // check, so a line break there belongs to the string.
+  void take_first_character_of_single_line_string() {
+    const unsigned char byte = cursor_.next();
+    if (byte == '\n' || byte == '\r') cursor_.consume_byte();
+  }
+
+  void basic_string() {
+    if (cursor_.spells(start_, "\"\"\"")) {
+      cursor_.move_to(start_ + 3);
+      multi_line_string('"', /*escapes=*/true, SyntaxKind::MULTI_LINE_BASIC_STRING,
+                        ParseErrorKind::InvalidMultilineBasicString);
+      return;
+    }
+    cursor_.move_to(start_ + 1);
+    take_first_character_of_single_line_string();
+    const std::uint32_t size = cursor_.size();
+    std::uint32_t offset = cursor_.offset();
+    while (offset < size) {
+      const unsigned char byte = cursor_.byte_at(offset);
+      if (byte == '\n' || byte == '\r') break;
+      ++offset;
+      if (byte == '"') {
+        cursor_.move_to(offset);
+        push(SyntaxKind::BASIC_STRING);
+        return;
+      }
+      if (byte == '\\' && (cursor_.byte_at(offset) == '"' || cursor_.byte_at(offset) == '\\')) {
+        ++offset;
+      }
+    }
+    cursor_.move_to(offset);
+    fail(ParseErrorKind::InvalidBasicString);
+  }
+
+  void literal_string() {
+    if (cursor_.spells(start_, "'''")) {
+      cursor_.move_to(start_ + 3);
+      multi_line_string('\'', /*escapes=*/false, SyntaxKind::MULTI_LINE_LITERAL_STRING,
+                        ParseErrorKind::InvalidMultilineLiteralString);
+      return;
+    }
+    cursor_.move_to(start_ + 1);
+    take_first_character_of_single_line_string();
+    const std::uint32_t size = cursor_.size();
+    std::uint32_t offset = cursor_.offset();
+    while (offset < size) {
+      const unsigned char byte = cursor_.byte_at(offset);
+      if (byte == '\n' || byte == '\r') break;
+      ++offset;
+      if (byte == '\'') {
+        cursor_.move_to(offset);
+        push(SyntaxKind::LITERAL_STRING);
+        return;
+      }
+    }
+    cursor_.move_to(offset);
+    fail(ParseErrorKind::InvalidLiteralString);
+  }
+
+  // After the three opening quotes. The string closes at a run of three to five
+  // quotes (the extra ones belong to its content); a run of six or more is an
+  // error. In a basic string, a quote right after an unescaped backslash opens
+  // no run.
+  void multi_line_string(char quote, bool escapes, SyntaxKind kind, ParseErrorKind error) {
+    bool escaped = false;
+    while (!cursor_.at_end()) {
+      const unsigned char byte = cursor_.next();
+      cursor_.consume_byte();
+      const std::uint32_t offset = cursor_.offset();
+      if (byte == quote && !escaped && cursor_.byte_at(offset) == quote &&
+          cursor_.byte_at(offset + 1) == quote) {
+        std::uint32_t end = offset;
+        while (end < cursor_.size() && cursor_.byte_at(end) == quote) ++end;
+        cursor_.move_to(end);
+        if (end - offset < 5) {
+          push(kind);
+        } else {
+          fail(error);
+        }
+        return;
+      }
+      escaped = escapes && !escaped && byte == '\\';
+    }
+    fail(error);
+  }
+
+  Cursor cursor_;
+  Lexed lexed_;
+  std::uint32_t start_ = 0;  // the start of the token being scanned
+};
+
+}  // namespace
+
+Lexed lex(std::string_view text) {
+  if (text.size() >= 0xFFFFFFFFu) platform::internal_failure("TOML text of 4 GiB or more");
+  return Scanner(text).run();
+}
+
+}  // namespace varno::lexer
