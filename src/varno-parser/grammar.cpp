@@ -1,0 +1,495 @@
+// The TOML grammar: a recursive descent over the tokens that records nodes and
+// tokens as events. It never fails: wrong input becomes INVALID_TOKEN and ERROR
+// nodes with parse errors, and parsing resumes at the next sensible point. It
+// takes no TOML version; what only some versions allow is judged later.
+//
+// Where LINE_BREAK and COMMENT tokens lie (the formatter, the linter and the
+// syntax views rely on it):
+// - Blank lines, and the line break that ends the last line of a group or a
+//   header line, are children of the body being parsed (ROOT, TABLE,
+//   ARRAY_OF_TABLE, ARRAY or INLINE_TABLE).
+// - The line break between two key/value lines of a group, and comment lines
+//   directly above a key/value line, are the first children of that KEY_VALUE;
+//   the first KEY_VALUE of a group never starts with a line break.
+// - Comment lines directly above a header are the first children of its TABLE
+//   or ARRAY_OF_TABLE.
+// - Comment lines followed by a blank line, the end of the text, or a closing
+//   "]" or "}" form a DANGLING_COMMENT_GROUP in the enclosing body.
+// - In arrays, comment lines directly above a value, and the line break between
+//   two values of one group, are the first children of the value's node.
+// - A comment after a value on its line is the last child of the value's node;
+//   after a missing value, of the KEY_VALUE; after a header, of the header
+//   node; after "[" or "{", of the ARRAY or INLINE_TABLE.
+//
+// Recursion: only arrays and inline tables nest, and `with_depth` stops them at
+// 128 levels; everything else loops.
+
+#include "varno-parser/grammar.hpp"
+
+namespace varno::parser {
+namespace {
+
+using lexer::is_scalar;
+using text::Span;
+
+constexpr std::uint32_t kMaxNesting = 128;
+constexpr std::uint32_t kMaxKeyParts = 128;
+
+bool is_line_end(SyntaxKind kind) { return kind == SyntaxKind::EOF_ || kind == SyntaxKind::LINE_BREAK; }
+
+bool is_trivia(SyntaxKind kind) {
+  return kind == SyntaxKind::LINE_BREAK || kind == SyntaxKind::COMMENT;
+}
+
+bool is_key_start(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::BARE_KEY:
+    case SyntaxKind::BASIC_STRING:
+    case SyntaxKind::LITERAL_STRING:
+    case SyntaxKind::INTEGER_DEC:
+    case SyntaxKind::INTEGER_HEX:
+    case SyntaxKind::INTEGER_OCT:
+    case SyntaxKind::INTEGER_BIN:
+    case SyntaxKind::FLOAT:
+    case SyntaxKind::BOOLEAN:
+    case SyntaxKind::LOCAL_DATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_value_start(SyntaxKind kind) {
+  return is_scalar(kind) || kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BRACKET_START ||
+         kind == SyntaxKind::BRACE_START;
+}
+
+// The two bracketed bodies that hold values or key/values with commas.
+struct Bracketed {
+  SyntaxKind open;
+  SyntaxKind close;
+  SyntaxKind group;
+  SyntaxKind node;
+  ParseErrorKind missing_close;
+};
+
+constexpr Bracketed kArray{SyntaxKind::BRACKET_START, SyntaxKind::BRACKET_END,
+                           SyntaxKind::VALUE_WITH_COMMA_GROUP, SyntaxKind::ARRAY,
+                           ParseErrorKind::ExpectedBracketEnd};
+constexpr Bracketed kInlineTable{SyntaxKind::BRACE_START, SyntaxKind::BRACE_END,
+                                 SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, SyntaxKind::INLINE_TABLE,
+                                 ParseErrorKind::ExpectedBraceEnd};
+
+// The two header forms.
+struct Header {
+  SyntaxKind open;
+  SyntaxKind close;
+  ParseErrorKind missing_close;
+  SyntaxKind node;
+};
+
+constexpr Header kTableHeader{SyntaxKind::BRACKET_START, SyntaxKind::BRACKET_END,
+                              ParseErrorKind::ExpectedBracketEnd, SyntaxKind::TABLE};
+constexpr Header kArrayOfTablesHeader{SyntaxKind::DOUBLE_BRACKET_START,
+                                      SyntaxKind::DOUBLE_BRACKET_END,
+                                      ParseErrorKind::ExpectedDoubleBracketEnd,
+                                      SyntaxKind::ARRAY_OF_TABLE};
+
+class Grammar {
+ public:
+  explicit Grammar(Parser& parser) : p_(parser) {}
+
+  void root() {
+    Marker root = p_.start();
+    // Items before the first header.
+    while (true) {
+      if (bump_line_break()) continue;
+      dangling_comment_groups();
+      const std::uint32_t n = trivia_lines();
+      if (p_.nth(n + 1) == SyntaxKind::EOF_ || p_.nth(n + 1) == SyntaxKind::BRACKET_START) break;
+      key_value_group();
+      expect_line_end();
+    }
+    // Headers.
+    while (true) {
+      if (bump_line_break()) continue;
+      const std::uint32_t n = trivia_lines();
+      if (p_.nth(n + 1) == SyntaxKind::EOF_) break;
+      if (p_.at_joined(n, SyntaxKind::BRACKET_START, SyntaxKind::BRACKET_START)) {
+        header(kArrayOfTablesHeader);
+      } else if (p_.nth(n + 1) == SyntaxKind::BRACKET_START) {
+        header(kTableHeader);
+      } else {
+        unknown_line();
+      }
+    }
+    root.complete(SyntaxKind::ROOT);  // the EOF token is never consumed
+  }
+
+ private:
+  // --- small steps
+
+  bool bump_line_break() {
+    if (p_.nth(1) != SyntaxKind::LINE_BREAK) return false;
+    p_.bump_any();
+    return true;
+  }
+
+  void leading_trivia() {
+    while (is_trivia(p_.nth(1))) p_.bump_any();
+  }
+
+  void trailing_comments() {
+    while (p_.nth(1) == SyntaxKind::COMMENT) p_.bump_any();
+  }
+
+  // After a group or a header line: the line must end here.
+  void expect_line_end() {
+    if (!is_line_end(p_.nth(1))) p_.error_and_skip_line(ParseErrorKind::ExpectedLineBreak);
+  }
+
+  // How many tokens of line breaks and comment lines lie before the next item;
+  // consumes nothing. A comment line followed by a blank line is not counted.
+  std::uint32_t trivia_lines() const {
+    std::uint32_t n = 0;
+    while (true) {
+      if (p_.nth(n + 1) == SyntaxKind::LINE_BREAK) {
+        n += 1;
+      } else if (p_.nth(n + 1) == SyntaxKind::COMMENT && p_.nth(n + 2) == SyntaxKind::LINE_BREAK &&
+                 p_.nth(n + 3) != SyntaxKind::LINE_BREAK) {
+        n += 2;
+      } else {
+        return n;
+      }
+    }
+  }
+
+  // Comment lines that lead no item: followed by a blank line, the end of the
+  // text, or a closing bracket or brace.
+  void dangling_comment_groups() {
+    while (true) {
+      if (bump_line_break()) continue;
+      if (p_.nth(1) != SyntaxKind::COMMENT) return;
+      std::uint32_t i = 0;
+      while (true) {
+        if (!is_line_end(p_.nth(i + 2))) return;
+        const SyntaxKind after = p_.nth(i + 3);
+        if (after == SyntaxKind::EOF_ || after == SyntaxKind::LINE_BREAK ||
+            after == SyntaxKind::BRACKET_END || after == SyntaxKind::BRACE_END) {
+          break;
+        }
+        if (after != SyntaxKind::COMMENT) return;  // the comments lead the next item
+        i += 2;
+      }
+      Marker group = p_.start();
+      for (std::uint32_t k = 0; k <= i; ++k) p_.bump_any();  // not the last line break
+      group.complete(SyntaxKind::DANGLING_COMMENT_GROUP);
+    }
+  }
+
+  // --- key/values
+
+  void key_value_group() {
+    Marker group = p_.start();
+    while (true) {
+      if (is_line_end(p_.nth(1)) && is_line_end(p_.nth(2))) break;  // a blank line or the end
+      key_value();
+      // A comma after a key/value line is taken into the group without an error.
+      if (p_.nth(trivia_lines() + 1) == SyntaxKind::COMMA) comma();
+      if (p_.nth(1) != SyntaxKind::LINE_BREAK) break;
+      if (!is_key_start(p_.nth(trivia_lines() + 1))) break;
+    }
+    group.complete(SyntaxKind::KEY_VALUE_GROUP);
+  }
+
+  void key_value() {
+    Marker node = p_.start();
+    leading_trivia();
+    keys_node();
+    if (p_.nth(1) == SyntaxKind::EQUAL) {
+      p_.bump_any();
+    } else {
+      p_.error(ParseErrorKind::ExpectedEqual);  // and go on as if it were there
+    }
+    if (is_line_end(p_.nth(1))) {
+      missing_value();
+      p_.error(ParseErrorKind::ExpectedValue);  // at the line break or the end
+    } else if (p_.nth(1) == SyntaxKind::COMMENT) {
+      missing_value();
+      p_.error_at(ParseErrorKind::ExpectedValue, p_.previous_token_span());
+    } else {
+      value();
+    }
+    trailing_comments();
+    node.complete(SyntaxKind::KEY_VALUE);
+  }
+
+  void missing_value() {
+    Marker empty = p_.start();
+    empty.complete(SyntaxKind::INVALID_TOKEN);
+  }
+
+  // A comma node carries the line breaks and comment lines before the comma and
+  // the comment after it.
+  void comma() {
+    Marker node = p_.start();
+    leading_trivia();
+    if (p_.nth(1) == SyntaxKind::COMMA) p_.bump_any();
+    trailing_comments();
+    node.complete(SyntaxKind::COMMA);
+  }
+
+  void keys_node() {
+    Marker node = p_.start();
+    const bool ok = keys();
+    node.complete(ok ? SyntaxKind::KEYS : SyntaxKind::INVALID_TOKEN);
+  }
+
+  // A key or dotted key: key nodes and DOT tokens alternate. More than 128 parts
+  // is refused like too deep a nesting, so that no tree built from a key runs
+  // deeper than that; the parts stay in the tape.
+  bool keys() {
+    const std::uint32_t first = p_.current_token().start;
+    key_parts_ = 0;
+    bool ok = true;
+    if (p_.nth(2) != SyntaxKind::DOT) {
+      ok = key();
+    } else {
+      while (true) {
+        ok = key() && ok;
+        if (p_.nth(1) != SyntaxKind::DOT) break;
+        p_.bump_any();
+        if (!is_key_start(p_.nth(1))) {
+          p_.error(ParseErrorKind::ForbiddenKeysLastPeriod);  // a trailing period keeps `ok`
+          break;
+        }
+      }
+    }
+    if (key_parts_ > kMaxKeyParts) {
+      p_.error_at(ParseErrorKind::RecursionLimitExceeded, {first, p_.previous_token_span().end});
+      return false;
+    }
+    return ok;
+  }
+
+  bool key() {
+    const SyntaxKind kind = p_.nth(1);
+    switch (kind) {
+      case SyntaxKind::INTEGER_DEC:
+      case SyntaxKind::INTEGER_HEX:
+      case SyntaxKind::INTEGER_OCT:
+      case SyntaxKind::INTEGER_BIN:
+      case SyntaxKind::BOOLEAN:
+      case SyntaxKind::LOCAL_DATE:
+        remapped_bare_key();
+        return true;
+      case SyntaxKind::BASIC_STRING:
+      case SyntaxKind::LITERAL_STRING:
+      case SyntaxKind::BARE_KEY: {
+        Marker node = p_.start();
+        p_.eat(kind);
+        node.complete(kind);
+        ++key_parts_;
+        return true;
+      }
+      case SyntaxKind::FLOAT:
+        if (p_.text_of(p_.current_token()).find('.') != std::string_view::npos) {
+          split_float_key();
+        } else {
+          remapped_bare_key();
+        }
+        return true;
+      default: {
+        Marker node = p_.start();
+        p_.error(ParseErrorKind::ExpectedKey);
+        node.complete(SyntaxKind::INVALID_TOKEN);
+        return false;
+      }
+    }
+  }
+
+  // Numbers, booleans and dates used as keys become bare keys.
+  void remapped_bare_key() {
+    Marker node = p_.start();
+    p_.bump_remap(SyntaxKind::BARE_KEY);
+    node.complete(SyntaxKind::BARE_KEY);
+    ++key_parts_;
+  }
+
+  // A float such as 1.5 used as a key is the dotted key 1 . 5: a BARE_KEY node,
+  // a DOT node and a BARE_KEY node, each holding a piece of the FLOAT token.
+  void split_float_key() {
+    const lexer::LexedToken token = p_.current_token();
+    const auto dot =
+        token.start + static_cast<std::uint32_t>(p_.text_of(token).find('.'));
+    const Span pieces[] = {{token.start, dot}, {dot, dot + 1}, {dot + 1, token.end}};
+    const SyntaxKind kinds[] = {SyntaxKind::BARE_KEY, SyntaxKind::DOT, SyntaxKind::BARE_KEY};
+    for (int i = 0; i < 3; ++i) {
+      Marker node = p_.start();
+      p_.bump_split(pieces[i].start, pieces[i].end, kinds[i]);
+      node.complete(kinds[i]);
+    }
+    p_.skip_split_token();
+    key_parts_ += 2;
+  }
+
+  // --- values
+
+  void value() {
+    const std::uint32_t n = trivia_lines();
+    const SyntaxKind kind = p_.nth(n + 1);
+    if (kind == SyntaxKind::BRACKET_START) {
+      with_depth(kArray);
+    } else if (kind == SyntaxKind::BRACE_START) {
+      with_depth(kInlineTable);
+    } else if (kind == SyntaxKind::BARE_KEY) {
+      bare_word_value(n);
+    } else if (is_scalar(kind)) {
+      Marker node = p_.start();
+      leading_trivia();
+      p_.eat(kind);
+      trailing_comments();
+      node.complete(kind);
+    } else {
+      invalid_value();
+    }
+  }
+
+  // A bare word where a value belongs: a KEY_VALUE holding the word as its key,
+  // so "a = b" nests a KEY_VALUE with the key b under the pair.
+  void bare_word_value(std::uint32_t trivia) {
+    p_.error_at(ParseErrorKind::ExpectedValue, p_.nth_span(trivia + 1));
+    Marker node = p_.start();
+    leading_trivia();
+    keys_node();
+    trailing_comments();
+    node.complete(SyntaxKind::KEY_VALUE);
+  }
+
+  // Text that starts no value: the rest of the line, closing brackets included.
+  void invalid_value() {
+    Marker node = p_.start();
+    const Span first = p_.span_at_position();
+    Span last = first;
+    while (!is_line_end(p_.nth(1)) && p_.nth(1) != SyntaxKind::COMMENT) {
+      last = p_.span_at_position();
+      p_.bump_any();
+    }
+    p_.error_at(ParseErrorKind::ExpectedValue, {first.start, last.end});
+    trailing_comments();
+    node.complete(SyntaxKind::INVALID_TOKEN);
+  }
+
+  void with_depth(const Bracketed& form) {
+    if (p_.depth < kMaxNesting) {
+      ++p_.depth;
+      bracketed(form);
+      --p_.depth;
+    } else {
+      swallow_nested_value();
+    }
+  }
+
+  // A value nested too deep: everything up to its matching closer (brackets
+  // and braces counted together) becomes one INVALID_TOKEN node.
+  void swallow_nested_value() {
+    Marker node = p_.start();
+    leading_trivia();
+    const Span first = p_.span_at_position();
+    Span last = first;
+    std::int64_t balance = 0;
+    while (true) {
+      const SyntaxKind kind = p_.nth(1);
+      if (kind == SyntaxKind::EOF_) break;
+      last = p_.span_at_position();
+      p_.bump_any();
+      if (kind == SyntaxKind::BRACKET_START || kind == SyntaxKind::BRACE_START) {
+        ++balance;
+      } else if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
+        if (balance == 1) break;
+        --balance;
+      }
+    }
+    p_.error_at(ParseErrorKind::RecursionLimitExceeded, {first.start, last.end});
+    trailing_comments();
+    node.complete(SyntaxKind::INVALID_TOKEN);
+  }
+
+  // An array or an inline table. Missing commas, line breaks, comments and a
+  // comma after the last item are all accepted here; the linter judges them.
+  void bracketed(const Bracketed& form) {
+    const bool array = form.node == SyntaxKind::ARRAY;
+    Marker node = p_.start();
+    leading_trivia();
+    p_.eat(form.open);
+    trailing_comments();
+    while (true) {
+      while (bump_line_break()) {
+      }
+      dangling_comment_groups();
+      const SyntaxKind next = p_.nth(trivia_lines() + 1);
+      if (next == SyntaxKind::EOF_ || next == form.close) break;
+      Marker group = p_.start();
+      while (true) {
+        if (is_line_end(p_.nth(1)) && is_line_end(p_.nth(2))) break;
+        if (array) {
+          value();
+        } else {
+          key_value();
+        }
+        const SyntaxKind after = p_.nth(trivia_lines() + 1);
+        if (after == SyntaxKind::COMMA) {
+          comma();
+        } else if (after == SyntaxKind::EOF_ || after == form.close) {
+          break;
+        }
+        const SyntaxKind following = p_.nth(trivia_lines() + 1);
+        if (!(array ? is_value_start(following) : is_key_start(following))) break;
+      }
+      group.complete(form.group);
+    }
+    if (!p_.eat(form.close)) p_.error(form.missing_close);  // nothing is skipped
+    trailing_comments();
+    node.complete(form.node);
+  }
+
+  // --- headers
+
+  void header(const Header& form) {
+    Marker node = p_.start();
+    leading_trivia();  // comment lines directly above the header
+    p_.eat(form.open);
+    keys_node();
+    if (!p_.eat(form.close)) p_.error_and_skip_line(form.missing_close);
+    trailing_comments();
+    expect_line_end();
+    // The body.
+    while (true) {
+      if (bump_line_break()) continue;
+      dangling_comment_groups();
+      const std::uint32_t n = trivia_lines();
+      if (p_.nth(n + 1) == SyntaxKind::EOF_ || p_.nth(n + 1) == SyntaxKind::BRACKET_START) break;
+      key_value_group();
+      expect_line_end();
+    }
+    node.complete(form.node);
+  }
+
+  // A top-level line after the first header that starts no header.
+  void unknown_line() {
+    Marker node = p_.start();
+    leading_trivia();
+    while (!is_line_end(p_.nth(1))) p_.bump_any();
+    p_.error(ParseErrorKind::UnknownLine);  // at the line break or the end
+    node.complete(SyntaxKind::ERROR);
+  }
+
+  Parser& p_;
+  std::uint32_t key_parts_ = 0;  // parts of the key being parsed
+};
+
+}  // namespace
+
+void parse_root(Parser& parser) { Grammar(parser).root(); }
+
+}  // namespace varno::parser
