@@ -40,6 +40,9 @@ class Cursor {
     if (text_[offset_++] == '\n') line_starts_.push_back(offset_);
   }
 
+  // Records the line that starts at `offset`, after a LF that a rule scanned.
+  void line_starts_at(std::uint32_t offset) { line_starts_.push_back(offset); }
+
   void note_crlf() { has_crlf_ = true; }
 
   std::vector<std::uint32_t> take_line_starts() { return std::move(line_starts_); }

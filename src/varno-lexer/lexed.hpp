@@ -14,6 +14,8 @@ struct LexedToken {
   std::uint32_t start = 0;
   std::uint32_t end = 0;  // one past the last byte
   SyntaxKind kind = SyntaxKind::EOF_;
+  // A basic string holding a backslash, whose value must be decoded.
+  bool has_backslash = false;
 
   text::Span span() const { return {start, end}; }
 };

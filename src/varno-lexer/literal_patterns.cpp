@@ -13,11 +13,13 @@ class Reader {
 
   bool at_end() const { return offset_ == text_.size(); }
 
-  bool byte_in(std::string_view set) {
-    if (at_end() || set.find(text_[offset_]) == std::string_view::npos) return false;
+  bool byte_is(char c) {
+    if (at_end() || text_[offset_] != c) return false;
     ++offset_;
     return true;
   }
+
+  bool byte_is_either(char a, char b) { return byte_is(a) || byte_is(b); }
 
   template <class Class>
   bool byte_of(Class in_class) {
@@ -49,7 +51,7 @@ class Reader {
     if (!byte_of(in_class)) return false;
     while (!at_end()) {
       const std::size_t mark = offset_;
-      byte_in("_");
+      byte_is('_');
       if (!byte_of(in_class)) {
         offset_ = mark;
         break;
@@ -59,11 +61,14 @@ class Reader {
   }
 
   // [0-9]{4}-[0-9]{2}-[0-9]{2}
-  bool date() { return digits(4) && byte_in("-") && digits(2) && byte_in("-") && digits(2); }
+  bool date() { return digits(4) && byte_is('-') && digits(2) && byte_is('-') && digits(2); }
+
+  // [Tt ]
+  bool date_time_separator() { return byte_is_either('T', 't') || byte_is(' '); }
 
   // [0-9]{2}:[0-9]{2}(?::[0-9]{2})?(?:[\.,][0-9]+)?
   bool time() {
-    if (!(digits(2) && byte_in(":") && digits(2))) return false;
+    if (!(digits(2) && byte_is(':') && digits(2))) return false;
     if (peek() == ':') {
       ++offset_;
       if (!digits(2)) return false;
@@ -77,8 +82,8 @@ class Reader {
 
   // (?:[Zz]|[+-][0-9]{2}:[0-9]{2})
   bool offset() {
-    if (byte_in("Zz")) return true;
-    return byte_in("+-") && digits(2) && byte_in(":") && digits(2);
+    if (byte_is_either('Z', 'z')) return true;
+    return byte_is_either('+', '-') && digits(2) && byte_is(':') && digits(2);
   }
 
   static bool is_decimal(char c) { return c >= '0' && c <= '9'; }
@@ -117,12 +122,12 @@ bool matches_local_date(std::string_view text) {
 
 bool matches_local_date_time(std::string_view text) {
   Reader reader(text);
-  return reader.date() && reader.byte_in("Tt ") && reader.time() && reader.at_end();
+  return reader.date() && reader.date_time_separator() && reader.time() && reader.at_end();
 }
 
 bool matches_offset_date_time(std::string_view text) {
   Reader reader(text);
-  return reader.date() && reader.byte_in("Tt ") && reader.time() && reader.offset() &&
+  return reader.date() && reader.date_time_separator() && reader.time() && reader.offset() &&
          reader.at_end();
 }
 
@@ -135,12 +140,12 @@ bool matches_float(std::string_view text) {
   Reader reader(text);
   if (!reader.run_of(is_decimal_or_underscore)) return false;
   bool fraction = false;
-  if (reader.byte_in(".")) {
+  if (reader.byte_is('.')) {
     if (!reader.run_of(is_decimal_or_underscore)) return false;
     fraction = true;
   }
-  if (reader.byte_in("eE")) {
-    reader.byte_in("+-");
+  if (reader.byte_is_either('e', 'E')) {
+    reader.byte_is_either('+', '-');
     return reader.run_of(is_decimal_or_underscore) && reader.at_end();
   }
   return fraction && reader.at_end();

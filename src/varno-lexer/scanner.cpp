@@ -35,9 +35,10 @@ const NumberPattern* match_number(std::string_view word) {
   return nullptr;
 }
 
-// The offset of the first LF or CR at or after `offset`, or the end of the text.
-// Comments are scanned eight bytes at a time.
-std::uint32_t find_line_end(std::string_view text, std::uint32_t offset) {
+// The offset of the first of `Bytes` at or after `offset`, or the end of the
+// text. Comments and strings are scanned eight bytes at a time.
+template <unsigned char... Bytes>
+std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   const auto has_byte = [](std::uint64_t word, unsigned char byte) {
@@ -48,22 +49,22 @@ std::uint32_t find_line_end(std::string_view text, std::uint32_t offset) {
   while (size - offset >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + offset, sizeof word);
-    if (has_byte(word, '\n') | has_byte(word, '\r')) break;
+    if ((has_byte(word, Bytes) | ...)) break;
     offset += 8;
   }
-  while (offset < size && text[offset] != '\n' && text[offset] != '\r') ++offset;
+  while (offset < size && ((static_cast<unsigned char>(text[offset]) != Bytes) && ...)) ++offset;
   return offset;
 }
 
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : cursor_(text) {
-    lexed_.tokens.reserve(text.size() / 4 + 1);
+    lexed_.tokens.reserve(text.size() / 2 + 1);
   }
 
   Lexed run() {
     while (!cursor_.at_end()) scan_token();
-    lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_});
+    lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false});
     lexed_.line_starts = cursor_.take_line_starts();
     lexed_.has_crlf = cursor_.has_crlf();
     return std::move(lexed_);
@@ -86,7 +87,7 @@ class Scanner {
         carriage_return();
         return;
       case '#':
-        cursor_.move_to(find_line_end(cursor_.text(), start_ + 1));
+        cursor_.move_to(find_any<'\n', '\r'>(cursor_.text(), start_ + 1));
         push(SyntaxKind::COMMENT);
         return;
       case ',':
@@ -145,7 +146,12 @@ class Scanner {
 
   // --- results
 
-  void push(SyntaxKind kind) { lexed_.tokens.push_back({start_, cursor_.offset(), kind}); }
+  [[gnu::always_inline]] void push(SyntaxKind kind) {
+    // Built in place: a token assembled on the stack and copied as a whole
+    // stalls on the narrow stores it is made of.
+    lexed_.tokens.emplace_back(start_, cursor_.offset(), kind, backslash_);
+    backslash_ = false;
+  }
 
   void fail(ParseErrorKind kind) {
     push(SyntaxKind::INVALID_TOKEN);
@@ -241,8 +247,9 @@ class Scanner {
       cursor_.move_to(next + 3);
       push(SyntaxKind::FLOAT);
     } else if (is_digit(cursor_.byte_at(next))) {
-      if (match_number(text_between(next, word_end(next)))) {
-        number(next);
+      const std::uint32_t end = word_end(next);
+      if (const NumberPattern* pattern = match_number(text_between(next, end))) {
+        matched_number(end, *pattern);
       } else {
         bare_key(next + 1);
       }
@@ -257,28 +264,43 @@ class Scanner {
       date_time();
     } else if (size - start_ >= 5 && matches_local_time(text_between(start_, start_ + 5))) {
       time();
-    } else if (match_number(text_between(start_, word_end(start_)))) {
-      number(start_);
     } else {
-      bare_key(start_ + 1);
+      const std::uint32_t end = word_end(start_);
+      if (const NumberPattern* pattern = match_number(text_between(start_, end))) {
+        matched_number(end, *pattern);
+      } else {
+        bare_key(start_ + 1);
+      }
     }
   }
 
   // A word that starts with a letter, "$", "_" or a character from U+00A0 on,
   // `length` bytes long.
   void word(std::uint32_t length) {
-    if (special_float_at(start_)) {
-      cursor_.move_to(start_ + 3);
-      push(SyntaxKind::FLOAT);
-    } else if (cursor_.spells(start_, "true") && delimiter_or_end(start_ + 4)) {
-      cursor_.move_to(start_ + 4);
-      push(SyntaxKind::BOOLEAN);
-    } else if (cursor_.spells(start_, "false") && delimiter_or_end(start_ + 5)) {
-      cursor_.move_to(start_ + 5);
-      push(SyntaxKind::BOOLEAN);
-    } else {
-      bare_key(start_ + length);
+    switch (cursor_.byte_at(start_)) {
+      case 'i':
+      case 'n':
+        if (special_float_at(start_)) return keyword(3, SyntaxKind::FLOAT);
+        break;
+      case 't':
+        if (cursor_.spells(start_, "true") && delimiter_or_end(start_ + 4)) {
+          return keyword(4, SyntaxKind::BOOLEAN);
+        }
+        break;
+      case 'f':
+        if (cursor_.spells(start_, "false") && delimiter_or_end(start_ + 5)) {
+          return keyword(5, SyntaxKind::BOOLEAN);
+        }
+        break;
+      default:
+        break;
     }
+    bare_key(start_ + length);
+  }
+
+  void keyword(std::uint32_t length, SyntaxKind kind) {
+    cursor_.move_to(start_ + length);
+    push(kind);
   }
 
   void other(std::uint32_t length) {
@@ -287,20 +309,24 @@ class Scanner {
     fail(ParseErrorKind::InvalidToken);
   }
 
-  // The word starts at `word_start`, a digit; a sign before it is already part of
-  // the token but not of the word.
+  // The number rule after a sign: the word starts at `word_start`, a digit; the
+  // sign is part of the token but not of the word.
   void number(std::uint32_t word_start) {
     const std::uint32_t end = word_end(word_start);
-    const NumberPattern* pattern = match_number(text_between(word_start, end));
-    if (pattern == nullptr) {
+    if (const NumberPattern* pattern = match_number(text_between(word_start, end))) {
+      matched_number(end, *pattern);
+    } else {
       cursor_.move_to(word_start + 1);
       skip_to_delimiter();
       fail(ParseErrorKind::InvalidNumber);
-      return;
     }
+  }
+
+  // A number word ending at `end` matched `pattern`.
+  void matched_number(std::uint32_t end, const NumberPattern& pattern) {
     cursor_.move_to(end);
     if (delimiter_or_end(end)) {
-      push(pattern->kind);
+      push(pattern.kind);
     } else {
       skip_to_delimiter();
       fail(ParseErrorKind::InvalidNumber);
@@ -384,26 +410,25 @@ class Scanner {
   void basic_string() {
     if (cursor_.spells(start_, "\"\"\"")) {
       cursor_.move_to(start_ + 3);
-      multi_line_string('"', /*escapes=*/true, SyntaxKind::MULTI_LINE_BASIC_STRING,
-                        ParseErrorKind::InvalidMultilineBasicString);
+      multi_line_basic_string();
       return;
     }
     cursor_.move_to(start_ + 1);
     take_first_character_of_single_line_string();
     const std::uint32_t size = cursor_.size();
     std::uint32_t offset = cursor_.offset();
-    while (offset < size) {
+    while (true) {
+      offset = find_any<'"', '\\', '\n', '\r'>(cursor_.text(), offset);
       const unsigned char byte = cursor_.byte_at(offset);
-      if (byte == '\n' || byte == '\r') break;
+      if (offset == size || byte == '\n' || byte == '\r') break;
       ++offset;
       if (byte == '"') {
         cursor_.move_to(offset);
         push(SyntaxKind::BASIC_STRING);
         return;
       }
-      if (byte == '\\' && (cursor_.byte_at(offset) == '"' || cursor_.byte_at(offset) == '\\')) {
-        ++offset;
-      }
+      backslash_ = true;  // an escaped quote or backslash never closes the string
+      if (cursor_.byte_at(offset) == '"' || cursor_.byte_at(offset) == '\\') ++offset;
     }
     cursor_.move_to(offset);
     fail(ParseErrorKind::InvalidBasicString);
@@ -412,58 +437,92 @@ class Scanner {
   void literal_string() {
     if (cursor_.spells(start_, "'''")) {
       cursor_.move_to(start_ + 3);
-      multi_line_string('\'', /*escapes=*/false, SyntaxKind::MULTI_LINE_LITERAL_STRING,
-                        ParseErrorKind::InvalidMultilineLiteralString);
+      multi_line_literal_string();
       return;
     }
     cursor_.move_to(start_ + 1);
     take_first_character_of_single_line_string();
-    const std::uint32_t size = cursor_.size();
-    std::uint32_t offset = cursor_.offset();
-    while (offset < size) {
-      const unsigned char byte = cursor_.byte_at(offset);
-      if (byte == '\n' || byte == '\r') break;
-      ++offset;
-      if (byte == '\'') {
-        cursor_.move_to(offset);
-        push(SyntaxKind::LITERAL_STRING);
-        return;
-      }
+    const std::uint32_t offset = find_any<'\'', '\n', '\r'>(cursor_.text(), cursor_.offset());
+    if (cursor_.byte_at(offset) == '\'' && offset < cursor_.size()) {
+      cursor_.move_to(offset + 1);
+      push(SyntaxKind::LITERAL_STRING);
+    } else {
+      cursor_.move_to(offset);
+      fail(ParseErrorKind::InvalidLiteralString);
     }
-    cursor_.move_to(offset);
-    fail(ParseErrorKind::InvalidLiteralString);
   }
 
   // After the three opening quotes. The string closes at a run of three to five
   // quotes (the extra ones belong to its content); a run of six or more is an
-  // error. In a basic string, a quote right after an unescaped backslash opens
-  // no run.
-  void multi_line_string(char quote, bool escapes, SyntaxKind kind, ParseErrorKind error) {
-    bool escaped = false;
-    while (!cursor_.at_end()) {
-      const unsigned char byte = cursor_.next();
-      cursor_.consume_byte();
-      const std::uint32_t offset = cursor_.offset();
-      if (byte == quote && !escaped && cursor_.byte_at(offset) == quote &&
-          cursor_.byte_at(offset + 1) == quote) {
-        std::uint32_t end = offset;
-        while (end < cursor_.size() && cursor_.byte_at(end) == quote) ++end;
-        cursor_.move_to(end);
-        if (end - offset < 5) {
-          push(kind);
-        } else {
-          fail(error);
-        }
+  // error. A quote right after an unescaped backslash opens no run.
+  void multi_line_basic_string() {
+    bool escaped = false;  // the last character was a backslash that escapes
+    std::uint32_t offset = cursor_.offset();
+    while (true) {
+      const std::uint32_t next = find_any<'"', '\\', '\n'>(cursor_.text(), offset);
+      if (next != offset) escaped = false;  // other characters end an escape
+      offset = next;
+      if (offset == cursor_.size()) break;
+      const unsigned char byte = cursor_.byte_at(offset++);
+      if (byte == '\n') {
+        cursor_.line_starts_at(offset);
+        escaped = false;
+      } else if (byte == '\\') {
+        escaped = !escaped;
+        backslash_ = true;
+      } else if (!escaped && closes_multi_line_string('"', offset)) {
+        finish_multi_line_string(offset, SyntaxKind::MULTI_LINE_BASIC_STRING,
+                                 ParseErrorKind::InvalidMultilineBasicString);
+        return;
+      } else {
+        escaped = false;
+      }
+    }
+    cursor_.move_to(offset);
+    fail(ParseErrorKind::InvalidMultilineBasicString);
+  }
+
+  void multi_line_literal_string() {
+    std::uint32_t offset = cursor_.offset();
+    while (true) {
+      offset = find_any<'\'', '\n'>(cursor_.text(), offset);
+      if (offset == cursor_.size()) break;
+      const unsigned char byte = cursor_.byte_at(offset++);
+      if (byte == '\n') {
+        cursor_.line_starts_at(offset);
+      } else if (closes_multi_line_string('\'', offset)) {
+        finish_multi_line_string(offset, SyntaxKind::MULTI_LINE_LITERAL_STRING,
+                                 ParseErrorKind::InvalidMultilineLiteralString);
         return;
       }
-      escaped = escapes && !escaped && byte == '\\';
     }
-    fail(error);
+    cursor_.move_to(offset);
+    fail(ParseErrorKind::InvalidMultilineLiteralString);
+  }
+
+  // A quote was just read, before `offset`: two more follow.
+  bool closes_multi_line_string(char quote, std::uint32_t offset) const {
+    return cursor_.byte_at(offset) == quote && cursor_.byte_at(offset + 1) == quote;
+  }
+
+  // The quotes from `offset` on, with the one before it, close the string when
+  // they are three to five.
+  void finish_multi_line_string(std::uint32_t offset, SyntaxKind kind, ParseErrorKind error) {
+    const char quote = static_cast<char>(cursor_.byte_at(offset));
+    std::uint32_t end = offset;
+    while (end < cursor_.size() && cursor_.byte_at(end) == quote) ++end;
+    cursor_.move_to(end);
+    if (end - offset < 5) {
+      push(kind);
+    } else {
+      fail(error);
+    }
   }
 
   Cursor cursor_;
   Lexed lexed_;
   std::uint32_t start_ = 0;  // the start of the token being scanned
+  bool backslash_ = false;   // a backslash seen in the basic string being scanned
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/internal_error.hpp"
 #include "varno-lexer/lexer.hpp"
-#include "varno-parser/builder.hpp"
 #include "varno-parser/grammar.hpp"
 #include "varno-parser/parser.hpp"
 
@@ -17,11 +16,9 @@ SyntaxElement Parsed::root() const {
 
 Parsed parse(std::string_view text) {
   lexer::Lexed lexed = lexer::lex(text);
-  Parser parser(text, lexed.tokens);
+  Parser parser(text, lexed);
   parse_root(parser);
-
-  text::LineIndex line_index(text, std::move(lexed.line_starts));
-  SyntaxTape tape = build_tape(std::move(line_index), lexed, parser.events(), parser.split_tokens());
+  SyntaxTape tape = parser.finish(text::LineIndex(text, std::move(lexed.line_starts)));
 
   std::vector<lexer::ParseError> errors;
   errors.reserve(lexed.errors.size() + parser.errors().size());

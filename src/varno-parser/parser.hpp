@@ -1,7 +1,8 @@
 #pragma once
 // The state of one parse and the token operations the grammar is written in.
 // Lookahead and consumption never see whitespace: the lexer keeps it out of the
-// token list, and the tape builder writes it back where it belongs.
+// token list, and the tape builder writes it back where it belongs. Each node
+// start, token and node finish goes to the builder as it happens.
 
 #include <cstdint>
 #include <span>
@@ -9,20 +10,12 @@
 #include <vector>
 
 #include "varno-lexer/lexed.hpp"
-#include "varno-parser/event.hpp"
+#include "varno-parser/builder.hpp"
 
 namespace varno::parser {
 
 using lexer::ParseErrorKind;
 using lexer::SyntaxKind;
-
-// A piece the grammar cut out of one lexer token: the parts of a FLOAT used as
-// a dotted key.
-struct SplitToken {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  SyntaxKind kind = SyntaxKind::BARE_KEY;
-};
 
 class Parser;
 
@@ -30,50 +23,68 @@ class Parser;
 // while still open is an internal failure.
 class Marker {
  public:
-  Marker(Parser& parser, std::uint32_t event) : parser_(&parser), event_(event) {}
+  Marker(Parser& parser, std::uint32_t entry) : parser_(&parser), entry_(entry) {}
   Marker(const Marker&) = delete;
   Marker& operator=(const Marker&) = delete;
-  ~Marker() noexcept(false);
+  ~Marker() noexcept(false) {
+    if (open_) dropped_open();
+  }
 
   void complete(SyntaxKind kind);
 
  private:
+  void dropped_open();
+
   Parser* parser_;
-  std::uint32_t event_;
+  std::uint32_t entry_;  // the node's tape entry
   bool open_ = true;
 };
 
 class Parser {
  public:
-  Parser(std::string_view text, std::span<const lexer::LexedToken> tokens);
+  Parser(std::string_view text, const lexer::Lexed& lexed);
 
   // The kind of the n-th token (from 1) at or after the position; EOF when
   // fewer remain.
-  SyntaxKind nth(std::uint32_t n) const {
-    const std::uint32_t index = position_ + n - 1;
-    return tokens_[index < last_ ? index : last_].kind;
-  }
+  SyntaxKind nth(std::uint32_t n) const { return token_at(n).kind; }
   // The span of that token.
-  text::Span nth_span(std::uint32_t n) const {
-    const std::uint32_t index = position_ + n - 1;
-    return tokens_[index < last_ ? index : last_].span();
-  }
+  text::Span nth_span(std::uint32_t n) const { return token_at(n).span(); }
   // True when nth(n + 1) is `first`, nth(n + 2) is `second`, and the two touch.
   bool at_joined(std::uint32_t n, SyntaxKind first, SyntaxKind second) const;
 
   // Consumes the current token with `kind`; "[[" and "]]" cover two tokens.
-  void bump(SyntaxKind kind);
+  void bump(SyntaxKind kind) {
+    const bool joined =
+        kind == SyntaxKind::DOUBLE_BRACKET_START || kind == SyntaxKind::DOUBLE_BRACKET_END;
+    consume(kind, joined ? 2 : 1);
+  }
   // `bump` with the token's own kind; nothing at EOF.
-  void bump_any();
+  void bump_any() {
+    if (position_ < last_) consume(tokens_[position_].kind, 1);
+  }
   // `bump` with another kind; nothing at EOF.
-  void bump_remap(SyntaxKind kind);
+  void bump_remap(SyntaxKind kind) {
+    if (position_ < last_) consume(kind, 1);
+  }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
-  bool eat(SyntaxKind kind);
+  bool eat(SyntaxKind kind) {
+    if (kind == SyntaxKind::DOUBLE_BRACKET_START || kind == SyntaxKind::DOUBLE_BRACKET_END) {
+      return eat_joined(kind);
+    }
+    if (nth(1) != kind) return false;
+    consume(kind, 1);
+    return true;
+  }
   // Writes a piece of the current token, which stays current.
-  void bump_split(std::uint32_t start, std::uint32_t end, SyntaxKind kind);
+  void bump_split(std::uint32_t start, std::uint32_t end, SyntaxKind kind) {
+    builder_.split_piece(kind, start, end);
+  }
   // Moves past the token that `bump_split` cut; the position then stands on the
   // whitespace after it, if any.
-  void skip_split_token();
+  void skip_split_token() {
+    ++position_;
+    on_whitespace_ = true;
+  }
 
   // An error at the lexer token at the position.
   void error(ParseErrorKind kind) { error_at(kind, span_at_position()); }
@@ -81,14 +92,14 @@ class Parser {
   // `error`, then consumes the rest of the line into the open node.
   void error_and_skip_line(ParseErrorKind kind);
 
-  Marker start();
+  Marker start() { return Marker(*this, builder_.start_node()); }
 
   // The span of the lexer token at the position. Before the first token is
   // consumed, and after a split token, the position stands on the whitespace
   // that precedes the current token, if there is any.
   text::Span span_at_position() const;
   // The span of the nearest token before the position that is not whitespace.
-  text::Span previous_token_span() const;
+  text::Span previous_token_span() const { return tokens_[position_ == 0 ? 0 : position_ - 1].span(); }
   // The current token.
   const lexer::LexedToken& current_token() const { return tokens_[position_]; }
   std::string_view text_of(const lexer::LexedToken& token) const {
@@ -97,23 +108,39 @@ class Parser {
 
   std::uint32_t depth = 0;  // arrays and inline tables being parsed
 
-  std::vector<Event>& events() { return events_; }
-  std::vector<SplitToken>& split_tokens() { return split_tokens_; }
+  // The grammar's errors, in the order raised.
   std::vector<lexer::ParseError>& errors() { return errors_; }
+  // After the root finished: the tape.
+  SyntaxTape finish(text::LineIndex line_index) { return builder_.finish(std::move(line_index)); }
 
  private:
   friend class Marker;
 
-  void push_token_event(SyntaxKind kind, std::uint32_t count);
+  const lexer::LexedToken& token_at(std::uint32_t n) const {
+    const std::uint32_t index = position_ + n - 1;
+    return tokens_[index < last_ ? index : last_];
+  }
+
+  bool eat_joined(SyntaxKind kind);
+
+  void consume(SyntaxKind kind, std::uint32_t count) {
+    builder_.token(kind, position_, count);
+    position_ += count;
+    on_whitespace_ = false;
+  }
 
   std::string_view text_;
   std::span<const lexer::LexedToken> tokens_;  // ends with EOF
   std::uint32_t last_;                         // the index of EOF
   std::uint32_t position_ = 0;                 // the next token to consume
   bool on_whitespace_ = true;                  // see span_at_position
-  std::vector<Event> events_;
-  std::vector<SplitToken> split_tokens_;
+  TapeBuilder builder_;
   std::vector<lexer::ParseError> errors_;
 };
+
+inline void Marker::complete(SyntaxKind kind) {
+  parser_->builder_.finish_node(entry_, kind);
+  open_ = false;
+}
 
 }  // namespace varno::parser

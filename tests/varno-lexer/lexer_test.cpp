@@ -91,6 +91,8 @@ TEST(Lexer, TokenRules) {
       {"\"\"\"a\"\"\"\"\"\"", {"INVALID_TOKEN \"\"\"a\"\"\"\"\"\""}, {"invalid-multiline-basic-string \"\"\"a\"\"\"\"\"\""}},
       {"\"\"\"a\\\"\"\"\"", {"MULTI_LINE_BASIC_STRING \"\"\"a\\\"\"\"\""}, {}},
       {"\"\"\"a\"\"", {"INVALID_TOKEN \"\"\"a\"\""}, {"invalid-multiline-basic-string \"\"\"a\"\""}},
+      {"\"\"\"a\\\\\"\"\" x", {"MULTI_LINE_BASIC_STRING \"\"\"a\\\\\"\"\"", "WHITESPACE  ", "BARE_KEY x"}, {}},
+      {"\"\"\"\\\\\\\"\"\"\"\" x", {"MULTI_LINE_BASIC_STRING \"\"\"\\\\\\\"\"\"\"\"", "WHITESPACE  ", "BARE_KEY x"}, {}},
       // literal strings
       {"'a\\' 'b", {"LITERAL_STRING 'a\\'", "WHITESPACE  ", "INVALID_TOKEN 'b"}, {"invalid-literal-string 'b"}},
       {"'a\r\n", {"INVALID_TOKEN 'a", "LINE_BREAK \r\n"}, {"invalid-literal-string 'a"}},
