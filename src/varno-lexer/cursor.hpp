@@ -29,7 +29,8 @@ class Cursor {
 
   // True when the bytes from `offset` spell `word`.
   bool spells(std::uint32_t offset, std::string_view word) const {
-    return text_.size() - offset >= word.size() && text_.substr(offset, word.size()) == word;
+    return offset <= text_.size() && text_.size() - offset >= word.size() &&
+           text_.substr(offset, word.size()) == word;
   }
 
   // Moves to `offset`, over bytes that hold no LF.

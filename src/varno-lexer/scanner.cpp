@@ -147,9 +147,13 @@ class Scanner {
   // --- results
 
   [[gnu::always_inline]] void push(SyntaxKind kind) {
-    // Built in place: a token assembled on the stack and copied as a whole
+    // Filled in place: a token assembled on the stack and copied as a whole
     // stalls on the narrow stores it is made of.
-    lexed_.tokens.emplace_back(start_, cursor_.offset(), kind, backslash_);
+    LexedToken& token = lexed_.tokens.emplace_back();
+    token.start = start_;
+    token.end = cursor_.offset();
+    token.kind = kind;
+    token.has_backslash = backslash_;
     backslash_ = false;
   }
 

@@ -141,8 +141,10 @@ TEST(Nesting, KeysOfMoreThan128PartsAreRefused) {
   const Parsed fits = parse_sound(repeated("a.", 127) + "a = 1\n[" + repeated("b.", 127) + "b]\n");
   EXPECT_TRUE(fits.errors.empty());
 
-  for (const std::string& text : {repeated("a.", 128) + "a = 1", "[" + repeated("'b'.", 128) + "b]\n",
-                                  repeated("1.2 . ", 64) + "3 = 1"}) {
+  const std::string header = repeated("'b'.", 128);
+  for (const std::string& text :
+       {repeated("a.", 128) + "a = 1", std::string("[").append(header).append("b]\n"),
+        repeated("1.2 . ", 64) + "3 = 1"}) {
     const Parsed parsed = parse_sound(text);
     ASSERT_EQ(parsed.errors.size(), 1u) << text;
     EXPECT_EQ(parsed.errors[0].kind, ParseErrorKind::RecursionLimitExceeded) << text;
@@ -163,6 +165,9 @@ TEST(Nesting, MegabyteInputsSurvive) {
       repeated("[", size),
       "a = " + repeated("[", size),
       "a = " + repeated("{b = ", size / 5),
+      // Long runs of comment lines, which the grammar looks across.
+      repeated("# c\n", size / 4) + "x",
+      "a = [\n" + repeated("# c\n", size / 4) + "1,\n" + repeated("# c\n", size / 4) + "=",
   };
   for (const std::string& text : texts) {
     const Parsed parsed = parse_sound(text);

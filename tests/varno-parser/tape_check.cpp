@@ -132,9 +132,19 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
     crlf_line_break |= entries[t].kind == SyntaxKind::LINE_BREAK && entries[t].end - entries[t].start == 2;
   }
   if (parsed.has_crlf != crlf_line_break) fail("has_crlf does not tell whether a CR LF line break occurs");
+  // Errors lie in the text; each lexer error covers exactly one INVALID_TOKEN.
   for (const auto& error : parsed.errors) {
+    const auto code = lexer::parse_error_code(error.kind);
     if (error.span.start > error.span.end || error.span.end > text.size()) {
-      fail(fmt::format("error {} outside the text", lexer::parse_error_code(error.kind)));
+      fail(fmt::format("error {} outside the text", code));
+    }
+    if (error.kind > lexer::ParseErrorKind::InvalidToken) continue;  // a grammar error
+    const auto at = std::lower_bound(tokens.begin(), tokens.end(), error.span.start,
+                                     [&](std::uint32_t t, std::uint32_t start) { return entries[t].start < start; });
+    if (at == tokens.end() || entries[*at].kind != SyntaxKind::INVALID_TOKEN ||
+        entries[*at].span() != error.span) {
+      fail(fmt::format("lexer error {} at {}..{} covers no INVALID_TOKEN", code, error.span.start,
+                       error.span.end));
     }
   }
   return problems;

@@ -19,6 +19,14 @@ std::vector<SyntaxKind> kinds_of(const SyntaxTape& tape) {
   return kinds;
 }
 
+// Every input of these tests also goes through the invariant checker.
+Parsed parse(std::string_view text) {
+  Parsed parsed = parser::parse(text);
+  const auto problems = testing::check_tape(parsed, text);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  return parsed;
+}
+
 // The first entry of `kind` at or after `from`.
 std::uint32_t find(const SyntaxTape& tape, SyntaxKind kind, std::uint32_t from = 0) {
   for (std::uint32_t i = from; i < tape.size(); ++i) {
