@@ -26,6 +26,8 @@
 
 #include "varno-parser/grammar.hpp"
 
+#include <optional>
+
 namespace varno::parser {
 namespace {
 
@@ -150,7 +152,9 @@ class Grammar {
 
   // How many tokens of line breaks and comment lines lie before the next item;
   // consumes nothing. A comment line followed by a blank line is not counted.
-  std::uint32_t trivia_lines() const {
+  std::uint32_t trivia_lines() {
+    const std::uint32_t at = p_.position();
+    if (at >= trivia_run_.start && at <= trivia_run_.end) return trivia_run_.end - at;
     std::uint32_t n = 0;
     while (true) {
       if (p_.nth(n + 1) == SyntaxKind::LINE_BREAK) {
@@ -159,9 +163,11 @@ class Grammar {
                  p_.nth(n + 3) != SyntaxKind::LINE_BREAK) {
         n += 2;
       } else {
-        return n;
+        break;
       }
     }
+    trivia_run_ = {at, at + n};
+    return n;
   }
 
   // Comment lines that lead no item: followed by a blank line, the end of the
@@ -170,21 +176,37 @@ class Grammar {
     while (true) {
       if (bump_line_break()) continue;
       if (p_.nth(1) != SyntaxKind::COMMENT) return;
-      std::uint32_t i = 0;
-      while (true) {
-        if (!is_line_end(p_.nth(i + 2))) return;
-        const SyntaxKind after = p_.nth(i + 3);
-        if (after == SyntaxKind::EOF_ || after == SyntaxKind::LINE_BREAK ||
-            after == SyntaxKind::BRACKET_END || after == SyntaxKind::BRACE_END) {
-          break;
-        }
-        if (after != SyntaxKind::COMMENT) return;  // the comments lead the next item
-        i += 2;
-      }
+      const std::optional<std::uint32_t> last = dangling_group_last_comment();
+      if (!last) return;  // the comments lead the next item
       Marker group = p_.start();
-      for (std::uint32_t k = 0; k <= i; ++k) p_.bump_any();  // not the last line break
+      for (std::uint32_t k = 0; k <= *last; ++k) p_.bump_any();  // not the last line break
       group.complete(SyntaxKind::DANGLING_COMMENT_GROUP);
     }
+  }
+
+  // At a comment: where the comment lines from here form a dangling group, the
+  // offset of the group's last comment from here.
+  std::optional<std::uint32_t> dangling_group_last_comment() {
+    const std::uint32_t at = p_.position();
+    if (at >= comment_run_.start && at <= comment_run_.last && (at - comment_run_.start) % 2 == 0) {
+      if (!comment_run_.dangling) return std::nullopt;
+      return comment_run_.last - at;
+    }
+    std::uint32_t i = 0;
+    bool dangling = false;
+    while (is_line_end(p_.nth(i + 2))) {
+      const SyntaxKind after = p_.nth(i + 3);
+      if (after == SyntaxKind::EOF_ || after == SyntaxKind::LINE_BREAK ||
+          after == SyntaxKind::BRACKET_END || after == SyntaxKind::BRACE_END) {
+        dangling = true;
+        break;
+      }
+      if (after != SyntaxKind::COMMENT) break;
+      i += 2;
+    }
+    comment_run_ = {at, at + i, dangling};
+    if (!dangling) return std::nullopt;
+    return i;
   }
 
   // --- key/values
@@ -484,8 +506,24 @@ class Grammar {
     node.complete(SyntaxKind::ERROR);
   }
 
+  // The two lookaheads above scan runs of comment lines. From any position
+  // inside a run they scanned they reach the same end, so the last run of each
+  // is remembered: error recovery that consumes a run one comment at a time
+  // (comment lines in an array that lead no value) then stays linear.
+  struct TriviaRun {
+    std::uint32_t start = 1;  // empty at first
+    std::uint32_t end = 0;
+  };
+  struct CommentRun {
+    std::uint32_t start = 1;  // a comment position; empty at first
+    std::uint32_t last = 0;   // the last comment scanned
+    bool dangling = false;
+  };
+
   Parser& p_;
   std::uint32_t key_parts_ = 0;  // parts of the key being parsed
+  TriviaRun trivia_run_;
+  CommentRun comment_run_;
 };
 
 }  // namespace

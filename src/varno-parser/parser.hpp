@@ -100,8 +100,9 @@ class Parser {
   text::Span span_at_position() const;
   // The span of the nearest token before the position that is not whitespace.
   text::Span previous_token_span() const { return tokens_[position_ == 0 ? 0 : position_ - 1].span(); }
-  // The current token.
+  // The current token and its index.
   const lexer::LexedToken& current_token() const { return tokens_[position_]; }
+  std::uint32_t position() const { return position_; }
   std::string_view text_of(const lexer::LexedToken& token) const {
     return text_.substr(token.start, token.end - token.start);
   }
