@@ -38,6 +38,13 @@ JsonNumber json_number_from_host(double value) {
 
 // ---- objects ----
 
+JsonObject::JsonObject() = default;
+JsonObject::JsonObject(const JsonObject& other) = default;
+JsonObject::JsonObject(JsonObject&& other) noexcept = default;
+JsonObject& JsonObject::operator=(const JsonObject& other) = default;
+JsonObject& JsonObject::operator=(JsonObject&& other) noexcept = default;
+JsonObject::~JsonObject() = default;
+
 std::size_t JsonObject::size() const { return members_.size(); }
 bool JsonObject::empty() const { return members_.empty(); }
 void JsonObject::reserve(std::size_t count) { members_.reserve(count); }
@@ -147,7 +154,8 @@ JsonValue::JsonValue(const JsonValue& other) {
   // placeholder's address is taken, so the addresses stay valid.
   std::vector<std::pair<const JsonValue*, JsonValue*>> pending{{&other, this}};
   while (!pending.empty()) {
-    auto [source, target] = pending.back();
+    const JsonValue* source = pending.back().first;
+    JsonValue* target = pending.back().second;
     pending.pop_back();
     if (const auto* array = std::get_if<JsonArray>(&source->data_)) {
       auto& copy = target->data_.emplace<JsonArray>(array->size());

@@ -59,6 +59,15 @@ class JsonObject {
  public:
   using const_iterator = std::vector<JsonMember>::const_iterator;
 
+  // Defined where JsonMember is complete: the member vector's element type is
+  // still incomplete here.
+  JsonObject();
+  JsonObject(const JsonObject& other);
+  JsonObject(JsonObject&& other) noexcept;
+  JsonObject& operator=(const JsonObject& other);
+  JsonObject& operator=(JsonObject&& other) noexcept;
+  ~JsonObject();
+
   std::size_t size() const;
   bool empty() const;
   void reserve(std::size_t count);
