@@ -1,0 +1,50 @@
+#pragma once
+// Comments that carry instructions for the toolkit:
+// - "#:varno " and TOML text: the document directive, at the head of a document;
+// - "#", optional white space, "varno:" and TOML text: a key or value directive;
+// - "#:schema " and a URL or a path: the document's schema.
+// Here they are only found and cut; their readers parse and check the content.
+// The Comment view (views.hpp) offers these on a tape's COMMENT tokens.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/url.hpp"
+#include "varno-text/span.hpp"
+
+namespace varno::ast {
+
+// One directive comment.
+struct CommentDirectiveText {
+  std::string content;        // everything after the marker to the end of the comment, not trimmed
+  text::Span directive_span;  // the marker word with its colon, in source offsets
+  text::Span content_span;    // the content, from its first byte to the end of the comment
+
+  friend bool operator==(const CommentDirectiveText&, const CommentDirectiveText&) = default;
+};
+
+// The URL of a "#:schema " comment.
+struct SchemaDirectiveUrl {
+  // The URL, or the trimmed text when it cannot be made into one (the caller
+  // reports it).
+  std::variant<platform::Url, std::string> url;
+  text::Span directive_span;  // ":schema"
+  text::Span url_span;        // the trimmed URL text
+
+  const platform::Url* parsed_url() const { return std::get_if<platform::Url>(&url); }
+  const std::string* unusable_text() const { return std::get_if<std::string>(&url); }
+};
+
+// The recognisers over a comment's text (starting with "#") and the source
+// offset where it starts.
+std::optional<CommentDirectiveText> match_varno_directive(std::string_view comment, std::uint32_t start);
+std::optional<CommentDirectiveText> match_varno_colon_directive(std::string_view comment, std::uint32_t start);
+// `source_path` is the document's file path, when it has one: relative paths
+// and "file://./..." URLs are taken from its directory.
+std::optional<SchemaDirectiveUrl> match_schema_directive(std::string_view comment, std::uint32_t start,
+                                                         std::optional<std::string_view> source_path);
+
+}  // namespace varno::ast

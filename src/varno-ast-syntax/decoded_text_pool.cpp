@@ -1,0 +1,168 @@
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/internal_error.hpp"
+#include "varno-toml-text/decode.hpp"
+
+namespace varno::ast {
+namespace {
+
+using parser::ElementFlag;
+using toml_text::DecodedText;
+
+// The position of `value` in the ascending list, found by halving.
+template <class T, class Key>
+std::optional<std::size_t> binary_search(const std::vector<T>& list, std::uint32_t value, Key key) {
+  std::size_t base = 0;
+  std::size_t size = list.size();
+  if (size == 0) return std::nullopt;
+  while (size > 1) {
+    const std::size_t half = size / 2;
+    if (key(list[base + half]) <= value) base += half;
+    size -= half;
+  }
+  if (key(list[base]) != value) return std::nullopt;
+  return base;
+}
+
+std::string_view strip(std::string_view text, std::size_t each_end) {
+  if (text.size() < 2 * each_end) platform::internal_failure("string token shorter than its delimiters");
+  return text.substr(each_end, text.size() - 2 * each_end);
+}
+
+}  // namespace
+
+DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
+  const std::string_view text = tape.source_text(index);
+  const SyntaxKind kind = tape.kind(index);
+  switch (kind) {
+    case SyntaxKind::BASIC_STRING:
+      return toml_text::unescape_basic_string(strip(text, 1), version, false);
+    case SyntaxKind::MULTI_LINE_BASIC_STRING:
+      return toml_text::unescape_multi_line_basic_string(text, version);
+    case SyntaxKind::LITERAL_STRING:
+      return toml_text::check_literal_string(text);
+    case SyntaxKind::MULTI_LINE_LITERAL_STRING:
+      return toml_text::check_multi_line_literal_string(text);
+    case SyntaxKind::BARE_KEY:
+      return toml_text::check_bare_key(text, version);
+    default:
+      platform::internal_failure(fmt::format("internal error: entered unreachable code: {} does not contain TOML text",
+                                             lexer::syntax_kind_name(kind)));
+  }
+}
+
+DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, text::TomlVersion version) {
+  DecodedTextPool pool;
+  pool.version_ = version;
+  std::size_t total = 0;
+  for (const std::uint32_t index : tape.token_entries()) {
+    const TapeEntry& entry = tape.entry(index);
+    if (entry.flag != ElementFlag::EscapedToken) continue;
+    pool.escaped_entries_.push_back(index);
+    total += entry.end - entry.start;
+  }
+  pool.escaped_entries_.shrink_to_fit();
+  pool.text_.reserve(total);  // a decoded value is never longer than its token
+  pool.ranges_.reserve(pool.escaped_entries_.size());
+
+  for (std::uint32_t position = 0; position < pool.escaped_entries_.size(); ++position) {
+    const std::uint32_t index = pool.escaped_entries_[position];
+    const SyntaxKind kind = tape.kind(index);
+    if (kind != SyntaxKind::BASIC_STRING && kind != SyntaxKind::MULTI_LINE_BASIC_STRING) {
+      platform::internal_failure("internal error: entered unreachable code");
+    }
+    const DecodedText decoded = decode_token_text(tape, index, version);
+    if (decoded.has_error()) {
+      pool.ranges_.push_back(kErrorMarker);
+      pool.errors_.push_back({position, decoded.error()});
+    } else if (decoded.is_owned()) {
+      const auto start = static_cast<std::uint32_t>(pool.text_.size());
+      pool.text_.append(decoded.text());
+      pool.ranges_.push_back({start, static_cast<std::uint32_t>(pool.text_.size())});
+    } else {
+      platform::internal_failure(
+          "internal error: entered unreachable code: source-backed string content must not enter the decoded text "
+          "pool");
+    }
+  }
+  pool.text_.shrink_to_fit();
+  pool.errors_.shrink_to_fit();
+  return pool;
+}
+
+DecodedText DecodedTextPool::token_text(const SyntaxTape& tape, std::uint32_t index) const {
+  if (tape.entry(index).flag != ElementFlag::EscapedToken) {
+    DecodedText decoded = decode_token_text(tape, index, version_);
+    if (decoded.is_owned()) {
+      platform::internal_failure(
+          "internal error: entered unreachable code: escaped basic strings must use decoded text storage");
+    }
+    return decoded;
+  }
+  const auto position = binary_search(escaped_entries_, index, [](std::uint32_t entry) { return entry; });
+  if (!position) platform::internal_failure("escaped basic string must be present in the decoded text storage");
+  const Range range = ranges_[*position];
+  if (range.start != kErrorMarker.start || range.end != kErrorMarker.end) {
+    return DecodedText::view(std::string_view(text_).substr(range.start, range.end - range.start));
+  }
+  const auto error = binary_search(errors_, static_cast<std::uint32_t>(*position),
+                                   [](const Error& entry) { return entry.position; });
+  if (!error) platform::internal_failure("decoded text error must be present");
+  return errors_[*error].kind;
+}
+
+std::uint32_t text_node_token(const SyntaxTape& tape, std::uint32_t index) {
+  const TapeEntry& node = tape.entry(index);
+  if (node.is_token()) return index;
+  for (std::uint32_t i = index + 1; i < node.subtree_end; ++i) {
+    const TapeEntry& entry = tape.entry(i);
+    if (entry.is_token() && entry.kind == node.kind) return i;
+  }
+  platform::internal_failure("TOML text node must contain its token");
+}
+
+DecodedText text_node_text(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
+  return decode_token_text(tape, text_node_token(tape, index), version);
+}
+
+std::string key_text_to_string(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
+  DecodedText decoded = text_node_text(tape, index, version);
+  if (decoded.has_error()) return std::string(tape.source_text(index));
+  return std::move(decoded).to_string();
+}
+
+std::optional<std::vector<std::string>> collect_key_texts(const SyntaxTape& tape, std::uint32_t node,
+                                                          text::TomlVersion version) {
+  for (const std::uint32_t child : tape.children(node)) {
+    const auto keys = cast<Keys>(tape, child);
+    if (!keys) continue;
+    std::vector<std::string> texts;
+    for (const SyntaxElement key : keys->key_nodes()) texts.push_back(key_text_to_string(tape, key.index, version));
+    return texts;
+  }
+  return std::nullopt;
+}
+
+bool keys_text_prefix_eq(const Keys& first, const Keys& second) {
+  const Keys::KeyNodes first_keys = first.key_nodes();
+  const Keys::KeyNodes second_keys = second.key_nodes();
+  auto a = first_keys.begin();
+  auto b = second_keys.begin();
+  for (;; ++a, ++b) {
+    if (a == first_keys.end()) return b == second_keys.end();
+    if (b == second_keys.end()) return true;
+    const DecodedText left = text_node_text(first.tape(), (*a).index, text::TomlVersion::V1_1_0);
+    const DecodedText right = text_node_text(second.tape(), (*b).index, text::TomlVersion::V1_1_0);
+    if (left.has_error() || right.has_error() || left.text() != right.text()) return false;
+  }
+}
+
+bool keys_text_eq(const Keys& first, const Keys& second) {
+  return first.key_count() == second.key_count() && keys_text_prefix_eq(first, second);
+}
+
+}  // namespace varno::ast

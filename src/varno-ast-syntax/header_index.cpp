@@ -1,0 +1,250 @@
+#include "varno-ast-syntax/header_index.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
+
+namespace varno::ast {
+namespace {
+
+using PathId = std::uint32_t;
+
+struct PathKey {
+  PathId parent;
+  std::string_view last_key;
+  friend bool operator==(const PathKey&, const PathKey&) = default;
+};
+
+struct PathKeyHash {
+  std::size_t operator()(const PathKey& key) const noexcept {
+    const std::size_t text = std::hash<std::string_view>{}(key.last_key);
+    return text ^ (static_cast<std::size_t>(key.parent) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// A complete header whose run of nested headers is still open.
+struct OpenRun {
+  std::uint32_t entry;  // position in the index's entries
+  PathId last_id;
+  std::uint32_t key_count;
+};
+
+}  // namespace
+
+// One walk over the root's headers (the index's build).
+class HeaderIndexBuilder {
+ public:
+  explicit HeaderIndexBuilder(const parser::SyntaxTape& tape) : tape_(tape) {
+    parents_.push_back(0);  // the empty path
+    counts_.push_back(0);
+    counted_below_.emplace_back();
+    in_group_paths_.push_back(false);
+  }
+
+  HeaderIndex build() {
+    for (const std::uint32_t child : tape_.children(0)) {
+      const SyntaxKind kind = tape_.kind(child);
+      if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
+      const std::optional<Keys> keys = header_keys(child, kind);
+      if (!keys) continue;
+      handle(child, kind == SyntaxKind::ARRAY_OF_TABLE, *keys);
+    }
+    close_runs_before(std::nullopt);
+    return std::move(index_);
+  }
+
+ private:
+  std::optional<Keys> header_keys(std::uint32_t header, SyntaxKind kind) const {
+    if (kind == SyntaxKind::TABLE) return Table(tape_, header).keys();
+    return ArrayOfTable(tape_, header).keys();
+  }
+
+  void handle(std::uint32_t header, bool array_of_tables, const Keys& keys) {
+    // 1. Key ids.
+    ids_.clear();
+    std::uint32_t key_count = 0;
+    for (const SyntaxElement key : keys.key_nodes()) {
+      ++key_count;
+      toml_text::DecodedText decoded = text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
+      if (decoded.has_error()) continue;
+      std::string_view text = decoded.text();
+      if (decoded.is_owned()) text = owned_texts_.emplace_back(std::move(decoded).to_string());
+      ids_.push_back(path_id(ids_.empty() ? 0 : ids_.back(), text));
+    }
+    const auto decoded_count = static_cast<std::uint32_t>(ids_.size());
+    const bool complete = key_count > 0 && decoded_count == key_count;
+
+    // 2. The element counts of the path's prefixes, before this header counts.
+    const auto first_index = static_cast<std::uint32_t>(index_.indices_.size());
+    for (std::uint32_t j = 0; j < key_count; ++j) {
+      index_.indices_.push_back(j < decoded_count ? counts_[ids_[j]] : 0);
+    }
+
+    // 3. One more element of this array of tables; the arrays below it start
+    //    afresh in the new element.
+    if (array_of_tables && complete) {
+      const PathId path = ids_.back();
+      for (const PathId below : counted_below_[path]) counts_[below] = 0;
+      counted_below_[path].clear();
+      if (counts_[path]++ == 0) {
+        for (PathId above = parents_[path]; above != 0; above = parents_[above]) {
+          counted_below_[above].push_back(path);
+        }
+      }
+    }
+
+    // 4. Depth within the group of headers with the same first key.
+    std::uint32_t depth = 0;
+    const bool same_group = previous_ && previous_->first_id && decoded_count > 0 &&
+                            *previous_->first_id == ids_.front();
+    if (same_group) {
+      const std::uint32_t prefixes = complete ? decoded_count - 1 : decoded_count;
+      for (std::uint32_t j = 0; j < prefixes; ++j) depth += in_group_paths_[ids_[j]] ? 1 : 0;
+    } else {
+      for (const PathId path : group_paths_) in_group_paths_[path] = false;
+      group_paths_.clear();
+    }
+    if (complete && !in_group_paths_[ids_.back()]) {
+      in_group_paths_[ids_.back()] = true;
+      group_paths_.push_back(ids_.back());
+    }
+
+    // 5. The entry, its run still open.
+    const auto entry = static_cast<std::uint32_t>(index_.entries_.size());
+    index_.entries_.push_back({header, -1, depth, first_index, key_count});
+
+    // 6. Close the runs of the headers that are not ancestors of this one: B
+    //    is an ancestor when its k keys are a proper prefix of this header's,
+    //    that is when this header's k-th id is B's last id.
+    close_runs_before(Ancestry{key_count, decoded_count});
+    if (complete) open_runs_.push_back({entry, ids_.back(), key_count});
+    previous_ = Previous{header, decoded_count > 0 ? std::optional<PathId>(ids_.front()) : std::nullopt};
+  }
+
+  struct Ancestry {
+    std::uint32_t key_count;
+    std::uint32_t decoded_count;
+  };
+
+  // Pops the open runs that the next header (none: the end) does not extend;
+  // each ends at the header handled last, unless that is itself.
+  void close_runs_before(std::optional<Ancestry> next) {
+    while (!open_runs_.empty()) {
+      const OpenRun& run = open_runs_.back();
+      if (next && run.key_count < next->key_count && run.key_count <= next->decoded_count &&
+          ids_[run.key_count - 1] == run.last_id) {
+        return;
+      }
+      HeaderIndex::Entry& entry = index_.entries_[run.entry];
+      if (previous_ && entry.header != previous_->header) {
+        entry.last_descendant = static_cast<std::int32_t>(previous_->header);
+      }
+      open_runs_.pop_back();
+    }
+  }
+
+  PathId path_id(PathId parent, std::string_view last_key) {
+    const auto [found, inserted] = path_ids_.try_emplace(PathKey{parent, last_key}, 0);
+    if (!inserted) return found->second;
+    const auto id = static_cast<PathId>(parents_.size());
+    found->second = id;
+    parents_.push_back(parent);
+    counts_.push_back(0);
+    counted_below_.emplace_back();
+    in_group_paths_.push_back(false);
+    return id;
+  }
+
+  struct Previous {
+    std::uint32_t header;
+    std::optional<PathId> first_id;
+  };
+
+  const parser::SyntaxTape& tape_;
+  HeaderIndex index_;
+
+  std::unordered_map<PathKey, PathId, PathKeyHash> path_ids_;
+  std::deque<std::string> owned_texts_;  // decoded key texts the path keys view
+  std::vector<PathId> parents_;          // per id: the id of its path without the last key
+  std::vector<std::uint32_t> counts_;    // per id: array-of-tables elements so far
+  // Per id: the ids below it whose counts went from 0 to 1 since it last cleared
+  // them (clearing is then linear in what was counted).
+  std::vector<std::vector<PathId>> counted_below_;
+  std::vector<bool> in_group_paths_;     // per id: a complete header of the current group has this path
+  std::vector<PathId> group_paths_;      // the ids marked in in_group_paths_
+  std::vector<OpenRun> open_runs_;
+  std::vector<PathId> ids_;              // the ids of the header being handled
+  std::optional<Previous> previous_;
+};
+
+HeaderIndex HeaderIndex::build(const parser::SyntaxTape& tape) { return HeaderIndexBuilder(tape).build(); }
+
+HeaderInfo HeaderIndex::find(std::uint32_t header) const {
+  const auto found = std::lower_bound(entries_.begin(), entries_.end(), header,
+                                      [](const Entry& entry, std::uint32_t index) { return entry.header < index; });
+  if (found == entries_.end() || found->header != header) return {};
+  HeaderInfo info;
+  if (found->last_descendant >= 0) info.last_descendant_header = static_cast<std::uint32_t>(found->last_descendant);
+  info.array_of_tables_indices = std::span<const std::uint32_t>(indices_).subspan(found->first_index, found->index_count);
+  info.depth = found->depth;
+  return info;
+}
+
+HeaderInfo HeaderIndex::lookup(const parser::SyntaxTape& tape, std::uint32_t header) {
+  const HeaderIndex& index = tape.header_index().get_or_build<HeaderIndex>([&] { return build(tape); });
+  return index.find(header);
+}
+
+namespace {
+
+void append_key(std::vector<accessor::Accessor>& path, const SyntaxTape& tape, std::uint32_t key,
+                text::TomlVersion version) {
+  path.emplace_back(key_text_to_string(tape, key, version));
+}
+
+}  // namespace
+
+std::optional<std::vector<accessor::Accessor>> Table::header_accessors(text::TomlVersion version) const {
+  const HeaderInfo info = HeaderIndex::lookup(tape(), index());
+  const std::optional<Keys> header = keys();
+  if (!header) return std::nullopt;
+  std::vector<accessor::Accessor> path;
+  std::size_t position = 0;
+  for (const SyntaxElement key : header->key_nodes()) {
+    append_key(path, tape(), key.index, version);
+    if (position < info.array_of_tables_indices.size() && info.array_of_tables_indices[position] != 0) {
+      path.emplace_back(info.array_of_tables_indices[position] - 1);
+    }
+    ++position;
+  }
+  return path;
+}
+
+std::optional<std::vector<accessor::Accessor>> ArrayOfTable::header_accessors(text::TomlVersion version) const {
+  const HeaderInfo info = HeaderIndex::lookup(tape(), index());
+  const std::optional<Keys> header = keys();
+  if (!header) return std::nullopt;
+  const std::uint32_t count = header->key_count();
+  if (count == 0) return std::vector<accessor::Accessor>{accessor::Accessor(accessor::AccessorIndex{0})};
+  std::vector<accessor::Accessor> path;
+  std::uint32_t position = 0;
+  for (const SyntaxElement key : header->key_nodes()) {
+    append_key(path, tape(), key.index, version);
+    const std::uint32_t entry =
+        position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
+    if (position + 1 == count) {
+      path.emplace_back(entry);
+    } else if (entry != 0) {
+      path.emplace_back(entry - 1);
+    }
+    ++position;
+  }
+  return path;
+}
+
+}  // namespace varno::ast
