@@ -105,10 +105,9 @@ std::optional<SchemaDirectiveUrl> Root::schema_directive_url(const SyntaxTape& t
   return Comment(tape, comment).schema_directive_url(source_path);
 }
 
-std::vector<Comment> leading_comments(const SyntaxView& node) {
+std::vector<Comment> leading_comments(const SyntaxTape& tape, std::uint32_t node) {
   std::vector<Comment> comments;
-  const SyntaxTape& tape = node.tape();
-  for (const std::uint32_t child : node.children()) {
+  for (const std::uint32_t child : tape.children(node)) {
     const TapeEntry& entry = tape.entry(child);
     if (!entry.is_token()) break;
     if (entry.kind == SyntaxKind::COMMENT) {

@@ -314,7 +314,10 @@ class Root : public KindView<SyntaxKind::ROOT> {
 
 // The COMMENT tokens at the start of a node: comments and the white space and
 // line breaks between them, up to the first node or other token.
-std::vector<Comment> leading_comments(const SyntaxView& node);
+std::vector<Comment> leading_comments(const SyntaxTape& tape, std::uint32_t node);
+inline std::vector<Comment> leading_comments(const SyntaxView& node) {
+  return leading_comments(node.tape(), node.index());
+}
 
 // A LINE_BREAK token; a DANGLING_COMMENT_GROUP, KEY_VALUE_GROUP or
 // KEY_VALUE_WITH_COMMA_GROUP holding one at any depth through such groups; a
