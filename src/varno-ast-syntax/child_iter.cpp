@@ -292,10 +292,7 @@ std::optional<SyntaxElement> array_elements_next(ChildIter& iter) {
 }
 
 std::optional<SyntaxElement> array_elements_nth(ChildIter& iter, std::uint32_t n) {
-  for (std::uint32_t skipped = 0; skipped < n; ++skipped) {
-    if (!array_elements_next(iter)) return std::nullopt;
-  }
-  return array_elements_next(iter);
+  return skip_then_next(iter, n, array_elements_next);
 }
 
 std::optional<DanglingCommentGroup> next_table_header_dangling_comment_group(ChildIter& iter) {
@@ -331,10 +328,7 @@ std::optional<SyntaxElement> next_inline_table_element(ChildIter& iter) {
 }
 
 std::optional<SyntaxElement> inline_table_entries_nth(ChildIter& iter, std::uint32_t n) {
-  for (std::uint32_t skipped = 0; skipped < n; ++skipped) {
-    if (!next_inline_table_element(iter)) return std::nullopt;
-  }
-  return next_inline_table_element(iter);
+  return skip_then_next(iter, n, next_inline_table_element);
 }
 
 std::optional<SyntaxElement> next_array_element(ChildIter& iter) { return ChildIterSteps::opening_then_children(iter); }

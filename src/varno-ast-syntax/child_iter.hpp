@@ -82,6 +82,16 @@ struct ArrayValueWithComma {
   std::optional<Comma> comma;
 };
 
+// Any step asked to skip n items first: walks n items without yielding them,
+// then answers the next one.
+template <class Step>
+auto skip_then_next(ChildIter& iter, std::uint32_t n, Step step) -> decltype(step(iter)) {
+  for (std::uint32_t skipped = 0; skipped < n; ++skipped) {
+    if (!step(iter)) return std::nullopt;
+  }
+  return step(iter);
+}
+
 // The comment that trails a container's opening token, and an iterator over
 // its inside.
 struct OpeningComments {

@@ -122,6 +122,9 @@ TEST(TableBody, HeadDanglingGroupsThenBodyGroupsOnOneWalk) {
   EXPECT_FALSE(next_table_header_dangling_comment_group(iter));
   EXPECT_FALSE(next_table_header_dangling_comment_group(iter));
   EXPECT_EQ(describe(*next_table_body_group(iter)), "KEY_VALUE_GROUP \"x = 1\\ny = 2\"");
+  ChildIter skipping(table);
+  EXPECT_EQ(describe(*skip_then_next(skipping, 2, next_table_body_group)), "KEY_VALUE_GROUP \"z = 3\"");
+  EXPECT_FALSE(skip_then_next(skipping, 0, next_table_body_group));
 
   const auto doc2 = parse_text("[[t]]\n# head\n\nx = 1\n");
   const auto array_of_table = nth_view<ArrayOfTable>(doc2);
