@@ -266,7 +266,11 @@ std::optional<Comment> trailing_comment_after(ChildIter& iter, SyntaxKind kind) 
 }
 
 std::optional<Comment> trailing_comment_after(const SyntaxView& node, SyntaxKind kind) {
-  ChildIter iter(node);
+  return trailing_comment_after(node.tape(), node.index(), kind);
+}
+
+std::optional<Comment> trailing_comment_after(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind) {
+  ChildIter iter(tape, node);
   return trailing_comment_after(iter, kind);
 }
 

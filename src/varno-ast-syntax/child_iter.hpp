@@ -104,6 +104,7 @@ struct OpeningComments {
 // The iterator is left after the comment, or after the child of `kind`.
 std::optional<Comment> trailing_comment_after(ChildIter& iter, SyntaxKind kind);
 std::optional<Comment> trailing_comment_after(const SyntaxView& node, SyntaxKind kind);
+std::optional<Comment> trailing_comment_after(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind);
 
 OpeningComments inline_table_brace_start_comments(const InlineTable& table);
 OpeningComments array_bracket_start_comments(const Array& array);
