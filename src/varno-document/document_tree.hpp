@@ -1,0 +1,311 @@
+#pragma once
+// The document tree: the semantic form of one TOML document. A root table maps
+// keys to values: nested tables, arrays and scalars, each with the byte range
+// it came from and the key and value directive comments ("# varno: ...") found
+// around it. Every header, key-value and array-of-tables element is first built
+// as a small tree of its own and then merged into the tree so far
+// (tree_merge.hpp); that merge finds duplicate and conflicting definitions.
+//
+// Key texts and string values are views into the source text or the decoded
+// text pool of its parse, so a tree must not outlive either.
+//
+// Trees nest as deep as the document allows (128 nested arrays and inline
+// tables, each holding keys of up to 128 parts), so copying and destroying a
+// value walk it with an explicit stack instead of recursion. Tables and arrays
+// sit behind their own allocation: a value stays small, and a table's address
+// does not change when the table holding it grows.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "varno-date-time/date_time.hpp"
+#include "varno-document/comment_directive_text.hpp"
+#include "varno-document/document_tree_error.hpp"
+#include "varno-document/literal_kind.hpp"
+#include "varno-document/value_kind.hpp"
+#include "varno-text/span.hpp"
+
+namespace varno::document {
+
+struct DocumentTreeTable;
+struct DocumentTreeArray;
+
+// The directive comments of one place, in source order. Absent means the place
+// had no directive comment at all, which readers tell apart from empty.
+using DirectiveList = std::optional<std::vector<CommentDirectiveText>>;
+
+// Appends `list` to `target`; an absent target becomes a copy of it. An absent
+// `list` changes nothing.
+void append_directives(DirectiveList& target, const DirectiveList& list);
+
+// The smallest range covering both.
+text::Span cover(text::Span first, text::Span second);
+
+enum class KeyKind : std::uint8_t {
+  Bare = 0,
+  BasicString = 1,
+  LiteralString = 2,
+};
+
+// One key of a dotted key or header. Two keys name the same entry when their
+// texts are equal byte for byte; kind and range take no part.
+struct Key {
+  DirectiveList comment_directives;  // the key directives that belong to this key
+  std::string_view text;             // decoded; a view of the source or the decoded text pool
+  text::Span range;                  // the key token
+  KeyKind kind = KeyKind::Bare;
+};
+
+// How a table came to be. The numbers are the ones the directive readers name
+// (5 is not used); an inline table carries whether a comment stands inside it.
+enum class TableKind : std::uint8_t {
+  InlineTable = 0,             // { ... } without a comment inside
+  InlineTableWithComment = 1,  // { ... } with a comment anywhere inside
+  Root = 2,                    // the document's root table
+  Table = 3,                   // defined by a header, an array-of-tables element, or new
+  ParentTable = 4,             // made for a header key that is not the last one
+  ParentKey = 6,               // made for a dotted-key prefix that holds a further table (a in a.b.c = 1)
+  KeyValue = 7,                // holds the last key of a key-value (a.b in a.b.c = 1)
+};
+
+constexpr bool is_inline_table(TableKind kind) {
+  return kind == TableKind::InlineTable || kind == TableKind::InlineTableWithComment;
+}
+
+constexpr TableKind inline_table_kind(bool has_comment) {
+  return has_comment ? TableKind::InlineTableWithComment : TableKind::InlineTable;
+}
+
+// "Root", "Table", "ParentTable", "InlineTable", "InlineTableWithComment", ...
+std::string_view table_kind_name(TableKind kind);
+
+enum class ArrayKind : std::uint8_t {
+  ArrayOfTable = 0,        // [[a.b]]: its elements are appended to an existing array of tables
+  ParentArrayOfTable = 1,  // a header under an earlier array of tables: its one table goes into the last element
+  Array = 2,               // written as a value; never merged
+};
+
+std::string_view array_kind_name(ArrayKind kind);
+
+// The scalar values. Each carries the range of its literal token and the
+// directive comments around it.
+struct TreeBoolean {
+  bool value = false;
+  text::Span range;
+  DirectiveList comment_directives;
+};
+
+struct TreeInteger {
+  std::int64_t value = 0;
+  IntegerKind kind = IntegerKind::Decimal;
+  text::Span range;
+  DirectiveList comment_directives;
+};
+
+struct TreeFloat {
+  double value = 0;
+  text::Span range;
+  DirectiveList comment_directives;
+};
+
+struct TreeString {
+  std::string_view text;  // decoded; a view of the source or the decoded text pool
+  StringKind kind = StringKind::BasicString;
+  text::Span range;
+  DirectiveList comment_directives;
+};
+
+template <class DateTime>
+struct TreeDateTime {
+  DateTime value;
+  text::Span range;
+  DirectiveList comment_directives;
+};
+
+using TreeOffsetDateTime = TreeDateTime<date_time::OffsetDateTime>;
+using TreeLocalDateTime = TreeDateTime<date_time::LocalDateTime>;
+using TreeLocalDate = TreeDateTime<date_time::LocalDate>;
+using TreeLocalTime = TreeDateTime<date_time::LocalTime>;
+
+// Stands where no value could be made; always comes with an error.
+struct TreeIncomplete {
+  text::Span range;
+};
+
+// One of the eleven kinds, in the order of ValueKind.
+class DocumentTreeValue {
+  using Payload = std::variant<TreeBoolean, TreeInteger, TreeFloat, TreeString, TreeOffsetDateTime,
+                               TreeLocalDateTime, TreeLocalDate, TreeLocalTime, std::unique_ptr<DocumentTreeArray>,
+                               std::unique_ptr<DocumentTreeTable>, TreeIncomplete>;
+
+  template <class T, class... Kinds>
+  static constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
+
+ public:
+  template <class T>
+    requires kOneOf<std::remove_cvref_t<T>, TreeBoolean, TreeInteger, TreeFloat, TreeString, TreeOffsetDateTime,
+                    TreeLocalDateTime, TreeLocalDate, TreeLocalTime, TreeIncomplete>
+  DocumentTreeValue(T&& scalar) : payload_(std::forward<T>(scalar)) {}
+  DocumentTreeValue(DocumentTreeArray array);
+  DocumentTreeValue(DocumentTreeTable table);
+
+  // A deep copy; key and string texts stay views of the same source.
+  DocumentTreeValue(const DocumentTreeValue& other);
+  DocumentTreeValue(DocumentTreeValue&& other) noexcept = default;
+  DocumentTreeValue& operator=(const DocumentTreeValue& other);
+  DocumentTreeValue& operator=(DocumentTreeValue&& other) noexcept;
+  ~DocumentTreeValue();
+
+  ValueKind kind() const { return static_cast<ValueKind>(payload_.index()); }
+  bool is_array() const { return kind() == ValueKind::Array; }
+  bool is_table() const { return kind() == ValueKind::Table; }
+
+  // A scalar's or Incomplete's range; an array's or table's `range`.
+  text::Span range() const;
+  // A scalar's or Incomplete's range; an array's or table's `symbol_range`.
+  text::Span symbol_range() const;
+
+  // The value's own directive list (an array's or table's
+  // `comment_directives`); none for Incomplete.
+  const DirectiveList* comment_directives() const;
+  DirectiveList* comment_directives();
+
+  // The payload of the value's kind; asking for another kind is an internal
+  // failure.
+  const TreeBoolean& as_boolean() const;
+  const TreeInteger& as_integer() const;
+  const TreeFloat& as_float() const;
+  const TreeString& as_string() const;
+  const TreeOffsetDateTime& as_offset_date_time() const;
+  const TreeLocalDateTime& as_local_date_time() const;
+  const TreeLocalDate& as_local_date() const;
+  const TreeLocalTime& as_local_time() const;
+  const TreeIncomplete& as_incomplete() const;
+  const DocumentTreeArray& as_array() const;
+  DocumentTreeArray& as_array();
+  const DocumentTreeTable& as_table() const;
+  DocumentTreeTable& as_table();
+
+ private:
+  explicit DocumentTreeValue(Payload payload) : payload_(std::move(payload)) {}
+  // The payload itself, or an empty array or table with the same fields.
+  static Payload shallow_payload(const Payload& payload);
+  template <class T>
+  const T& payload_as() const;
+
+  bool is_container() const;
+  // Moves every non-empty array or table among the direct children to `out`.
+  void move_out_containers(std::vector<DocumentTreeValue>& out);
+
+  Payload payload_;
+};
+
+struct TableEntry {
+  Key key;
+  DocumentTreeValue value;
+};
+
+// The entries of a table in insertion order, unique by key text. Small tables
+// are searched in place; larger ones keep a hash index of their key texts.
+class TableEntries {
+ public:
+  using iterator = std::vector<TableEntry>::iterator;
+  using const_iterator = std::vector<TableEntry>::const_iterator;
+
+  TableEntries() = default;
+  TableEntries(const TableEntries& other);
+  TableEntries(TableEntries&& other) noexcept = default;
+  TableEntries& operator=(const TableEntries& other);
+  TableEntries& operator=(TableEntries&& other) noexcept = default;
+  ~TableEntries();
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  TableEntry& operator[](std::size_t position) { return entries_[position]; }
+  const TableEntry& operator[](std::size_t position) const { return entries_[position]; }
+
+  TableEntry* find(std::string_view key_text);
+  const TableEntry* find(std::string_view key_text) const;
+
+  // Appends an entry whose key text is not present yet.
+  void append(TableEntry entry);
+  void reserve(std::size_t count) { entries_.reserve(count); }
+
+ private:
+  using Index = std::unordered_map<std::string_view, std::uint32_t>;
+
+  std::vector<TableEntry> entries_;
+  std::unique_ptr<Index> index_;  // present once the table outgrows a linear search
+};
+
+struct DocumentTreeTable {
+  TableEntries entries;
+  // For a header table, the directives of the comment lines directly above
+  // the header and of the comment trailing it; copied into implicit parents.
+  DirectiveList comment_directives;
+  // For a header table, those of the comment groups between the header line
+  // and the first key-value; for the root, those at the top of the document.
+  DirectiveList inner_comment_directives;
+  // Those of the comment groups between and after the key-values of the body.
+  DirectiveList dangling_comment_directives;
+  // Everything the table was built from.
+  text::Span range;
+  // What names the table, reported by conflicts: a header from its "[" to the
+  // end of its node, the root the whole document, a key-value table its
+  // key-value, a parent-key table from its key to the end of what it holds.
+  text::Span symbol_range;
+  TableKind kind = TableKind::Table;
+
+  // A default-made table is the empty table of kind Table with zero ranges and
+  // no directive lists that the editor starts from.
+
+  // The implicit table made above `child`: kind ParentTable, no entries, the
+  // child's ranges and a copy of its `comment_directives`.
+  static DocumentTreeTable new_parent(const DocumentTreeTable& child);
+
+  const DocumentTreeValue* find(std::string_view key_text) const;
+  DocumentTreeValue* find(std::string_view key_text);
+
+  // Inserts the entry by the per-entry rule of `merge_table`: appended when the
+  // key is new, merged when both values are tables or both arrays of tables,
+  // else a DuplicateKey error. Builders insert only into fresh tables, where
+  // the key is always new.
+  std::vector<DocumentTreeError> insert(Key key, DocumentTreeValue value);
+};
+
+struct DocumentTreeArray {
+  std::vector<DocumentTreeValue> values;
+  // For an array written as a value, the directive trailing its "]"; for an
+  // array of tables, its header's directives.
+  DirectiveList comment_directives;
+  // The directives before "[", on the line of "[" and in the comment groups
+  // before the first element.
+  DirectiveList inner_comment_directives;
+  // Those of the comment groups between and after the elements.
+  DirectiveList dangling_comment_directives;
+  text::Span range;
+  text::Span symbol_range;
+  ArrayKind kind = ArrayKind::Array;
+
+  // Widens `range` and `symbol_range` to cover the value (by its range and
+  // symbol range), then appends it.
+  void push(DocumentTreeValue value);
+};
+
+// Appends `list` to the value's own directive list (an array's or table's
+// `comment_directives`); an absent list of the value becomes a copy. An
+// Incomplete value has none and drops it.
+void append_comment_directives(DocumentTreeValue& value, const DirectiveList& list);
+
+}  // namespace varno::document

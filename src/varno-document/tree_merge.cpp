@@ -1,0 +1,206 @@
+#include "varno-document/tree_merge.hpp"
+
+#include "platform/internal_error.hpp"
+
+namespace varno::document {
+namespace {
+
+bool is_table_like(TableKind kind) { return kind == TableKind::Table || is_inline_table(kind); }
+
+bool is_dotted_key_table(TableKind kind) { return kind == TableKind::KeyValue || kind == TableKind::ParentKey; }
+
+// Runs one merge with an explicit stack of table merges in progress, so that
+// the depth of the trees never becomes the depth of the call stack. Entries are
+// visited depth first in insertion order, as a recursive merge would.
+class Merger {
+ public:
+  // Starts merging `incoming` into `receiving`. `nested` tells a table met
+  // under a key of a merge from the table a merge starts with: a header's
+  // table receives its own dotted key-values, while a header table met under
+  // a key must not receive another header's dotted keys.
+  void start_table_merge(DocumentTreeTable& receiving, DocumentTreeTable incoming, bool nested);
+  void merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incoming);
+  // The per-entry rule: append, merge or DuplicateKey.
+  void insert_entry(DocumentTreeTable& receiving, TableEntry entry);
+  // Finishes every merge started.
+  std::vector<DocumentTreeError> finish();
+
+ private:
+  struct Frame {
+    DocumentTreeTable* receiving;
+    DocumentTreeTable incoming;  // its entries are moved out one by one
+    std::size_t next = 0;
+  };
+
+  // The kind gate: false when `incoming` may not enter `receiving`.
+  bool admits(DocumentTreeTable& receiving, const DocumentTreeTable& incoming, bool nested, bool& takes_lists);
+
+  std::vector<Frame> frames_;
+  std::vector<DocumentTreeError> errors_;
+};
+
+bool Merger::admits(DocumentTreeTable& receiving, const DocumentTreeTable& incoming, bool nested,
+                    bool& takes_lists) {
+  takes_lists = false;
+  const TableKind kind = incoming.kind;
+  switch (receiving.kind) {
+    case TableKind::Root:
+      return true;
+    case TableKind::Table:
+      // A header's table takes its own body's key-values; met under a key, it
+      // was defined by a header, and dotted keys may not extend it.
+      return !is_table_like(kind) && !(nested && is_dotted_key_table(kind));
+    case TableKind::ParentTable:
+      // An inline table is a whole value: it cannot define a table that a
+      // header has already created.
+      if (is_inline_table(kind) || kind == TableKind::ParentKey) return false;
+      if (kind == TableKind::Table) {
+        receiving.kind = kind;
+        takes_lists = true;
+      }
+      return true;
+    case TableKind::InlineTable:
+    case TableKind::InlineTableWithComment:
+      return kind == TableKind::Root;
+    case TableKind::ParentKey:
+      if (is_table_like(kind)) {
+        receiving.kind = kind;
+        return false;
+      }
+      return true;
+    case TableKind::KeyValue:
+      if (is_table_like(kind)) return false;
+      if (kind == TableKind::KeyValue) {
+        for (const TableEntry& entry : incoming.entries) {
+          const DocumentTreeValue* existing = receiving.find(entry.key.text);
+          if (existing == nullptr) continue;
+          const DocumentTreeValue* table = existing->is_table()      ? existing
+                                           : entry.value.is_table() ? &entry.value
+                                                                    : nullptr;
+          if (table != nullptr && is_inline_table(table->as_table().kind)) return false;
+        }
+      }
+      return true;
+  }
+  platform::internal_failure("unknown table kind");
+}
+
+void Merger::start_table_merge(DocumentTreeTable& receiving, DocumentTreeTable incoming, bool nested) {
+  bool takes_lists = false;
+  if (!admits(receiving, incoming, nested, takes_lists)) {
+    errors_.push_back(DocumentTreeError::conflict_table(receiving.symbol_range, incoming.symbol_range));
+    return;
+  }
+  receiving.range = cover(receiving.range, incoming.range);
+  receiving.symbol_range = cover(receiving.symbol_range, incoming.symbol_range);
+  if (takes_lists) {
+    if (incoming.comment_directives) receiving.comment_directives = std::move(incoming.comment_directives);
+    if (incoming.inner_comment_directives) {
+      receiving.inner_comment_directives = std::move(incoming.inner_comment_directives);
+    }
+    if (incoming.dangling_comment_directives) {
+      receiving.dangling_comment_directives = std::move(incoming.dangling_comment_directives);
+    }
+  }
+  if (!incoming.entries.empty()) frames_.push_back(Frame{&receiving, std::move(incoming)});
+}
+
+void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
+  const auto conflict = [&] {
+    errors_.push_back(DocumentTreeError::conflict_array(receiving.symbol_range, incoming.symbol_range));
+  };
+  switch (incoming.kind) {
+    case ArrayKind::ArrayOfTable:
+    case ArrayKind::Array:
+      if ((receiving.kind == ArrayKind::Array) != (incoming.kind == ArrayKind::Array)) return conflict();
+      for (DocumentTreeValue& value : incoming.values) receiving.push(std::move(value));
+      return;
+    case ArrayKind::ParentArrayOfTable: {
+      if (receiving.kind == ArrayKind::Array) return conflict();
+      if (incoming.values.empty() || !incoming.values.back().is_table()) {
+        platform::internal_failure("internal error: entered unreachable code: Parent of array of tables must have one table.");
+      }
+      DocumentTreeValue element = std::move(incoming.values.back());
+      if (receiving.values.empty() || !receiving.values.back().is_table()) {
+        receiving.push(std::move(element));
+      } else {
+        start_table_merge(receiving.values.back().as_table(), std::move(element.as_table()), true);
+      }
+      return;
+    }
+  }
+}
+
+void Merger::insert_entry(DocumentTreeTable& receiving, TableEntry entry) {
+  TableEntry* existing = receiving.entries.find(entry.key.text);
+  if (existing == nullptr) {
+    receiving.entries.append(std::move(entry));
+    return;
+  }
+  DocumentTreeValue& present = existing->value;
+  DocumentTreeValue& added = entry.value;
+  if (present.is_array() && added.is_array() && present.as_array().kind != ArrayKind::Array &&
+      added.as_array().kind != ArrayKind::Array) {
+    merge_arrays(present.as_array(), std::move(added.as_array()));
+  } else if (present.is_table() && added.is_table()) {
+    start_table_merge(present.as_table(), std::move(added.as_table()), true);
+  } else {
+    errors_.push_back(DocumentTreeError::duplicate_key(entry.key.text, entry.key.range));
+  }
+}
+
+std::vector<DocumentTreeError> Merger::finish() {
+  while (!frames_.empty()) {
+    Frame& top = frames_.back();
+    if (top.next == top.incoming.entries.size()) {
+      frames_.pop_back();
+      continue;
+    }
+    DocumentTreeTable& receiving = *top.receiving;
+    TableEntry entry = std::move(top.incoming.entries[top.next++]);
+    insert_entry(receiving, std::move(entry));  // may push a frame; `top` is not used after it
+  }
+  return std::move(errors_);
+}
+
+}  // namespace
+
+std::vector<DocumentTreeError> merge_table(DocumentTreeTable& receiving, DocumentTreeTable incoming) {
+  Merger merger;
+  merger.start_table_merge(receiving, std::move(incoming), false);
+  return merger.finish();
+}
+
+std::vector<DocumentTreeError> merge_array(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
+  Merger merger;
+  merger.merge_arrays(receiving, std::move(incoming));
+  return merger.finish();
+}
+
+std::vector<DocumentTreeError> DocumentTreeTable::insert(Key key, DocumentTreeValue value) {
+  Merger merger;
+  merger.insert_entry(*this, TableEntry{std::move(key), std::move(value)});
+  return merger.finish();
+}
+
+std::vector<DocumentTreeError> insert_table_by_header(DocumentTreeTable& table, Key key) {
+  DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+  std::vector<DocumentTreeError> errors = parent.insert(std::move(key), DocumentTreeValue(std::move(table)));
+  table = std::move(parent);
+  return errors;
+}
+
+std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable& table, Key key) {
+  DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+  DocumentTreeArray array;
+  array.kind = ArrayKind::ParentArrayOfTable;
+  array.range = table.range;
+  array.symbol_range = table.symbol_range;
+  array.comment_directives = key.comment_directives;
+  array.values.emplace_back(std::move(table));
+  std::vector<DocumentTreeError> errors = parent.insert(std::move(key), DocumentTreeValue(std::move(array)));
+  table = std::move(parent);
+  return errors;
+}
+
+}  // namespace varno::document

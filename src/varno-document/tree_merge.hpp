@@ -1,0 +1,39 @@
+#pragma once
+// Merging partial document trees. Every header, key-value and array-of-tables
+// element is built as a small tree and merged into the tree so far; the merge
+// is where duplicate and conflicting definitions are found. It never stops
+// early: each problem is an error in the returned list, the definition that was
+// there first survives, and what the later one would have added is dropped
+// wherever it clashes.
+
+#include <vector>
+
+#include "varno-document/document_tree.hpp"
+#include "varno-document/document_tree_error.hpp"
+
+namespace varno::document {
+
+// Merges `incoming` into `receiving` by their table kinds and then entry by
+// entry: new keys are appended, tables merge with tables, arrays of tables
+// with arrays of tables, anything else is a DuplicateKey. A kind that may not
+// receive the other (a table defined twice, a value extending an inline
+// table, dotted keys reaching into a table defined by a header, ...) gives one
+// ConflictTable and drops `incoming` whole.
+std::vector<DocumentTreeError> merge_table(DocumentTreeTable& receiving, DocumentTreeTable incoming);
+
+// Merges `incoming` into `receiving` by the incoming array's kind: an array of
+// tables appends its elements, a parent array of tables merges its one table
+// into the last element, and an array written as a value can only join another
+// such array. Anything else is one ConflictArray.
+std::vector<DocumentTreeError> merge_array(DocumentTreeArray& receiving, DocumentTreeArray incoming);
+
+// Replaces `table` with a new parent table (`DocumentTreeTable::new_parent`)
+// holding it under `key` as a table.
+std::vector<DocumentTreeError> insert_table_by_header(DocumentTreeTable& table, Key key);
+
+// Replaces `table` with a new parent table holding, under `key`, a parent
+// array of tables whose one element is `table`; the array takes the table's
+// ranges and a copy of the key's directives.
+std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable& table, Key key);
+
+}  // namespace varno::document

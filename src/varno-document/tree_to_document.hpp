@@ -1,0 +1,22 @@
+#pragma once
+// The plain document of a document tree: owned texts, no positions and no
+// directive comments. Readers convert only trees built without errors.
+
+#include "varno-document/document_tree.hpp"
+#include "varno-document/document_value.hpp"
+#include "varno-text/toml_version.hpp"
+
+namespace varno::document {
+
+// The table with its entries in insertion order, key texts copied. Root,
+// header, parent and parent-key tables become Table, inline tables
+// InlineTable, key-value tables KeyValue. The version is handed down and does
+// not change the result. An Incomplete value anywhere is an internal failure.
+// Deep trees are converted without recursion.
+DocumentTable into_document_table(DocumentTreeTable table, text::TomlVersion version);
+
+// The value conversion: scalars keep their payloads and written kinds, texts
+// are copied, arrays remember whether they were written as a value.
+DocumentValue into_document_value(DocumentTreeValue value, text::TomlVersion version);
+
+}  // namespace varno::document

@@ -1,0 +1,225 @@
+// The tree's values: display in messages, conversion to the plain document,
+// errors and their diagnostics, and deep trees on a small stack.
+
+#include "varno-document/document_tree.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/internal_error.hpp"
+#include "tree_builders.hpp"
+#include "varno-document/diagnostic.hpp"
+#include "varno-document/tree_display.hpp"
+#include "varno-document/tree_to_document.hpp"
+
+namespace varno::document {
+namespace {
+
+using namespace testing;
+
+DocumentTreeValue string(std::string_view text, StringKind kind) {
+  return TreeString{text, kind, {}, std::nullopt};
+}
+
+DocumentTreeValue floating(double value) { return TreeFloat{value, {}, std::nullopt}; }
+
+TEST(FormatDocumentValue, ScalarsAndContainers) {
+  const auto local_time = date_time::LocalTime{7, 32, 0, 500'000'000};
+  const auto offset = date_time::OffsetDateTime{{1979, 5, 27}, {7, 32, 0, 0}, date_time::TimeOffset::east(-330)};
+  const std::vector<std::pair<DocumentTreeValue, std::string>> cases = [&] {
+    std::vector<std::pair<DocumentTreeValue, std::string>> c;
+    c.emplace_back(TreeBoolean{true, {}, std::nullopt}, "true");
+    c.emplace_back(integer(-17), "-17");
+    c.emplace_back(floating(1.0), "1");
+    c.emplace_back(floating(1e23), "100000000000000000000000");
+    c.emplace_back(floating(-0.0001), "-0.0001");
+    c.emplace_back(floating(std::numeric_limits<double>::infinity()), "inf");
+    c.emplace_back(floating(std::nan("")), "NaN");
+    c.emplace_back(string("a\"b\n", StringKind::BasicString), "\"a\\\"b\\n\"");
+    c.emplace_back(string("C:\\x", StringKind::LiteralString), "'C:\\x'");
+    c.emplace_back(string("two\nlines", StringKind::MultiLineBasicString), "\"\"\"\ntwo\nlines\"\"\"");
+    c.emplace_back(string("raw", StringKind::MultiLineLiteralString), "'''\nraw'''");
+    c.emplace_back(TreeLocalTime{local_time, {}, std::nullopt}, "07:32:00.5");
+    c.emplace_back(TreeOffsetDateTime{offset, {}, std::nullopt}, "1979-05-27T07:32:00-05:30");
+    c.emplace_back(TreeIncomplete{}, "null");
+    c.emplace_back(static_array({integer(1), TreeIncomplete{}, static_array({}), integer(2)}), "[1, [], 2]");
+    c.emplace_back(inline_table({}), "{  }");
+    c.emplace_back(inline_table({{"a", integer(1)}, {"gone", TreeIncomplete{}}, {"b.c", inline_table({{"d", integer(2)}})}}),
+                   "{ a = 1, b.c = { d = 2 } }");
+    return c;
+  }();
+  for (const auto& [value, expected] : cases) EXPECT_EQ(format_document_value(value), expected);
+}
+
+TEST(IntoDocumentTable, KindsTextsAndOrder) {
+  DocumentTreeTable tree = root();
+  std::vector<DocumentTreeTable> parts;
+  parts.push_back(key_value({"a", "b"}, integer(1)));
+  parts.push_back(key_value({"s"}, string("text", StringKind::LiteralString)));
+  parts.push_back(key_value({"x"}, static_array({integer(1), integer(2)})));
+  parts.push_back(key_value({"i"}, inline_table({{"k", TreeBoolean{false, {}, std::nullopt}}})));
+  parts.push_back(array_header({"t"}, {}));
+  parts.push_back(array_header({"t"}, {}));
+  for (auto& part : parts) ASSERT_TRUE(merge_table(tree, std::move(part)).empty());
+
+  const DocumentTable plain = into_document_table(std::move(tree), text::TomlVersion::V1_0_0);
+  EXPECT_EQ(plain.kind(), DocumentTableKind::Table);
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : plain) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "s", "x", "i", "t"}));
+  EXPECT_EQ(plain.find("a")->as_table().kind(), DocumentTableKind::KeyValue);
+  EXPECT_EQ(plain.find("a")->as_table().find("b")->as_integer().value, 1);
+  EXPECT_EQ(plain.find("s")->as_string(), (DocumentString{"text", StringKind::LiteralString}));
+  EXPECT_TRUE(plain.find("x")->as_array().is_array_value);
+  EXPECT_EQ(plain.find("i")->as_table().kind(), DocumentTableKind::InlineTable);
+  const DocumentArray& t = plain.find("t")->as_array();
+  EXPECT_FALSE(t.is_array_value);
+  ASSERT_EQ(t.values.size(), 2u);
+  EXPECT_EQ(t.values[0].as_table().kind(), DocumentTableKind::Table);
+}
+
+TEST(IntoDocumentTable, IncompleteIsAnInternalFailure) {
+  DocumentTreeTable tree = root();
+  ASSERT_TRUE(merge_table(tree, key_value({"a"}, static_array({TreeIncomplete{}}))).empty());
+  EXPECT_THROW((void)into_document_table(std::move(tree), text::TomlVersion::V1_0_0), platform::InternalError);
+}
+
+TEST(DocumentTreeError, CodesAndMessages) {
+  using date_time::DateTimeError;
+  using date_time::DateTimeErrorKind;
+  const std::vector<std::tuple<DocumentTreeError, std::string, std::string>> cases = {
+      {DocumentTreeError::duplicate_key("a.b", {}), "duplicate-key", "duplicate key: a.b"},
+      {DocumentTreeError::conflict_table({}, {}), "conflict-table", "conflicting table"},
+      {DocumentTreeError::conflict_array({}, {}), "conflict-array", "conflicting array"},
+      {DocumentTreeError::parse_int(IntegerParseError::Empty, {}), "parse-int-error",
+       "invalid integer: cannot parse integer from empty string"},
+      {DocumentTreeError::parse_int(IntegerParseError::InvalidDigit, {}), "parse-int-error",
+       "invalid integer: invalid digit found in string"},
+      {DocumentTreeError::parse_int(IntegerParseError::PosOverflow, {}), "parse-int-error",
+       "invalid integer: number too large to fit in target type"},
+      {DocumentTreeError::parse_int(IntegerParseError::NegOverflow, {}), "parse-int-error",
+       "invalid integer: number too small to fit in target type"},
+      {DocumentTreeError::parse_float(FloatParseError::UnderscoreNotBetweenDigits, {}), "parse-float-error",
+       "invalid float: Both sides of the underscore must be numbers"},
+      {DocumentTreeError::parse_float(FloatParseError::LeadingZeros, {}), "parse-float-error",
+       "invalid float: Leading zeros are not allowed"},
+      {DocumentTreeError::parse_float(FloatParseError::Invalid, {}), "parse-float-error",
+       "invalid float: invalid float literal"},
+      {DocumentTreeError::parse_string(toml_text::TomlTextError::InvalidEscapeSequence, {}), "parse-string-error",
+       "invalid string: invalid escape sequence"},
+      {DocumentTreeError::parse_date_time_kind(DocumentTreeErrorKind::ParseOffsetDateTimeError,
+                                               date_time::DateTimeParseErrorKind::OptionalSecondsBeforeV1_1, {}),
+       "parse-offset-date-time-error", "invalid offset date time: optional seconds are allowed in TOML v1.1.0 or later"},
+      {DocumentTreeError::parse_date_time_kind(DocumentTreeErrorKind::ParseLocalTimeError,
+                                               date_time::DateTimeParseErrorKind::OptionalSecondsBeforeV1_1, {}),
+       "parse-local-time-error", "invalid local time: optional seconds are allowed in TOML v1.1.0 or later"},
+      {DocumentTreeError::parse_date_time(DateTimeError{DateTimeErrorKind::InvalidDay, 28}, {}),
+       "parse-date-time-error", "invalid date-time: day must be between 1 and 28"},
+      {DocumentTreeError::parse_comment({}), "parse-comment-error", "invalid comment: invalid control character in input"},
+      {DocumentTreeError::incomplete_node({}), "incomplete-node", "incomplete node"},
+  };
+  for (const auto& [error, code, message] : cases) {
+    EXPECT_EQ(document_tree_error_code(error.kind), code);
+    EXPECT_EQ(document_tree_error_message(error), message);
+  }
+  EXPECT_EQ(document_tree_error_code(DocumentTreeErrorKind::ParseLocalDateTimeError), "parse-local-date-time-error");
+  EXPECT_EQ(document_tree_error_code(DocumentTreeErrorKind::ParseLocalDateError), "parse-local-date-error");
+}
+
+TEST(Diagnostics, ConflictingArraysMarkTheFirstDefinitionOnce) {
+  std::vector<Diagnostic> diagnostics;
+  document_tree_errors_to_diagnostics(
+      {DocumentTreeError::duplicate_key("a", {4, 5}), DocumentTreeError::conflict_array({0, 3}, {10, 14}),
+       DocumentTreeError::conflict_array({0, 3}, {20, 24})},
+      diagnostics);
+  const std::vector<Diagnostic> expected = {
+      {"duplicate-key", "duplicate key: a", std::nullopt, {4, 5}, DiagnosticLevel::Error},
+      {"conflict-array", "conflicting array", std::nullopt, {0, 3}, DiagnosticLevel::Error},
+      {"conflict-array", "conflicting array", std::nullopt, {10, 14}, DiagnosticLevel::Error},
+      {"conflict-array", "conflicting array", std::nullopt, {20, 24}, DiagnosticLevel::Error},
+  };
+  EXPECT_EQ(diagnostics, expected);
+  // A later call sees the marks already in the list.
+  document_tree_errors_to_diagnostics({DocumentTreeError::conflict_array({10, 14}, {30, 31})}, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 5u);
+  EXPECT_EQ(diagnostics.back().range, (text::Span{30, 31}));
+}
+
+TEST(Diagnostics, ShiftMovesTheRangeAndWarns) {
+  const Diagnostic given{"x", "y", std::string("file.toml"), {0, 4}, DiagnosticLevel::Error};
+  const Diagnostic shifted = shift_diagnostic_span(given, 10);
+  EXPECT_EQ(shifted, (Diagnostic{"x", "y", std::nullopt, {10, 14}, DiagnosticLevel::Warning}));
+  EXPECT_THROW((void)shift_diagnostic_span({"x", "y", std::nullopt, {0, 1}, DiagnosticLevel::Error}, 0xFFFFFFFF),
+               platform::InternalError);
+  EXPECT_EQ(diagnostic_level_text(DiagnosticLevel::Warning), "warning");
+}
+
+void run_on_small_stack(std::function<void()> work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 512 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  (*static_cast<std::function<void()>*>(argument))();
+                  return nullptr;
+                },
+                &work),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Far deeper than any document may nest (128 x 128 levels): built, copied,
+// displayed, converted and released on a 512 KiB stack.
+TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
+  bool done = false;
+  run_on_small_stack([&] {
+    constexpr int kDepth = 100'000;
+    DocumentTreeValue value = integer(1);
+    for (int level = 0; level < kDepth; ++level) {
+      if (level % 2 == 0) {
+        DocumentTreeArray array;
+        array.values.push_back(std::move(value));
+        value = std::move(array);
+      } else {
+        DocumentTreeTable table;
+        table.kind = TableKind::InlineTable;
+        table.entries.append({key("k"), std::move(value)});
+        value = std::move(table);
+      }
+    }
+    const DocumentTreeValue copy = value;
+    const std::string text = format_document_value(copy);
+    EXPECT_EQ(text.size(), 50'000 * std::string_view("{ k = [").size() + 1 + 50'000 * std::string_view("] }").size());
+    DocumentValue plain = into_document_value(std::move(value), text::TomlVersion::V1_1_0);
+    EXPECT_EQ(plain.kind(), ValueKind::Table);
+    DocumentTreeTable tree = root();
+    (void)tree.insert(key("deep"), copy);
+    DocumentTreeTable again = tree;
+    EXPECT_EQ(merge_table(tree, std::move(again)).size(), 1u);  // a duplicate at the top
+    done = true;
+  });
+  EXPECT_TRUE(done);
+}
+
+TEST(TableEntries, LargeTablesFindEveryKey) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("key" + std::to_string(i));
+  DocumentTreeTable table;
+  for (const auto& name : names) ASSERT_TRUE(table.insert(key(name), integer(1)).empty());
+  for (const auto& name : names) ASSERT_NE(table.find(name), nullptr) << name;
+  EXPECT_EQ(table.find("key100"), nullptr);
+  const DocumentTreeTable copy = table;
+  EXPECT_NE(copy.find("key99"), nullptr);
+  EXPECT_EQ(table.insert(key("key5"), integer(2)).size(), 1u);
+  EXPECT_EQ(copy.entries.size(), 100u);
+}
+
+}  // namespace
+}  // namespace varno::document
