@@ -123,7 +123,7 @@ DocumentTreeValue& DocumentTreeValue::operator=(DocumentTreeValue&& other) noexc
 
 // Takes nested containers out level by level into one list and releases them
 // from there, so that no destructor call ever meets a nested container.
-DocumentTreeValue::~DocumentTreeValue() {
+void DocumentTreeValue::release_nested() {
   if (!is_container()) return;
   std::vector<DocumentTreeValue> pending;
   move_out_containers(pending);
@@ -238,43 +238,55 @@ DocumentTreeTable& DocumentTreeValue::as_table() {
 namespace {
 // Up to this many entries a table is searched in place.
 constexpr std::size_t kLinearSearchLimit = 8;
+
+std::size_t hash_key(std::string_view text) { return std::hash<std::string_view>{}(text); }
 }  // namespace
-
-TableEntries::TableEntries(const TableEntries& other)
-    : entries_(other.entries_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
-
-TableEntries& TableEntries::operator=(const TableEntries& other) {
-  if (this != &other) *this = TableEntries(other);
-  return *this;
-}
-
-TableEntries::~TableEntries() = default;
 
 TableEntry* TableEntries::find(std::string_view key_text) {
   return const_cast<TableEntry*>(std::as_const(*this).find(key_text));
 }
 
 const TableEntry* TableEntries::find(std::string_view key_text) const {
-  if (index_) {
-    const auto found = index_->find(key_text);
-    return found == index_->end() ? nullptr : &entries_[found->second];
+  if (slots_.empty()) {
+    for (const TableEntry& entry : entries_) {
+      if (entry.key.text == key_text) return &entry;
+    }
+    return nullptr;
   }
-  for (const TableEntry& entry : entries_) {
-    if (entry.key.text == key_text) return &entry;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash_key(key_text) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t position = slots_[slot];
+    if (position == 0) return nullptr;
+    if (entries_[position - 1].key.text == key_text) return &entries_[position - 1];
   }
-  return nullptr;
 }
 
 void TableEntries::append(TableEntry entry) {
   entries_.push_back(std::move(entry));
-  if (index_) {
-    index_->emplace(entries_.back().key.text, static_cast<std::uint32_t>(entries_.size() - 1));
-  } else if (entries_.size() > kLinearSearchLimit) {
-    index_ = std::make_unique<Index>();
-    index_->reserve(entries_.size() * 2);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      index_->emplace(entries_[i].key.text, static_cast<std::uint32_t>(i));
-    }
+  if (entries_.size() <= kLinearSearchLimit) return;
+  if (entries_.size() * 2 > slots_.size()) {
+    rehash();
+  } else {
+    index_last();
+  }
+}
+
+void TableEntries::index_last() {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash_key(entries_.back().key.text) & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+}
+
+void TableEntries::rehash() {
+  std::size_t size = 32;
+  while (size < entries_.size() * 4) size *= 2;
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t slot = hash_key(entries_[i].key.text) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 

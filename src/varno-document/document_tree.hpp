@@ -20,7 +20,6 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -161,7 +160,9 @@ class DocumentTreeValue {
   DocumentTreeValue(DocumentTreeValue&& other) noexcept = default;
   DocumentTreeValue& operator=(const DocumentTreeValue& other);
   DocumentTreeValue& operator=(DocumentTreeValue&& other) noexcept;
-  ~DocumentTreeValue();
+  ~DocumentTreeValue() {
+    if (holds_container()) release_nested();
+  }
 
   ValueKind kind() const { return static_cast<ValueKind>(payload_.index()); }
   bool is_array() const { return kind() == ValueKind::Array; }
@@ -200,6 +201,13 @@ class DocumentTreeValue {
   template <class T>
   const T& payload_as() const;
 
+  static constexpr std::size_t kArrayIndex = static_cast<std::size_t>(ValueKind::Array);
+  static constexpr std::size_t kTableIndex = static_cast<std::size_t>(ValueKind::Table);
+  bool holds_container() const {
+    return payload_.index() == kArrayIndex || payload_.index() == kTableIndex;
+  }
+  // Releases the containers below this one level by level.
+  void release_nested();
   bool is_container() const;
   // Moves every non-empty array or table among the direct children to `out`.
   void move_out_containers(std::vector<DocumentTreeValue>& out);
@@ -213,18 +221,13 @@ struct TableEntry {
 };
 
 // The entries of a table in insertion order, unique by key text. Small tables
-// are searched in place; larger ones keep a hash index of their key texts.
+// are searched in place; larger ones keep an open-addressing hash index of
+// entry positions, one allocation however many entries.
 class TableEntries {
  public:
   using iterator = std::vector<TableEntry>::iterator;
   using const_iterator = std::vector<TableEntry>::const_iterator;
 
-  TableEntries() = default;
-  TableEntries(const TableEntries& other);
-  TableEntries(TableEntries&& other) noexcept = default;
-  TableEntries& operator=(const TableEntries& other);
-  TableEntries& operator=(TableEntries&& other) noexcept = default;
-  ~TableEntries();
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -243,10 +246,14 @@ class TableEntries {
   void reserve(std::size_t count) { entries_.reserve(count); }
 
  private:
-  using Index = std::unordered_map<std::string_view, std::uint32_t>;
+  // Rebuilds the index at twice the capacity the entries need.
+  void rehash();
+  void index_last();
 
   std::vector<TableEntry> entries_;
-  std::unique_ptr<Index> index_;  // present once the table outgrows a linear search
+  // Entry positions plus one, 0 for a free slot; a power of two long, at most
+  // half full. Empty while the table is searched in place.
+  std::vector<std::uint32_t> slots_;
 };
 
 struct DocumentTreeTable {

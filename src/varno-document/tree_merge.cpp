@@ -14,26 +14,34 @@ bool is_dotted_key_table(TableKind kind) { return kind == TableKind::KeyValue ||
 // visited depth first in insertion order, as a recursive merge would.
 class Merger {
  public:
-  // Starts merging `incoming` into `receiving`. `nested` tells a table met
-  // under a key of a merge from the table a merge starts with: a header's
-  // table receives its own dotted key-values, while a header table met under
-  // a key must not receive another header's dotted keys.
-  void start_table_merge(DocumentTreeTable& receiving, DocumentTreeTable incoming, bool nested);
+  // Merges `incoming` into `receiving`. `nested` tells a table met under a key
+  // of a merge from the table a merge starts with: a header's table receives
+  // its own dotted key-values, while a header table met under a key must not
+  // receive another header's dotted keys.
+  void merge_tables(DocumentTreeTable& receiving, DocumentTreeTable& incoming, bool nested);
   void merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incoming);
-  // The per-entry rule: append, merge or DuplicateKey.
+  // The per-entry rule: append, merge or DuplicateKey; merges it starts are
+  // finished before it returns.
   void insert_entry(DocumentTreeTable& receiving, TableEntry entry);
-  // Finishes every merge started.
-  std::vector<DocumentTreeError> finish();
+  // Visits every merge queued below, depth first.
+  void finish();
+  std::vector<DocumentTreeError> take_errors() { return std::move(errors_); }
 
  private:
+  // A table merge whose entries are still being visited.
   struct Frame {
     DocumentTreeTable* receiving;
     DocumentTreeTable incoming;  // its entries are moved out one by one
     std::size_t next = 0;
   };
 
-  // The kind gate: false when `incoming` may not enter `receiving`.
+  // The kind gate, the widening and the directive lists: false when
+  // `incoming` may not enter `receiving`.
+  bool open(DocumentTreeTable& receiving, DocumentTreeTable& incoming, bool nested);
   bool admits(DocumentTreeTable& receiving, const DocumentTreeTable& incoming, bool nested, bool& takes_lists);
+  // Queues a merge met under a key; `finish` visits it.
+  void start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming);
+  void insert_one(DocumentTreeTable& receiving, TableEntry entry);
 
   std::vector<Frame> frames_;
   std::vector<DocumentTreeError> errors_;
@@ -85,11 +93,11 @@ bool Merger::admits(DocumentTreeTable& receiving, const DocumentTreeTable& incom
   platform::internal_failure("unknown table kind");
 }
 
-void Merger::start_table_merge(DocumentTreeTable& receiving, DocumentTreeTable incoming, bool nested) {
+bool Merger::open(DocumentTreeTable& receiving, DocumentTreeTable& incoming, bool nested) {
   bool takes_lists = false;
   if (!admits(receiving, incoming, nested, takes_lists)) {
     errors_.push_back(DocumentTreeError::conflict_table(receiving.symbol_range, incoming.symbol_range));
-    return;
+    return false;
   }
   receiving.range = cover(receiving.range, incoming.range);
   receiving.symbol_range = cover(receiving.symbol_range, incoming.symbol_range);
@@ -102,7 +110,18 @@ void Merger::start_table_merge(DocumentTreeTable& receiving, DocumentTreeTable i
       receiving.dangling_comment_directives = std::move(incoming.dangling_comment_directives);
     }
   }
-  if (!incoming.entries.empty()) frames_.push_back(Frame{&receiving, std::move(incoming)});
+  return true;
+}
+
+void Merger::merge_tables(DocumentTreeTable& receiving, DocumentTreeTable& incoming, bool nested) {
+  if (!open(receiving, incoming, nested)) return;
+  for (TableEntry& entry : incoming.entries) insert_entry(receiving, std::move(entry));
+}
+
+void Merger::start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming) {
+  if (open(receiving, incoming, true) && !incoming.entries.empty()) {
+    frames_.push_back(Frame{&receiving, std::move(incoming)});
+  }
 }
 
 void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
@@ -124,14 +143,14 @@ void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incomi
       if (receiving.values.empty() || !receiving.values.back().is_table()) {
         receiving.push(std::move(element));
       } else {
-        start_table_merge(receiving.values.back().as_table(), std::move(element.as_table()), true);
+        start_nested(receiving.values.back().as_table(), std::move(element.as_table()));
       }
       return;
     }
   }
 }
 
-void Merger::insert_entry(DocumentTreeTable& receiving, TableEntry entry) {
+void Merger::insert_one(DocumentTreeTable& receiving, TableEntry entry) {
   TableEntry* existing = receiving.entries.find(entry.key.text);
   if (existing == nullptr) {
     receiving.entries.append(std::move(entry));
@@ -143,13 +162,18 @@ void Merger::insert_entry(DocumentTreeTable& receiving, TableEntry entry) {
       added.as_array().kind != ArrayKind::Array) {
     merge_arrays(present.as_array(), std::move(added.as_array()));
   } else if (present.is_table() && added.is_table()) {
-    start_table_merge(present.as_table(), std::move(added.as_table()), true);
+    start_nested(present.as_table(), std::move(added.as_table()));
   } else {
     errors_.push_back(DocumentTreeError::duplicate_key(entry.key.text, entry.key.range));
   }
 }
 
-std::vector<DocumentTreeError> Merger::finish() {
+void Merger::insert_entry(DocumentTreeTable& receiving, TableEntry entry) {
+  insert_one(receiving, std::move(entry));
+  finish();
+}
+
+void Merger::finish() {
   while (!frames_.empty()) {
     Frame& top = frames_.back();
     if (top.next == top.incoming.entries.size()) {
@@ -158,36 +182,37 @@ std::vector<DocumentTreeError> Merger::finish() {
     }
     DocumentTreeTable& receiving = *top.receiving;
     TableEntry entry = std::move(top.incoming.entries[top.next++]);
-    insert_entry(receiving, std::move(entry));  // may push a frame; `top` is not used after it
+    insert_one(receiving, std::move(entry));  // may push a frame; `top` is not used after it
   }
-  return std::move(errors_);
 }
 
 }  // namespace
 
 std::vector<DocumentTreeError> merge_table(DocumentTreeTable& receiving, DocumentTreeTable incoming) {
   Merger merger;
-  merger.start_table_merge(receiving, std::move(incoming), false);
-  return merger.finish();
+  merger.merge_tables(receiving, incoming, false);
+  return merger.take_errors();
 }
 
 std::vector<DocumentTreeError> merge_array(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
   Merger merger;
   merger.merge_arrays(receiving, std::move(incoming));
-  return merger.finish();
+  merger.finish();
+  return merger.take_errors();
 }
 
 std::vector<DocumentTreeError> DocumentTreeTable::insert(Key key, DocumentTreeValue value) {
   Merger merger;
   merger.insert_entry(*this, TableEntry{std::move(key), std::move(value)});
-  return merger.finish();
+  return merger.take_errors();
 }
 
+// The parent is fresh, so the key is always new in it.
 std::vector<DocumentTreeError> insert_table_by_header(DocumentTreeTable& table, Key key) {
   DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
-  std::vector<DocumentTreeError> errors = parent.insert(std::move(key), DocumentTreeValue(std::move(table)));
+  parent.entries.append({std::move(key), DocumentTreeValue(std::move(table))});
   table = std::move(parent);
-  return errors;
+  return {};
 }
 
 std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable& table, Key key) {
@@ -198,9 +223,9 @@ std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable&
   array.symbol_range = table.symbol_range;
   array.comment_directives = key.comment_directives;
   array.values.emplace_back(std::move(table));
-  std::vector<DocumentTreeError> errors = parent.insert(std::move(key), DocumentTreeValue(std::move(array)));
+  parent.entries.append({std::move(key), DocumentTreeValue(std::move(array))});
   table = std::move(parent);
-  return errors;
+  return {};
 }
 
 }  // namespace varno::document
