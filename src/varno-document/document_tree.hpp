@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "varno-date-time/date_time.hpp"
-#include "varno-document/comment_directive_text.hpp"
+#include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-document/document_tree_error.hpp"
 #include "varno-document/literal_kind.hpp"
 #include "varno-document/value_kind.hpp"
@@ -35,6 +35,10 @@ namespace varno::document {
 
 struct DocumentTreeTable;
 struct DocumentTreeArray;
+
+// One key or value directive comment ("#", optional white space, "varno:"):
+// its content and where the marker and the content stand.
+using ast::CommentDirectiveText;
 
 // The directive comments of one place, in source order. Absent means the place
 // had no directive comment at all, which readers tell apart from empty.
