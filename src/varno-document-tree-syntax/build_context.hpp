@@ -1,0 +1,35 @@
+#pragma once
+// What every conversion of the document-tree builder reads: the tape, the
+// decoded texts of its string and key tokens, and the TOML version in force.
+
+#include <iterator>
+#include <vector>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-document/document_tree_error.hpp"
+#include "varno-parser/tape.hpp"
+#include "varno-text/toml_version.hpp"
+
+namespace varno::document_tree {
+
+using lexer::SyntaxKind;
+using parser::SyntaxTape;
+
+struct BuildContext {
+  const SyntaxTape& tape;
+  const ast::DecodedTextPool& pool;  // built from `tape`, under `version`
+  text::TomlVersion version;
+};
+
+// The errors of one conversion, in the order they were met.
+using Errors = std::vector<document::DocumentTreeError>;
+
+inline void append_errors(Errors& into, Errors more) {
+  if (into.empty()) {
+    into = std::move(more);
+  } else {
+    into.insert(into.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+}
+
+}  // namespace varno::document_tree

@@ -1,0 +1,322 @@
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/header_index.hpp"
+#include "varno-document-tree-syntax/support.hpp"
+#include "varno-document-tree-syntax/value.hpp"
+#include "varno-document/tree_merge.hpp"
+
+namespace varno::document_tree {
+namespace {
+
+using document::DirectiveList;
+using document::DocumentTreeArray;
+using document::DocumentTreeError;
+using document::DocumentTreeTable;
+using document::DocumentTreeValue;
+using document::Key;
+using document::KeyKind;
+using document::TableEntry;
+using document::TableKind;
+
+KeyKind key_kind(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::BASIC_STRING: return KeyKind::BasicString;
+    case SyntaxKind::LITERAL_STRING: return KeyKind::LiteralString;
+    default: return KeyKind::Bare;
+  }
+}
+
+// A KEY_VALUE node once read: its leading comments' directives, its keys and
+// its value (none when the node has no keys).
+struct KeyValueParts {
+  text::Span node_span;
+  DirectiveList leading;
+  std::vector<Key> keys;
+  std::optional<DocumentTreeValue> value;
+};
+
+// The tree of a key-value below its first key, and the range and symbol range
+// of the table that holds that key.
+struct KeyValueEntry {
+  TableEntry entry;
+  text::Span range;
+  text::Span symbol_range;
+};
+
+KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
+  KeyValueParts parts{node.span(), {}, {}, std::nullopt};
+  take_leading_comments(node, parts.leading, errors);
+  const auto keys = node.keys();
+  if (!keys) {
+    errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
+    return parts;
+  }
+  parts.keys = keys_into_document_tree(context, *keys, errors);
+  if (const auto value = node.value()) {
+    parts.value = value_into_document_tree(context, *value, errors);
+    return parts;
+  }
+  errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
+  parts.value = document::TreeIncomplete{{parts.node_span.end, parts.node_span.end}};
+  return parts;
+}
+
+// The directives of the comment lines above (`leading`), then those found in
+// the value's node, go to the value and every key. With one key the entry is
+// the key and its value; with more, the last key and the value make the
+// KeyValue table (which keeps the two lists apart), held by one ParentKey
+// table per key but the first. Needs at least one key and the value.
+[[gnu::noinline]] KeyValueEntry key_value_entry(KeyValueParts& parts) {
+  DocumentTreeValue& value = *parts.value;
+  std::vector<Key>& keys = parts.keys;
+  DirectiveList own;
+  if (const DirectiveList* found = value.comment_directives()) own = *found;
+  DirectiveList all = parts.leading;
+  document::append_directives(all, own);
+  if (all && !all->empty()) {
+    if (DirectiveList* list = value.comment_directives()) *list = all;
+    for (Key& key : keys) key.comment_directives = all;
+  }
+  text::Span range = document::cover(parts.node_span, value.range());
+  text::Span symbol_range = document::cover(parts.node_span, value.symbol_range());
+  if (keys.size() == 1) return {{std::move(keys[0]), std::move(value)}, range, symbol_range};
+
+  // Each table here is fresh, so its one key is new.
+  DocumentTreeTable table;
+  table.kind = TableKind::KeyValue;
+  table.range = range;
+  table.symbol_range = symbol_range;
+  adopt(table.comment_directives, parts.leading);
+  adopt(table.inner_comment_directives, std::move(own));
+  std::size_t position = keys.size() - 1;
+  table.entries.append({std::move(keys[position]), std::move(value)});
+  while (--position > 0) {
+    DocumentTreeTable parent;
+    parent.kind = TableKind::ParentKey;
+    parent.range = {keys[position].range.start, table.range.end};
+    parent.symbol_range = {keys[position].range.start, table.symbol_range.end};
+    parent.comment_directives = keys[position].comment_directives;
+    parent.entries.append({std::move(keys[position]), std::move(table)});
+    table = std::move(parent);
+  }
+  range = {keys[0].range.start, table.range.end};
+  symbol_range = {keys[0].range.start, table.symbol_range.end};
+  return {{std::move(keys[0]), std::move(table)}, range, symbol_range};
+}
+
+// The partial tree of a key-value: the KeyValue table holding the last key
+// and the value inside one ParentKey table per earlier key. Without keys it
+// is the empty KeyValue table.
+DocumentTreeTable key_value_table(KeyValueParts parts) {
+  DocumentTreeTable table;
+  table.range = table.symbol_range = parts.node_span;
+  if (parts.keys.empty() || !parts.value) {
+    table.kind = TableKind::KeyValue;
+    adopt(table.comment_directives, std::move(parts.leading));
+    return table;
+  }
+  const bool single = parts.keys.size() == 1;
+  DirectiveList leading = parts.leading;
+  DirectiveList own;
+  if (const DirectiveList* found = parts.value->comment_directives()) own = *found;
+  KeyValueEntry built = key_value_entry(parts);
+  table.range = built.range;
+  table.symbol_range = built.symbol_range;
+  if (single) {
+    table.kind = TableKind::KeyValue;
+    adopt(table.comment_directives, std::move(leading));
+    adopt(table.inner_comment_directives, std::move(own));
+  } else {
+    table.kind = TableKind::ParentKey;
+    table.comment_directives = built.entry.key.comment_directives;
+  }
+  table.entries.append(std::move(built.entry));
+  return table;
+}
+
+// Merges a key-value into the root, a header's table or an inline table
+// being built: the same as merging its partial tree, whose kind these tables
+// always admit and whose own directive lists a merge drops, without making
+// that table.
+void merge_key_value(DocumentTreeTable& table, KeyValueParts parts, Errors& errors) {
+  if (table.kind != TableKind::Root && table.kind != TableKind::Table) {
+    append_errors(errors, document::merge_table(table, key_value_table(std::move(parts))));
+    return;
+  }
+  if (parts.keys.empty() || !parts.value) {
+    table.range = document::cover(table.range, parts.node_span);
+    table.symbol_range = document::cover(table.symbol_range, parts.node_span);
+    return;
+  }
+  KeyValueEntry built = key_value_entry(parts);
+  table.range = document::cover(table.range, built.range);
+  table.symbol_range = document::cover(table.symbol_range, built.symbol_range);
+  append_errors(errors, table.insert(std::move(built.entry.key), std::move(built.entry.value)));
+}
+
+// The key-values of a KEY_VALUE_GROUP, merged into `table` one by one.
+void merge_key_value_group(const BuildContext& context, const ast::KeyValueGroup& group, DocumentTreeTable& table,
+                           Errors& errors) {
+  for (const ast::KeyValue key_value : group.key_values()) {
+    merge_key_value(table, read_key_value(context, key_value, errors), errors);
+  }
+}
+
+// Both kinds of header. Once the header's table is built, it is wrapped key
+// by key from the last: a key prefix that names an earlier array of tables
+// (the header index knows) takes the table into that array's last element.
+template <class Header>
+DocumentTreeTable header_into_document_tree(const BuildContext& context, const Header& node, Errors& errors) {
+  constexpr bool kArrayOfTables = std::is_same_v<Header, ast::ArrayOfTable>;
+  const SyntaxTape& tape = context.tape;
+  const text::Span node_span = node.span();
+
+  DocumentTreeTable table;
+  table.kind = TableKind::Table;
+  table.range = node_span;
+  const auto open = child_of_kind(
+      tape, node.index(), kArrayOfTables ? SyntaxKind::DOUBLE_BRACKET_START : SyntaxKind::BRACKET_START);
+  table.symbol_range = {open ? tape.entry(*open).start : node_span.start, node_span.end};
+
+  // The comment lines above the header and the comment trailing it; then the
+  // comment groups that open the body.
+  DirectiveList header_directives;
+  take_leading_comments(node, header_directives, errors);
+  if (const auto trailing = ast::trailing_comment_after(
+          node, kArrayOfTables ? SyntaxKind::DOUBLE_BRACKET_END : SyntaxKind::BRACKET_END)) {
+    take_comment(*trailing, header_directives, errors);
+  }
+  DirectiveList inner;
+  ast::ChildIter body(node);
+  while (const auto group = ast::next_table_header_dangling_comment_group(body)) {
+    take_comment_group(*group, inner, errors);
+  }
+  adopt(table.comment_directives, std::move(header_directives));
+  adopt(table.inner_comment_directives, std::move(inner));
+
+  const auto keys_node = node.keys();
+  if (!keys_node) {
+    errors.push_back(DocumentTreeError::incomplete_node(node_span));
+    return table;
+  }
+  std::vector<Key> keys = keys_into_document_tree(context, *keys_node, errors);
+  if (keys.empty()) return table;
+
+  // The comment groups between and after the key-value groups of the body.
+  DirectiveList dangling;
+  while (const auto group = ast::next_table_body_group(body)) {
+    if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
+      merge_key_value_group(context, *key_values, table, errors);
+    } else {
+      take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, errors);
+    }
+  }
+  adopt(table.dangling_comment_directives, std::move(dangling));
+
+  const ast::HeaderInfo info = ast::HeaderIndex::lookup(tape, node.index());
+  const auto names_array = [&](std::size_t position) {
+    return position < info.array_of_tables_indices.size() && info.array_of_tables_indices[position] != 0;
+  };
+  std::size_t position = keys.size() - 1;
+  if constexpr (kArrayOfTables) {
+    // The header's directives move to the array of tables and its last key.
+    Key& last = keys[position];
+    last.comment_directives = std::move(table.comment_directives);
+    table.comment_directives.reset();
+    DocumentTreeArray array;
+    array.kind = document::ArrayKind::ArrayOfTable;
+    array.range = table.range;
+    array.symbol_range = table.symbol_range;
+    array.comment_directives = last.comment_directives;
+    DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+    array.values.emplace_back(std::move(table));
+    parent.entries.append({std::move(last), std::move(array)});  // the parent is fresh
+    table = std::move(parent);
+  } else {
+    keys[position].comment_directives = table.comment_directives;
+    append_errors(errors, document::insert_table_by_header(table, std::move(keys[position])));
+  }
+  while (position-- > 0) {
+    if constexpr (!kArrayOfTables) keys[position].comment_directives = table.comment_directives;
+    if (names_array(position)) {
+      append_errors(errors, document::insert_array_of_tables_element(table, std::move(keys[position])));
+    } else {
+      append_errors(errors, document::insert_table_by_header(table, std::move(keys[position])));
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion version,
+                                const ast::DecodedTextPool& pool) {
+  const BuildContext context{root_node.tape(), pool, version};
+  DocumentTree tree{std::make_shared<DocumentTreeTable>(), {}};
+  DocumentTreeTable& root = *tree.root;
+  root.kind = TableKind::Root;
+  root.range = root.symbol_range = root_node.span();
+
+  // The comment groups at the top of the document, then the body's groups.
+  ast::ChildIter body(root_node);
+  DirectiveList inner;
+  while (const auto comment = ast::next_head_comment(body)) take_comment(*comment, inner, tree.errors);
+  adopt(root.inner_comment_directives, std::move(inner));
+  DirectiveList dangling;
+  while (const auto group = ast::next_body_group(body)) {
+    if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
+      merge_key_value_group(context, *key_values, root, tree.errors);
+    } else {
+      take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, tree.errors);
+    }
+  }
+  adopt(root.dangling_comment_directives, std::move(dangling));
+
+  // The headers, after all of the root's key-values.
+  for (const std::uint32_t child : root_node.children()) {
+    if (const auto header = ast::cast<ast::Table>(root_node.tape(), child)) {
+      append_errors(tree.errors, document::merge_table(root, table_into_document_tree(context, *header, tree.errors)));
+    } else if (const auto array = ast::cast<ast::ArrayOfTable>(root_node.tape(), child)) {
+      append_errors(tree.errors,
+                    document::merge_table(root, array_of_table_into_document_tree(context, *array, tree.errors)));
+    }
+  }
+  return tree;
+}
+
+DocumentTreeTable table_into_document_tree(const BuildContext& context, const ast::Table& table, Errors& errors) {
+  return header_into_document_tree(context, table, errors);
+}
+
+DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context, const ast::ArrayOfTable& array_of_table,
+                                                    Errors& errors) {
+  return header_into_document_tree(context, array_of_table, errors);
+}
+
+std::vector<Key> keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
+  const SyntaxTape& tape = context.tape;
+  std::vector<Key> keys;
+  for (const parser::SyntaxElement key : keys_node.key_nodes()) {
+    const auto token = own_token(tape, key.index);
+    if (!token) {
+      errors.push_back(DocumentTreeError::incomplete_node(key.span()));
+      continue;
+    }
+    const toml_text::DecodedText decoded = context.pool.token_text(tape, *token);
+    std::string_view text = tape.source_text(*token);
+    if (decoded) {
+      text = decoded.text();
+    } else {
+      errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
+    }
+    keys.push_back(Key{std::nullopt, text, tape.entry(*token).span(), key_kind(key.kind())});
+  }
+  return keys;
+}
+
+DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
+  return key_value_table(read_key_value(context, node, errors));
+}
+
+}  // namespace varno::document_tree

@@ -1,0 +1,53 @@
+#pragma once
+// Building the document tree of a parsed TOML document. Every header,
+// key-value and value becomes a small partial tree that is merged into the
+// tree so far; duplicate and conflicting definitions, literals that do not
+// convert, comments with control characters and nodes the parser could not
+// complete become errors, and building goes on after each one.
+//
+// Key texts and string values are views of the source and the decoded text
+// pool, which must outlive the tree.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/build_context.hpp"
+#include "varno-document/document_tree.hpp"
+
+namespace varno::document_tree {
+
+struct DocumentTree {
+  // Shared: the tasks of one request read the same root; one that needs to
+  // change it works on a copy.
+  std::shared_ptr<document::DocumentTreeTable> root;
+  // In the order found: within a conversion comment, key, value and merge
+  // errors as met; the root's key-values before all headers.
+  Errors errors;
+};
+
+// The tree of a parsed document; `pool` was built from its tape under
+// `version`.
+DocumentTree into_document_tree(const ast::Root& root, text::TomlVersion version, const ast::DecodedTextPool& pool);
+
+// One TABLE header with its body, wrapped under its keys: a ParentTable holding
+// the first key.
+document::DocumentTreeTable table_into_document_tree(const BuildContext& context, const ast::Table& table,
+                                                     Errors& errors);
+
+// One ARRAY_OF_TABLE header with its body: its table as the one element of an
+// array of tables, wrapped under its keys.
+document::DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
+                                                              const ast::ArrayOfTable& array_of_table, Errors& errors);
+
+// One KEY_VALUE: the KeyValue table holding the last key and the value, inside
+// one ParentKey table per earlier key.
+document::DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& key_value,
+                                                         Errors& errors);
+
+// The keys of a KEYS node in order. A key whose text does not decode is kept
+// under its raw source text, with a ParseStringError.
+std::vector<document::Key> keys_into_document_tree(const BuildContext& context, const ast::Keys& keys, Errors& errors);
+
+}  // namespace varno::document_tree

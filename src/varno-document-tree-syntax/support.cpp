@@ -1,0 +1,65 @@
+#include "varno-document-tree-syntax/support.hpp"
+
+namespace varno::document_tree {
+namespace {
+
+bool is_control(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+}  // namespace
+
+platform::Expected<std::string_view, document::DocumentTreeError> validate_comment(const SyntaxTape& tape,
+                                                                                   std::uint32_t comment) {
+  const std::string_view text = tape.source_text(comment).substr(1);
+  for (const char c : text) {
+    if (is_control(static_cast<unsigned char>(c))) {
+      return platform::unexpected(document::DocumentTreeError::parse_comment(tape.entry(comment).span()));
+    }
+  }
+  return text;
+}
+
+void take_comment(const ast::Comment& comment, document::DirectiveList& directives, Errors& errors) {
+  if (auto checked = validate_comment(comment.tape(), comment.index()); !checked) {
+    errors.push_back(std::move(checked.error()));
+  }
+  if (auto directive = comment.varno_colon_directive()) {
+    if (!directives) directives.emplace();
+    directives->push_back(std::move(*directive));
+  }
+}
+
+void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveList& directives, Errors& errors) {
+  for (const ast::Comment comment : group.comments()) take_comment(comment, directives, errors);
+}
+
+std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveList& directives, Errors& errors) {
+  std::uint32_t after = node.index();
+  for (const ast::Comment& comment : ast::leading_comments(node)) {
+    take_comment(comment, directives, errors);
+    after = comment.index() + 1;
+  }
+  return after;
+}
+
+std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before) {
+  const auto last = node.tape().last_token(node.index());
+  if (!last || last->kind() != SyntaxKind::COMMENT || last->index < not_before) return std::nullopt;
+  return ast::Comment(node.tape(), last->index);
+}
+
+std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node) {
+  const SyntaxKind kind = tape.kind(node);
+  for (std::uint32_t i = node + 1; i < tape.entry(node).subtree_end; ++i) {
+    if (tape.entry(i).is_token() && tape.kind(i) == kind) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind) {
+  for (const std::uint32_t child : tape.children(node)) {
+    if (tape.kind(child) == kind) return child;
+  }
+  return std::nullopt;
+}
+
+}  // namespace varno::document_tree

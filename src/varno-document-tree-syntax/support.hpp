@@ -1,0 +1,50 @@
+#pragma once
+// Comment handling of the document-tree builder: every comment is checked for
+// control characters, and the key and value directives among them ("#",
+// optional white space, "varno:") are gathered for the place they belong to.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/expected.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/build_context.hpp"
+#include "varno-document/document_tree.hpp"
+
+namespace varno::document_tree {
+
+// The comment's text after its "#", or a ParseCommentError spanning the
+// comment when that text holds a control character other than tab
+// (U+0000 to U+0008, U+000A to U+001F, U+007F).
+platform::Expected<std::string_view, document::DocumentTreeError> validate_comment(const SyntaxTape& tape,
+                                                                                   std::uint32_t comment);
+
+// Checks the comment (its error goes to `errors`) and appends its directive,
+// if it is one, to `directives`; a comment that fails the check still counts.
+void take_comment(const ast::Comment& comment, document::DirectiveList& directives, Errors& errors);
+
+// The same for every comment of a comment group.
+void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveList& directives, Errors& errors);
+
+// The same for the comments that open the node's children (the comment lines
+// above a key-value or header, those before a value inside its node). Answers
+// the index after the last of them (the node's own index when none).
+std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveList& directives, Errors& errors);
+
+// The node's last token when it is a COMMENT at or after `not_before`.
+std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before);
+
+// The first token in the node's subtree whose kind is the node's own: the
+// literal of a value node, the text of a key node.
+std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node);
+
+// The first child of the given kind.
+std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind);
+
+// A list that found nothing stays absent.
+inline void adopt(document::DirectiveList& target, document::DirectiveList found) {
+  if (found && !found->empty()) target = std::move(found);
+}
+
+}  // namespace varno::document_tree

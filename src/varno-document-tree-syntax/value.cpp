@@ -1,0 +1,245 @@
+#include "varno-document-tree-syntax/value.hpp"
+
+#include "platform/internal_error.hpp"
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-document-tree-syntax/scalar_value.hpp"
+#include "varno-document-tree-syntax/support.hpp"
+#include "varno-document/tree_merge.hpp"
+
+namespace varno::document_tree {
+namespace {
+
+using document::DirectiveList;
+using document::DocumentTreeArray;
+using document::DocumentTreeError;
+using document::DocumentTreeTable;
+using document::DocumentTreeValue;
+using document::IntegerKind;
+using document::StringKind;
+using document::TableKind;
+using document::ValueKind;
+
+ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node, std::uint32_t token) {
+  const SyntaxTape& tape = context.tape;
+  const std::string_view text = tape.source_text(token);
+  const text::Span token_span = tape.entry(token).span();
+  const text::Span node_span = tape.entry(node).span();
+  const auto string = [&](StringKind kind) {
+    return string_value(context.pool.token_text(tape, token), kind, token_span, node_span);
+  };
+  switch (tape.kind(node)) {
+    case SyntaxKind::BOOLEAN: return boolean_value(text, token_span);
+    case SyntaxKind::INTEGER_BIN: return integer_value(text, IntegerKind::Binary, token_span, node_span);
+    case SyntaxKind::INTEGER_OCT: return integer_value(text, IntegerKind::Octal, token_span, node_span);
+    case SyntaxKind::INTEGER_DEC: return integer_value(text, IntegerKind::Decimal, token_span, node_span);
+    case SyntaxKind::INTEGER_HEX: return integer_value(text, IntegerKind::Hexadecimal, token_span, node_span);
+    case SyntaxKind::FLOAT: return float_value(text, token_span, node_span);
+    case SyntaxKind::BASIC_STRING: return string(StringKind::BasicString);
+    case SyntaxKind::LITERAL_STRING: return string(StringKind::LiteralString);
+    case SyntaxKind::MULTI_LINE_BASIC_STRING: return string(StringKind::MultiLineBasicString);
+    case SyntaxKind::MULTI_LINE_LITERAL_STRING: return string(StringKind::MultiLineLiteralString);
+    case SyntaxKind::OFFSET_DATE_TIME:
+      return date_time_value(ValueKind::OffsetDateTime, text, context.version, token_span, node_span);
+    case SyntaxKind::LOCAL_DATE_TIME:
+      return date_time_value(ValueKind::LocalDateTime, text, context.version, token_span, node_span);
+    case SyntaxKind::LOCAL_DATE:
+      return date_time_value(ValueKind::LocalDate, text, context.version, token_span, node_span);
+    case SyntaxKind::LOCAL_TIME:
+      return date_time_value(ValueKind::LocalTime, text, context.version, token_span, node_span);
+    default: break;
+  }
+  platform::internal_failure("internal error: entered unreachable code: a value node of no value kind");
+}
+
+// The comments of a COMMA node: its opening run of trivia tokens, then its
+// last token when that is a comment.
+void take_comma_comments(const ast::Comma& comma, DirectiveList& directives, Errors& errors) {
+  const std::uint32_t after = take_leading_comments(comma, directives, errors);
+  if (const auto last = trailing_comment(comma, after)) take_comment(*last, directives, errors);
+}
+
+// The comments a container node carries itself: those before its opening
+// bracket or brace and on that bracket's line, and the comment groups at the
+// head of its inside, go to `inner`; the comment at the end of the node to
+// `trailing`. `inside` is left after the head groups.
+template <class Container>
+[[gnu::noinline]] void take_container_comments(const Container& container, const std::optional<ast::Comment>& opening,
+                                               ast::ChildIter& inside, DirectiveList& inner, DirectiveList& trailing,
+                                               Errors& errors) {
+  take_leading_comments(container, inner, errors);
+  if (opening) take_comment(*opening, inner, errors);
+  const auto next_head_group = [&inside] {
+    if constexpr (std::is_same_v<Container, ast::Array>) {
+      return ast::next_array_leading_dangling_comment_group(inside);
+    } else {
+      return ast::inline_table_dangling_comment_groups_next(inside);
+    }
+  };
+  while (const auto group = next_head_group()) take_comment_group(*group, inner, errors);
+  if (const auto last = trailing_comment(container, opening ? opening->index() + 1 : 0)) {
+    take_comment(*last, trailing, errors);
+  }
+}
+
+// A scalar value node. Kept out of the recursive road through containers, so
+// that its locals do not weigh on every nesting level.
+[[gnu::noinline]] DocumentTreeValue scalar_into_document_tree(const BuildContext& context, const ast::Value& view,
+                                                              Errors& errors) {
+  const ast::SyntaxView& value = ast::value_view(view);
+  DirectiveList directives;
+  const std::uint32_t after_leading = take_leading_comments(value, directives, errors);
+  if (const auto last = trailing_comment(value, after_leading)) take_comment(*last, directives, errors);
+
+  const auto token = own_token(context.tape, value.index());
+  if (!token) {
+    errors.push_back(DocumentTreeError::incomplete_node(value.span()));
+    return document::TreeIncomplete{value.span()};
+  }
+  ScalarConversion converted = convert_scalar(context, value.index(), *token);
+  if (converted.error) {
+    errors.push_back(std::move(*converted.error));
+  } else {
+    adopt(*converted.value.comment_directives(), std::move(directives));
+  }
+  return std::move(converted.value);
+}
+
+// One key-value of an inline table with the comma after it, if any: the
+// comma's directives are attached, and the key-value's table is merged in.
+// Errors: the comma's comments, the key-value's, then the merge's.
+[[gnu::noinline]] void merge_inline_key_value(const BuildContext& context, DocumentTreeTable& table,
+                                              const ast::KeyValueWithComma& pair, Errors& errors) {
+  Errors own;
+  DocumentTreeTable key_value = key_value_into_document_tree(context, pair.key_value, own);
+  if (pair.comma) {
+    DirectiveList directives;
+    take_comma_comments(*pair.comma, directives, errors);
+    const auto keys = pair.key_value.keys();
+    if (keys && directives && !directives->empty()) {
+      attach_key_value_directives(context, key_value, *keys, directives);
+    }
+  }
+  append_errors(errors, std::move(own));
+  append_errors(errors, document::merge_table(table, std::move(key_value)));
+}
+
+// The comments of the comment groups between an array's elements: their
+// directives are gathered by the element walk; their control characters are
+// checked here, as everywhere else.
+void check_array_comment_groups(const ast::Array& array, std::uint32_t after, Errors& errors) {
+  for (const ast::DanglingCommentGroup group : ast::ChildrenOf<ast::DanglingCommentGroup>(array)) {
+    if (group.index() < after) continue;
+    for (const ast::Comment comment : group.comments()) {
+      if (auto checked = validate_comment(comment.tape(), comment.index()); !checked) {
+        errors.push_back(std::move(checked.error()));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+DocumentTreeValue value_into_document_tree(const BuildContext& context, const ast::Value& value, Errors& errors) {
+  if (const auto* array = std::get_if<ast::Array>(&value)) return array_into_document_tree(context, *array, errors);
+  if (const auto* table = std::get_if<ast::InlineTable>(&value)) {
+    return inline_table_into_document_tree(context, *table, errors);
+  }
+  return scalar_into_document_tree(context, value, errors);
+}
+
+DocumentTreeValue array_into_document_tree(const BuildContext& context, const ast::Array& node, Errors& errors) {
+  const SyntaxTape& tape = context.tape;
+  DocumentTreeArray array;
+  array.kind = document::ArrayKind::Array;
+  array.range = node.span();
+  const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
+  const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
+  array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.entry(*close).end} : array.range;
+
+  DirectiveList inner;
+  DirectiveList trailing;
+  auto [opening, inside] = ast::array_bracket_start_comments(node);
+  take_container_comments(node, opening, inside, inner, trailing, errors);
+  const std::uint32_t first_item = inside.peek() ? inside.peek()->index : node.entry().subtree_end;
+
+  std::vector<document::CommentDirectiveText> dangling;
+  while (auto item = ast::array_values_with_comments_next(inside, dangling)) {
+    // A value, or a key-value that error recovery left where a value belongs.
+    DocumentTreeValue element =
+        std::holds_alternative<ast::Value>(item->item)
+            ? value_into_document_tree(context, std::get<ast::Value>(item->item), errors)
+            : DocumentTreeValue(key_value_into_document_tree(context, std::get<ast::KeyValue>(item->item), errors));
+    if (item->comma) {
+      DirectiveList comma;
+      take_comma_comments(*item->comma, comma, errors);
+      document::append_comment_directives(element, comma);
+    }
+    array.push(std::move(element));
+  }
+  check_array_comment_groups(node, first_item, errors);
+  adopt(array.comment_directives, std::move(trailing));
+  adopt(array.inner_comment_directives, std::move(inner));
+  if (!dangling.empty()) array.dangling_comment_directives = std::move(dangling);
+  return array;
+}
+
+DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, const ast::InlineTable& node,
+                                                  Errors& errors) {
+  const SyntaxTape& tape = context.tape;
+  const text::Span node_span = node.span();
+  const std::uint32_t end = node.entry().subtree_end;
+  const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACE_START);
+  const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACE_END);
+
+  bool has_comment = false;
+  if (open) {
+    for (std::uint32_t child = tape.entry(*open).subtree_end; child < end && child != close && !has_comment;
+         child = tape.entry(child).subtree_end) {
+      has_comment = ast::has_comment(tape, child);
+    }
+  }
+
+  DocumentTreeTable table;
+  table.kind = TableKind::Table;  // while its key-values merge; an inline table receives nothing
+  table.range = node_span;
+  table.symbol_range = {open ? tape.entry(*open).start : node_span.start,
+                        close ? tape.entry(*close).end : node_span.end};
+
+  DirectiveList inner;
+  DirectiveList trailing;
+  DirectiveList dangling;
+  auto [opening, inside] = ast::inline_table_brace_start_comments(node);
+  take_container_comments(node, opening, inside, inner, trailing, errors);
+  while (const auto group = ast::next_inline_table_body_group(inside)) {
+    if (const auto* comments = std::get_if<ast::DanglingCommentGroup>(&*group)) {
+      take_comment_group(*comments, dangling, errors);
+      continue;
+    }
+    ast::ChildIter pairs(std::get<ast::KeyValueWithCommaGroup>(*group));
+    while (const auto pair = ast::next_key_value_with_comma(pairs)) merge_inline_key_value(context, table, *pair, errors);
+  }
+  adopt(table.comment_directives, std::move(trailing));
+  adopt(table.inner_comment_directives, std::move(inner));
+  adopt(table.dangling_comment_directives, std::move(dangling));
+  table.kind = document::inline_table_kind(has_comment);
+  return table;
+}
+
+void attach_key_value_directives(const BuildContext& context, DocumentTreeTable& key_value_table,
+                                 const ast::Keys& keys, const DirectiveList& directives) {
+  DocumentTreeTable* current = &key_value_table;
+  for (const parser::SyntaxElement key : keys.key_nodes()) {
+    const auto token = own_token(context.tape, key.index);
+    if (!token) return;
+    const toml_text::DecodedText text = context.pool.token_text(context.tape, *token);
+    document::TableEntry* entry = text ? current->entries.find(text.text()) : nullptr;
+    if (entry == nullptr) return;
+    document::append_directives(entry->key.comment_directives, directives);
+    if (!entry->value.is_table()) return;
+    current = &entry->value.as_table();
+  }
+  document::append_directives(current->comment_directives, directives);
+}
+
+}  // namespace varno::document_tree

@@ -1,0 +1,234 @@
+// What the builder attaches where: ranges, kinds and directive lists, and the
+// errors of incomplete nodes and comments. Which documents are accepted is
+// the corpus's concern.
+
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tree_from_text.hpp"
+
+namespace varno::document_tree {
+namespace {
+
+using document::ArrayKind;
+using document::DirectiveList;
+using document::DocumentTreeErrorKind;
+using document::DocumentTreeTable;
+using document::DocumentTreeValue;
+using document::TableKind;
+using document::ValueKind;
+using testing::build;
+using text::Span;
+using text::TomlVersion;
+
+// The span of the `occurrence`-th appearance of `needle` in `text`.
+Span span_of(std::string_view text, std::string_view needle, int occurrence = 0) {
+  std::size_t at = text.find(needle);
+  for (int i = 0; i < occurrence; ++i) at = text.find(needle, at + 1);
+  EXPECT_NE(at, std::string_view::npos) << needle;
+  return {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + needle.size())};
+}
+
+// The directive contents of a list, or {"absent"}.
+std::vector<std::string> contents(const DirectiveList& list) {
+  if (!list) return {"absent"};
+  std::vector<std::string> out;
+  for (const auto& directive : *list) out.push_back(directive.content);
+  return out;
+}
+
+const DocumentTreeTable& table_at(const DocumentTreeTable& table, std::string_view key) {
+  const DocumentTreeValue* value = table.find(key);
+  EXPECT_NE(value, nullptr) << key;
+  return value->as_table();
+}
+
+TEST(IntoDocumentTree, EmptyDocument) {
+  const auto built = build("", TomlVersion::V1_0_0);
+  EXPECT_TRUE(built.tree.errors.empty());
+  EXPECT_EQ(built.tree.root->kind, TableKind::Root);
+  EXPECT_TRUE(built.tree.root->entries.empty());
+  EXPECT_FALSE(built.tree.root->comment_directives || built.tree.root->inner_comment_directives ||
+               built.tree.root->dangling_comment_directives);
+}
+
+TEST(IntoDocumentTree, KeyValueDirectivesAboveAndTrailing) {
+  const std::string text = "# varno: above\nkey = 1 # varno: trailing\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_TRUE(built.tree.errors.empty());
+  const auto& entry = built.tree.root->entries[0];
+  EXPECT_EQ(contents(*entry.value.comment_directives()), (std::vector<std::string>{" above", " trailing"}));
+  EXPECT_EQ(contents(entry.key.comment_directives), (std::vector<std::string>{" above", " trailing"}));
+  EXPECT_EQ(entry.key.range, span_of(text, "key"));
+  EXPECT_EQ(entry.value.range(), span_of(text, "1"));
+  const auto& directive = (**entry.value.comment_directives())[1];
+  EXPECT_EQ(directive.directive_span, span_of(text, "varno:", 1));
+  EXPECT_EQ(directive.content_span, span_of(text, " trailing"));
+
+  // The key-value's own table, as the editor builds it.
+  const BuildContext context{built.parsed->tape, *built.pool, TomlVersion::V1_0_0};
+  std::uint32_t key_value = 0;
+  for (std::uint32_t i = 0; i < built.parsed->tape.size(); ++i) {
+    if (built.parsed->tape.kind(i) == lexer::SyntaxKind::KEY_VALUE) key_value = i;
+  }
+  Errors errors;
+  const DocumentTreeTable table =
+      key_value_into_document_tree(context, ast::KeyValue(built.parsed->tape, key_value), errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(table.kind, TableKind::KeyValue);
+  EXPECT_EQ(contents(table.comment_directives), std::vector<std::string>{" above"});
+  EXPECT_EQ(contents(table.inner_comment_directives), std::vector<std::string>{" trailing"});
+}
+
+TEST(IntoDocumentTree, DottedKeysMakeParentKeyAndKeyValueTables) {
+  const std::string text = "a.b.c = 1\na.b.d = 2\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_TRUE(built.tree.errors.empty());
+  const DocumentTreeTable& a = table_at(*built.tree.root, "a");
+  EXPECT_EQ(a.kind, TableKind::ParentKey);
+  const DocumentTreeTable& b = table_at(a, "b");
+  EXPECT_EQ(b.kind, TableKind::KeyValue);
+  EXPECT_EQ(b.entries.size(), 2u);
+  // A table's range starts at its first key: the one under a starts at b.
+  EXPECT_EQ(a.range, (Span{2, 19}));
+}
+
+TEST(IntoDocumentTree, IncompleteNodes) {
+  // A key-value without a value enters its key with an Incomplete value.
+  const std::string missing = "a =\n";
+  const auto built = build(missing, TomlVersion::V1_0_0);
+  ASSERT_EQ(built.error_codes(), std::vector<std::string>{"incomplete-node"});
+  const DocumentTreeValue* a = built.tree.root->find("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->kind(), ValueKind::Incomplete);
+
+  // A header without keys contributes its error and nothing of its body.
+  const auto header = build("[]\nx = 1\n", TomlVersion::V1_0_0);
+  EXPECT_EQ(header.error_codes(), std::vector<std::string>{"incomplete-node"});
+  EXPECT_EQ(header.tree.errors[0].range, (Span{0, 9}));  // the TABLE node
+  EXPECT_TRUE(header.tree.root->entries.empty());
+}
+
+TEST(IntoDocumentTree, CommentErrorsSpanTheComment) {
+  const std::string text = "# bell \x07\na = 1\n\n# bell \x07 again\nb = 2\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_EQ(built.error_codes(), (std::vector<std::string>{"parse-comment-error", "parse-comment-error"}));
+  EXPECT_EQ(built.tree.errors[0].range, span_of(text, "# bell \x07"));
+  EXPECT_EQ(built.tree.errors[1].range, span_of(text, "# bell \x07 again"));
+  EXPECT_EQ(document::document_tree_error_message(built.tree.errors[0]),
+            "invalid comment: invalid control character in input");
+  // The value is still converted.
+  EXPECT_EQ(built.tree.root->find("a")->kind(), ValueKind::Integer);
+}
+
+TEST(IntoDocumentTree, HeaderDirectivesAndBodyGroups) {
+  const std::string text =
+      "# varno: top\n\n"
+      "a = 1\n\n"
+      "# varno: root-between\n\n"
+      "b = 2\n\n"
+      "# varno: above-header\n"
+      "[t] # varno: after-header\n"
+      "# varno: opens-body\n\n"
+      "x = 1\n\n"
+      "# varno: between\n\n"
+      "y = 2\n"
+      "# varno: above-array\n"
+      "[[list.items]] # varno: after-array\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_TRUE(built.tree.errors.empty()) << built.tree.errors.front();
+  const DocumentTreeTable& root = *built.tree.root;
+  EXPECT_EQ(contents(root.inner_comment_directives), std::vector<std::string>{" top"});
+  EXPECT_EQ(contents(root.dangling_comment_directives), std::vector<std::string>{" root-between"});
+  const DocumentTreeTable& t = table_at(root, "t");
+  EXPECT_EQ(t.kind, TableKind::Table);
+  EXPECT_EQ(contents(t.comment_directives), (std::vector<std::string>{" above-header", " after-header"}));
+  EXPECT_EQ(contents(t.inner_comment_directives), std::vector<std::string>{" opens-body"});
+  EXPECT_EQ(contents(t.dangling_comment_directives), std::vector<std::string>{" between"});
+  EXPECT_EQ(contents(root.entries.find("t")->key.comment_directives),
+            (std::vector<std::string>{" above-header", " after-header"}));
+  EXPECT_EQ(t.symbol_range.start, span_of(text, "[t]").start);
+
+  // An array-of-tables header's directives go to its last key and to the
+  // array, not to the element table; the parent key keeps none.
+  const auto& list = root.entries.find("list");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(contents(list->key.comment_directives), std::vector<std::string>{"absent"});
+  const auto& items = list->value.as_table().entries.find("items");
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(contents(items->key.comment_directives), (std::vector<std::string>{" above-array", " after-array"}));
+  const document::DocumentTreeArray& array = items->value.as_array();
+  EXPECT_EQ(array.kind, ArrayKind::ArrayOfTable);
+  EXPECT_EQ(contents(array.comment_directives), (std::vector<std::string>{" above-array", " after-array"}));
+  EXPECT_EQ(contents(array.values[0].as_table().comment_directives), std::vector<std::string>{"absent"});
+}
+
+TEST(IntoDocumentTree, ArrayDirectivesAndRanges) {
+  const std::string text =
+      "a = [ # varno: after-bracket\n"
+      "  # varno: head-group\n\n"
+      "  1, # varno: after-comma\n\n"
+      "  # varno: between\n\n"
+      "  2,\n"
+      "] # varno: trailing\n"
+      "e = []\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_TRUE(built.tree.errors.empty()) << built.tree.errors.front();
+  const auto& a = built.tree.root->find("a")->as_array();
+  EXPECT_EQ(contents(a.inner_comment_directives), (std::vector<std::string>{" after-bracket", " head-group"}));
+  EXPECT_EQ(contents(a.dangling_comment_directives), std::vector<std::string>{" between"});
+  EXPECT_EQ(contents(a.comment_directives), std::vector<std::string>{" trailing"});
+  ASSERT_EQ(a.values.size(), 2u);
+  EXPECT_EQ(contents(*a.values[0].comment_directives()), std::vector<std::string>{" after-comma"});
+  EXPECT_EQ(contents(*a.values[1].comment_directives()), std::vector<std::string>{"absent"});
+
+  const auto& e = built.tree.root->find("e")->as_array();
+  EXPECT_EQ(e.symbol_range, span_of(text, "[]"));
+  EXPECT_FALSE(e.comment_directives || e.inner_comment_directives || e.dangling_comment_directives);
+}
+
+TEST(IntoDocumentTree, InlineTableCommentsAndCommaDirectives) {
+  const std::string text =
+      "a = { x.y = { z = 1 }, # varno: after-dotted\n"
+      "  w = 1, # varno: after-w\n"
+      "}\n"
+      "b = { c = 1 }\n";
+  const auto built = build(text, TomlVersion::V1_1_0);
+  ASSERT_TRUE(built.tree.errors.empty()) << built.tree.errors.front();
+  const DocumentTreeTable& a = table_at(*built.tree.root, "a");
+  EXPECT_EQ(a.kind, TableKind::InlineTableWithComment);
+  EXPECT_EQ(table_at(*built.tree.root, "b").kind, TableKind::InlineTable);
+  const auto* x = a.entries.find("x");
+  EXPECT_EQ(contents(x->key.comment_directives), std::vector<std::string>{" after-dotted"});
+  const auto* y = x->value.as_table().entries.find("y");
+  EXPECT_EQ(contents(y->key.comment_directives), std::vector<std::string>{" after-dotted"});
+  EXPECT_EQ(contents(y->value.as_table().comment_directives), std::vector<std::string>{" after-dotted"});
+  const auto* w = a.entries.find("w");
+  EXPECT_EQ(contents(w->key.comment_directives), std::vector<std::string>{" after-w"});
+  EXPECT_EQ(contents(*w->value.comment_directives()), std::vector<std::string>{"absent"});
+}
+
+TEST(IntoDocumentTree, ConflictsReportTheLaterDefinition) {
+  const std::string text = "[a]\nx = 1\n[a]\ny = 2\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_EQ(built.error_codes(), std::vector<std::string>{"conflict-table"});
+  EXPECT_EQ(built.tree.errors[0].first_range.start, 0u);
+  EXPECT_EQ(built.tree.errors[0].range.start, span_of(text, "[a]", 1).start);
+
+  const std::string array_text = "a = []\n[[a]]\n";
+  const auto arrays = build(array_text, TomlVersion::V1_0_0);
+  ASSERT_EQ(arrays.error_codes(), std::vector<std::string>{"duplicate-key"});
+  EXPECT_EQ(arrays.tree.errors[0].range, span_of(array_text, "a", 1));
+  EXPECT_EQ(document::document_tree_error_message(arrays.tree.errors[0]), "duplicate key: a");
+}
+
+TEST(IntoDocumentTree, UndecodableKeyKeepsItsRawText) {
+  const std::string text = "\"a\\qb\" = 1\n";
+  const auto built = build(text, TomlVersion::V1_0_0);
+  ASSERT_EQ(built.error_codes(), std::vector<std::string>{"parse-string-error"});
+  EXPECT_NE(built.tree.root->find("\"a\\qb\""), nullptr);
+}
+
+}  // namespace
+}  // namespace varno::document_tree
