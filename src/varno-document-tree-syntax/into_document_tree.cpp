@@ -297,6 +297,7 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
 std::vector<Key> keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
   const SyntaxTape& tape = context.tape;
   std::vector<Key> keys;
+  keys.reserve(keys_node.key_count());
   for (const parser::SyntaxElement key : keys_node.key_nodes()) {
     const auto token = own_token(tape, key.index);
     if (!token) {
