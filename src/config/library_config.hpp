@@ -1,0 +1,47 @@
+#pragma once
+// The configuration of one library operation, and the choice of the `overrides`
+// entry that applies to a document.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "config/config.hpp"
+#include "config/config_file.hpp"
+#include "platform/expected.hpp"
+
+namespace varno::config {
+
+// Search for a configuration file from the current directory.
+struct SearchedConfig {};
+// A configuration text without a path: taken to come from a file "varno.toml".
+struct ConfigText {
+  std::string text;
+};
+// A configuration text and the path of the file it came from, which is never
+// opened.
+struct ConfigFileText {
+  std::string text;
+  std::filesystem::path path;
+};
+using ConfigSource = std::variant<SearchedConfig, ConfigText, ConfigFileText>;
+
+struct LibraryConfig {
+  Config config;
+  std::optional<std::filesystem::path> path;  // the configuration file, if any
+};
+
+// A text that does not read fails with `ParseFailed` naming its path.
+platform::Expected<LibraryConfig, ConfigFileError> load_library_config(
+    ConfigSource source, const ConfigSearchPlaces& places);
+
+// Whether `entry` applies to the document at `source_path`: its path (canonical
+// when the file exists) is matched relative to the configuration's base directory
+// when it lies inside it, else whole; it must match an `include` pattern and no
+// `exclude` pattern.
+bool override_matches_path(const std::filesystem::path& source_path,
+                           const std::optional<std::filesystem::path>& config_path,
+                           const OverrideItem& entry);
+
+}  // namespace varno::config
