@@ -38,7 +38,8 @@ struct BufferedFront {
       Shape operator()(const std::string&) const { return Shape::Text; }
       Shape operator()(const Value::Sequence&) const { return Shape::Array; }
       Shape operator()(const Value::Map&) const { return Shape::Table; }
-      Shape operator()(const Value::DateTime&) const { return Shape::DateTime; }
+      // Refused like a date-time wherever it stands.
+      Shape operator()(const Value::Opaque&) const { return Shape::DateTime; }
     };
     return std::visit(Classify{}, value.value);
   }

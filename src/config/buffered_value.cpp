@@ -16,7 +16,7 @@ std::string describe_buffered_value(const BufferedValue& value) {
     std::string operator()(const std::string& text) const { return describe_string(text); }
     std::string operator()(const BufferedValue::Sequence&) const { return "sequence"; }
     std::string operator()(const BufferedValue::Map&) const { return "map"; }
-    std::string operator()(const BufferedValue::DateTime&) const { return "newtype struct"; }
+    std::string operator()(const BufferedValue::Opaque&) const { return "newtype struct"; }
   };
   return std::visit(Describe{}, value.value);
 }

@@ -2,6 +2,7 @@
 // A self-contained copy of one configuration value, against which the
 // alternatives of an untagged union are tried one after another.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,22 +18,27 @@ class JsonValue;
 
 namespace varno::config {
 
+// Levels of a buffered value; a part below them is buffered as `Opaque`.
+inline constexpr std::size_t kBufferDepthLimit = 32;
+
 struct BufferedValue {
   // JSON null; TOML has none.
   struct Unit {
     bool operator==(const Unit&) const = default;
   };
-  // Any of the four TOML date-time kinds. No field of any union alternative is a
-  // date-time, so it carries nothing and every reader refuses it.
-  struct DateTime {
-    bool operator==(const DateTime&) const = default;
+  // A value that no field of any union alternative can hold, so every reader
+  // refuses it and it carries nothing: a TOML date-time, or a part nested deeper
+  // than `kBufferDepthLimit` (no alternative reaches that deep, and the limit
+  // bounds every walk over a buffered value).
+  struct Opaque {
+    bool operator==(const Opaque&) const = default;
   };
   using Sequence = std::vector<BufferedValue>;
   // Entries in their source order; keys are unique since both sources have
   // unique keys.
   using Map = std::vector<std::pair<std::string, BufferedValue>>;
 
-  std::variant<Unit, bool, std::int64_t, double, std::string, Sequence, Map, DateTime> value;
+  std::variant<Unit, bool, std::int64_t, double, std::string, Sequence, Map, Opaque> value;
 
   bool operator==(const BufferedValue&) const = default;
 
@@ -42,7 +48,7 @@ struct BufferedValue {
 
 // The value in a reading message: "boolean `true`", "integer `1`", "floating
 // point `1.5`", "string \"a\"", "sequence", "map", "newtype struct" (a date-time)
-// or "null".
+// (an opaque value, as a date-time is named) or "null".
 std::string describe_buffered_value(const BufferedValue& value);
 
 }  // namespace varno::config

@@ -72,7 +72,38 @@ struct JsonFront {
   }
 };
 
+BufferedValue buffer_json(const JsonValue& source, std::size_t depth) {
+  if (depth == kBufferDepthLimit) return {BufferedValue::Opaque{}};
+  switch (source.kind()) {
+    case JsonValue::Kind::Null: return {BufferedValue::Unit{}};
+    case JsonValue::Kind::Bool: return {source.as_bool()};
+    case JsonValue::Kind::Number: {
+      const auto& number = source.as_number();
+      if (number.is_integer()) return {number.integer_value()};
+      return {number.float_value()};
+    }
+    case JsonValue::Kind::String: return {source.as_string()};
+    case JsonValue::Kind::Array: {
+      BufferedValue::Sequence sequence;
+      sequence.reserve(source.as_array().size());
+      for (const auto& element : source.as_array()) sequence.push_back(buffer_json(element, depth + 1));
+      return {std::move(sequence)};
+    }
+    case JsonValue::Kind::Object: {
+      BufferedValue::Map map;
+      map.reserve(source.as_object().size());
+      for (const auto& member : source.as_object()) {
+        map.emplace_back(member.key, buffer_json(member.value, depth + 1));
+      }
+      return {std::move(map)};
+    }
+  }
+  return {BufferedValue::Unit{}};
+}
+
 }  // namespace
+
+BufferedValue BufferedValue::from_json(const JsonValue& source) { return buffer_json(source, 0); }
 
 std::string describe_json_value(const JsonValue& value) {
   switch (value.kind()) {
@@ -92,33 +123,6 @@ std::string describe_json_value(const JsonValue& value) {
 
 platform::Expected<Config, std::string> config_from_json(const JsonValue& value) {
   return RecordReader<JsonFront>::read<Config>(value);
-}
-
-BufferedValue BufferedValue::from_json(const JsonValue& source) {
-  switch (source.kind()) {
-    case JsonValue::Kind::Null: return {Unit{}};
-    case JsonValue::Kind::Bool: return {source.as_bool()};
-    case JsonValue::Kind::Number: {
-      const auto& number = source.as_number();
-      if (number.is_integer()) return {number.integer_value()};
-      return {number.float_value()};
-    }
-    case JsonValue::Kind::String: return {source.as_string()};
-    case JsonValue::Kind::Array: {
-      Sequence sequence;
-      sequence.reserve(std::min(source.as_array().size(), kListReserveLimitBytes / sizeof(BufferedValue)));
-      for (const auto& element : source.as_array()) sequence.push_back(from_json(element));
-      return {std::move(sequence)};
-    }
-    case JsonValue::Kind::Object: {
-      Map map;
-      map.reserve(std::min(source.as_object().size(),
-                           kListReserveLimitBytes / sizeof(std::pair<std::string, BufferedValue>)));
-      for (const auto& member : source.as_object()) map.emplace_back(member.key, from_json(member.value));
-      return {std::move(map)};
-    }
-  }
-  return {Unit{}};
 }
 
 }  // namespace varno::config
