@@ -1,13 +1,15 @@
 #include "config/json_reader.hpp"
 
+#include <fmt/format.h>
+
 #include <limits>
 #include <span>
 
 #include "config/buffered_reader.hpp"
 #include "config/config_descriptors.hpp"
 #include "config/record_reader.hpp"
-#include "config/value_description.hpp"
 #include "platform/float_text.hpp"
+#include "varno-document/value_description.hpp"
 
 namespace varno::config {
 namespace {
@@ -108,13 +110,13 @@ BufferedValue BufferedValue::from_json(const JsonValue& source) { return buffer_
 std::string describe_json_value(const JsonValue& value) {
   switch (value.kind()) {
     case JsonValue::Kind::Null: return "null";
-    case JsonValue::Kind::Bool: return describe_boolean(value.as_bool());
+    case JsonValue::Kind::Bool: return fmt::format("boolean `{}`", value.as_bool());
     case JsonValue::Kind::Number: {
       const auto& number = value.as_number();
-      if (number.is_integer()) return describe_integer(number.integer_value());
-      return describe_float(platform::json_float_text(number.float_value()));
+      if (number.is_integer()) return fmt::format("integer `{}`", number.integer_value());
+      return fmt::format("floating point `{}`", platform::json_float_text(number.float_value()));
     }
-    case JsonValue::Kind::String: return describe_string(value.as_string());
+    case JsonValue::Kind::String: return document::describe_string(value.as_string());
     case JsonValue::Kind::Array: return "sequence";
     case JsonValue::Kind::Object: return "map";
   }

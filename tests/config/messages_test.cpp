@@ -5,7 +5,6 @@
 #include <array>
 
 #include "config/config_descriptors.hpp"
-#include "config/value_description.hpp"
 
 namespace varno::config {
 namespace {
@@ -35,15 +34,6 @@ TEST(Messages, EnumerationTextsFollowTheVersionTable) {
             "unknown variant `V1.0.0`, expected one of `v1.0.0`, `v1.1.0-preview`, `v1.1.0`");
   EXPECT_EQ(unknown_variant_message("tabs", enum_names<IndentStyle>()),
             "unknown variant `tabs`, expected `space` or `tab`");
-}
-
-TEST(ValueDescription, StringsQuoteAndEscapeUnprintableCharacters) {
-  EXPECT_EQ(describe_string("a\"b\\c"), R"(string "a\"b\\c")");
-  EXPECT_EQ(describe_string(std::string("\0\t\r\n", 4)), R"(string "\0\t\r\n")");
-  // U+0007 control, U+00A0 no-break space, U+0301 combining, U+200B format,
-  // U+2028 line separator; é and 日 stay as they are.
-  EXPECT_EQ(describe_string("\x07\xc2\xa0\xcc\x81\xe2\x80\x8b\xe2\x80\xa8 é日"),
-            R"(string "\u{7}\u{a0}\u{301}\u{200b}\u{2028} é日")");
 }
 
 }  // namespace
