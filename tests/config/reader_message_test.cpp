@@ -300,7 +300,9 @@ TEST(ReaderMessages, DocumentAndJsonFronts) {
     if (c.document == nullptr) continue;
     const auto from_document = read_config_value(c.config.document());
     EXPECT_EQ(outcome(from_document), c.document) << c.name << " (document)";
-    if (from_document && from_json) EXPECT_EQ(*from_document, *from_json) << c.name;
+    if (from_document && from_json) {
+      EXPECT_EQ(*from_document, *from_json) << c.name;
+    }
   }
 }
 
@@ -323,7 +325,9 @@ TEST(ReaderMessages, ReadingDefaults) {
     auto from_document = read_config_value(config.document());
     auto from_json = config_from_json(config.json());
     EXPECT_TRUE(from_document.has_value() && from_json.has_value());
-    if (from_document && from_json) EXPECT_EQ(*from_document, *from_json);
+    if (from_document && from_json) {
+      EXPECT_EQ(*from_document, *from_json);
+    }
     return from_document ? *from_document : Config{};
   };
   EXPECT_EQ(read_both(files(tbl({}))).files,
