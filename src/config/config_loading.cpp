@@ -1,16 +1,11 @@
-#include "config/config_file.hpp"
+// Loading configuration files, and the search that walks the candidates.
 
-#include <fmt/format.h>
-
-#include <array>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <string_view>
 #include <system_error>
 
+#include "config/config_file.hpp"
 #include "config/config_text.hpp"
-#include "config/document_reader.hpp"
 #include "config/path_text.hpp"
 #include "config/utf8_text.hpp"
 
@@ -18,11 +13,6 @@ namespace varno::config {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<std::string_view, 6> kFileErrorTemplates = {
-    "unsupported config uri: {}", "failed to parse config uri: {}", "config file not found: {}",
-    "failed to read config file {}", "failed to parse config file {}", "unsupported config file: {}",
-};
 
 ConfigFileError file_error(ConfigFileError::Kind kind, const fs::path& path) {
   return {kind, lossy_utf8(path.native())};
@@ -44,45 +34,7 @@ std::optional<std::string> read_text_file(const fs::path& path) {
   return text;
 }
 
-std::optional<fs::path> environment_path(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return fs::path(value);
-}
-
 }  // namespace
-
-std::string format_config_file_error(const ConfigFileError& error) {
-  return fmt::format(fmt::runtime(kFileErrorTemplates[static_cast<std::size_t>(error.kind)]),
-                     error.subject);
-}
-
-ConfigSearchPlaces ConfigSearchPlaces::from_environment() {
-  ConfigSearchPlaces places;
-  if (auto xdg = environment_path("XDG_CONFIG_HOME"); xdg && is_valid_utf8(xdg->native())) {
-    places.xdg_config_home = std::move(xdg);
-  }
-  if (auto home = environment_path("HOME"); home && !home->empty()) places.home = std::move(home);
-  return places;
-}
-
-std::vector<ConfigCandidate> config_candidates(const std::optional<fs::path>& start_dir,
-                                               const ConfigSearchPlaces& places) {
-  std::vector<ConfigCandidate> candidates;
-  for (auto directory = start_dir; directory; directory = parent_path(*directory)) {
-    for (const auto* name : {".varno.toml", "varno.toml", ".config/varno.toml", "pyproject.toml"}) {
-      candidates.push_back({*directory / name, ConfigLevel::Project});
-    }
-  }
-  if (places.xdg_config_home) {
-    candidates.push_back({*places.xdg_config_home / "varno" / "config.toml", ConfigLevel::User});
-  }
-  if (places.home) {
-    candidates.push_back({*places.home / ".config" / "varno" / "config.toml", ConfigLevel::User});
-  }
-  candidates.push_back({places.system_dir / "config.toml", ConfigLevel::System});
-  return candidates;
-}
 
 platform::Expected<ConfigSearchResult, ConfigFileError> find_config(
     const std::optional<fs::path>& start_dir, const ConfigSearchPlaces& places) {
@@ -120,14 +72,6 @@ platform::Expected<std::optional<Config>, ConfigFileError> load_config_from_path
     }
   }
   return platform::unexpected(file_error(Kind::Unsupported, path));
-}
-
-std::optional<fs::path> config_base_dir(const fs::path& path) {
-  auto parent = parent_path(path);
-  if (parent && file_name(path) == "varno.toml" && file_name(*parent) == ".config") {
-    return parent_path(*parent);
-  }
-  return parent;
 }
 
 }  // namespace varno::config
