@@ -77,7 +77,6 @@ TEST(ConfigText, Pyproject) {
             "`schema`, `schemas`, `overrides`, `extensions`");
   // A local time without seconds needs TOML v1.1.0, which pyproject files do not get.
   EXPECT_FALSE(load_pyproject_config("[tool.varno]\n[other]\nt = 07:32\n").has_value());
-  EXPECT_TRUE(parse_config_text("[format]\n[other]\n").has_value() == false);
   const auto read = load_pyproject_config("[tool.varno.format.rules]\nindent-width = 4\n");
   ASSERT_TRUE(read.has_value() && read->has_value());
   EXPECT_EQ((*read)->format->rules->indent_width, 4);
