@@ -19,6 +19,17 @@ TEST(Messages, NameListsByCount) {
             "unknown field `rule`, expected `rules`");
 }
 
+// Neither a document table nor a JSON object can hold a key twice, so no reading
+// reaches the duplicate-field text; it is built all the same.
+TEST(Messages, FixedTemplates) {
+  EXPECT_EQ(duplicate_field_message("enabled"), "duplicate field `enabled`");
+  EXPECT_EQ(missing_field_message("files"), "missing field `files`");
+  EXPECT_EQ(union_mismatch_message("SchemaItem"),
+            "data did not match any variant of untagged enum SchemaItem");
+  EXPECT_EQ(invalid_length_message(19, "struct FormatRules with 20 elements"),
+            "invalid length 19, expected struct FormatRules with 20 elements");
+}
+
 TEST(Messages, RecordTexts) {
   EXPECT_EQ(record_kind_text("FilesOptions"), "struct FilesOptions");
   EXPECT_EQ(record_length_text("Config", kFieldCount<Config>), "struct Config with 9 elements");
