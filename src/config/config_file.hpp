@@ -53,7 +53,6 @@ struct ConfigSearchPlaces {
 struct ConfigCandidate {
   std::filesystem::path path;
   ConfigLevel level;
-  bool operator==(const ConfigCandidate&) const = default;
 };
 
 // The candidate files in the order they are tried: per directory from
