@@ -291,6 +291,13 @@ const Case kCases[] = {
      nullptr, "data did not match any variant of untagged enum VarnoExtensionFeatures"},
     {"extension null is absent", tbl({{"extensions", tbl({{"varno-toml/varno", null}})}}), nullptr,
      kReads},
+    {"null positions of the language-server trees",
+     tbl({{"lsp", tbl({{"hover", null}, {"completion", tbl({{"enabled", null}})}})},
+          {"extensions",
+           tbl({{"varno-toml/cargo", tbl({{"lsp", null}})},
+                {"varno-toml/pelu-sql", tbl({{"lsp", tbl({{"references", tbl({{"enabled", null}})}})}})}})}}),
+     nullptr, kReads},
+    {"lsp null", tbl({{"lsp", null}}), nullptr, kReads},
 };
 
 TEST(ReaderMessages, DocumentAndJsonFronts) {
