@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "config/document_reader.hpp"
-#include "varno-document/document_tree.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_to_document.hpp"
-#include "varno-parser/decoded_text_pool.hpp"
 
 namespace varno::config {
 namespace {
@@ -44,10 +44,11 @@ std::string format_config_text_error(const ConfigTextError& error) {
 
 platform::Expected<document::DocumentTable, ConfigTextError> document_table_from_parsed(
     const parser::Parsed& parsed, TomlVersion version) {
-  const auto pool = parser::DecodedTextPool::build(parsed, version);
-  auto tree = document::into_document_tree(parsed.root(), version, pool);
+  const auto pool = ast::DecodedTextPool::build(parsed.tape, version);
+  auto tree = document_tree::into_document_tree(parsed.tape, 0, version, pool);
   if (!tree.errors.empty()) return platform::unexpected(ConfigTextError{std::move(tree.errors)});
-  return document::into_document_table(tree.take_root(), version);
+  // The root is shared by no one else yet, so it is moved out, not copied.
+  return document::into_document_table(std::move(*tree.root), version);
 }
 
 platform::Expected<Config, ConfigTextError> parse_config_text(std::string_view text) {
