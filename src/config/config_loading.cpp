@@ -20,7 +20,7 @@ ConfigFileError file_error(ConfigFileError::Kind kind, const fs::path& path) {
 
 // A path with a NUL byte names no file: the system calls would act on the part
 // before it.
-bool is_regular_file(const fs::path& path) {
+bool names_regular_file(const fs::path& path) {
   if (path.native().find('\0') != std::string::npos) return false;
   std::error_code error;
   return fs::is_regular_file(path, error);
@@ -39,7 +39,7 @@ std::optional<std::string> read_text_file(const fs::path& path) {
 platform::Expected<ConfigSearchResult, ConfigFileError> find_config(
     const std::optional<fs::path>& start_dir, const ConfigSearchPlaces& places) {
   for (auto& candidate : config_candidates(start_dir, places)) {
-    if (!is_regular_file(candidate.path)) continue;
+    if (!names_regular_file(candidate.path)) continue;
     auto loaded = load_config_from_path(candidate.path);
     if (!loaded) {
       if (candidate.level == ConfigLevel::Project) continue;
@@ -54,7 +54,7 @@ platform::Expected<ConfigSearchResult, ConfigFileError> find_config(
 platform::Expected<std::optional<Config>, ConfigFileError> load_config_from_path(
     const fs::path& path) {
   using Kind = ConfigFileError::Kind;
-  if (!is_regular_file(path)) return platform::unexpected(file_error(Kind::NotFound, path));
+  if (!names_regular_file(path)) return platform::unexpected(file_error(Kind::NotFound, path));
   const auto text = read_text_file(path);
   if (!text) return platform::unexpected(file_error(Kind::ReadFailed, path));
 

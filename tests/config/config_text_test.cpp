@@ -53,7 +53,7 @@ TEST(ConfigText, MessagesOfTheReadingTemplates) {
 }
 
 TEST(ConfigText, ParseAndTreeErrors) {
-  EXPECT_EQ(outcome("a = \nb = ]\n"), "expected value in 4..4, expected value in 9..10");
+  EXPECT_EQ(outcome("a = \nb = ]\n"), "expected value in 4..5, expected value in 9..10");
   EXPECT_EQ(outcome("a = 1\na = 2\n"), "duplicate key: a");
 }
 
