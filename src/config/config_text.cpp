@@ -4,6 +4,7 @@
 
 #include "config/document_reader.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_to_document.hpp"
 
@@ -45,7 +46,7 @@ std::string format_config_text_error(const ConfigTextError& error) {
 platform::Expected<document::DocumentTable, ConfigTextError> document_table_from_parsed(
     const parser::Parsed& parsed, TomlVersion version) {
   const auto pool = ast::DecodedTextPool::build(parsed.tape, version);
-  auto tree = document_tree::into_document_tree(parsed.tape, 0, version, pool);
+  auto tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) return platform::unexpected(ConfigTextError{std::move(tree.errors)});
   // The root is shared by no one else yet, so it is moved out, not copied.
   return document::into_document_table(std::move(*tree.root), version);
