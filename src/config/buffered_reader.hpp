@@ -64,8 +64,8 @@ struct BufferedFront {
 
   template <class Visit>
   static bool for_each_entry(const Value& value, Visit&& visit) {
-    for (const auto& [key, entry] : std::get<Value::Map>(value.value)) {
-      if (!visit(std::string_view(key), entry)) return false;
+    for (const auto& entry : std::get<Value::Map>(value.value)) {
+      if (!visit(std::string_view(entry.key), entry.value)) return false;
     }
     return true;
   }

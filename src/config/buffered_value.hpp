@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,6 +19,8 @@ namespace varno::config {
 
 // Levels of a buffered value; a part below them is buffered as `Opaque`.
 inline constexpr std::size_t kBufferDepthLimit = 32;
+
+struct BufferedEntry;
 
 struct BufferedValue {
   // JSON null; TOML has none.
@@ -36,7 +37,7 @@ struct BufferedValue {
   using Sequence = std::vector<BufferedValue>;
   // Entries in their source order; keys are unique since both sources have
   // unique keys.
-  using Map = std::vector<std::pair<std::string, BufferedValue>>;
+  using Map = std::vector<BufferedEntry>;
 
   std::variant<Unit, bool, std::int64_t, double, std::string, Sequence, Map, Opaque> value;
 
@@ -44,6 +45,12 @@ struct BufferedValue {
 
   static BufferedValue from_document(const document::DocumentValue& source);
   static BufferedValue from_json(const platform::JsonValue& source);
+};
+
+struct BufferedEntry {
+  std::string key;
+  BufferedValue value;
+  bool operator==(const BufferedEntry&) const = default;
 };
 
 // The value in a reading message: "boolean `true`", "integer `1`", "floating

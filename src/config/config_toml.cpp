@@ -17,9 +17,9 @@ TomlTable record_to_toml(const R& record) {
   for_each_field<R>([&](const auto& field, std::size_t) {
     const auto& member = record.*field.member;
     if constexpr (kIsOptional<std::remove_cvref_t<decltype(member)>>) {
-      if (member) table.emplace_back(std::string(field.key), to_toml(*member));
+      if (member) table.push_back({std::string(field.key), to_toml(*member)});
     } else {
-      table.emplace_back(std::string(field.key), to_toml(member));
+      table.push_back({std::string(field.key), to_toml(member)});
     }
     return true;
   });

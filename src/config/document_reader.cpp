@@ -97,7 +97,7 @@ BufferedValue buffer_document(const DocumentValue& source, std::size_t depth) {
       BufferedValue::Map map;
       map.reserve(source.as_table().size());
       for (const auto& [key, entry] : source.as_table()) {
-        map.emplace_back(key, buffer_document(entry, depth + 1));
+        map.push_back({key, buffer_document(entry, depth + 1)});
       }
       return {std::move(map)};
     }

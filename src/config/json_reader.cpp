@@ -95,7 +95,7 @@ BufferedValue buffer_json(const JsonValue& source, std::size_t depth) {
       BufferedValue::Map map;
       map.reserve(source.as_object().size());
       for (const auto& member : source.as_object()) {
-        map.emplace_back(member.key, buffer_json(member.value, depth + 1));
+        map.push_back({member.key, buffer_json(member.value, depth + 1)});
       }
       return {std::move(map)};
     }

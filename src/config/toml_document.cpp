@@ -94,9 +94,9 @@ class Writer {
     out_ += "{ ";
     for (std::size_t index = 0; index < table.size(); ++index) {
       if (index > 0) out_ += ", ";
-      if (!write_key(table[index].first)) return false;
+      if (!write_key(table[index].key)) return false;
       out_ += " = ";
-      if (!write_value(table[index].second)) return false;
+      if (!write_value(table[index].value)) return false;
     }
     out_ += " }";
     return true;

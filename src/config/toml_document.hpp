@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,12 +13,19 @@
 namespace varno::config {
 
 struct TomlValue;
+struct TomlEntry;
 using TomlArray = std::vector<TomlValue>;
-using TomlTable = std::vector<std::pair<std::string, TomlValue>>;
+using TomlTable = std::vector<TomlEntry>;  // keys in insertion order
 
 struct TomlValue {
   std::variant<std::string, std::int64_t, bool, TomlArray, TomlTable> value;
   bool operator==(const TomlValue&) const = default;
+};
+
+struct TomlEntry {
+  std::string key;
+  TomlValue value;
+  bool operator==(const TomlEntry&) const = default;
 };
 
 // Writes one line per key of `root`: the key, " = ", the value and a line feed;

@@ -15,9 +15,9 @@ std::string text_of(const Config& config) {
 
 TEST(TomlDocument, WritesOneLinePerRootKeyWithInlineTables) {
   TomlTable root;
-  root.emplace_back("a", TomlValue{std::int64_t{-3}});
-  root.emplace_back("b.c", TomlValue{TomlArray{TomlValue{true}, TomlValue{std::string("x")}}});
-  root.emplace_back("t", TomlValue{TomlTable{{"k", TomlValue{TomlTable{}}}, {"", TomlValue{TomlArray{}}}}});
+  root.push_back({"a", TomlValue{std::int64_t{-3}}});
+  root.push_back({"b.c", TomlValue{TomlArray{TomlValue{true}, TomlValue{std::string("x")}}}});
+  root.push_back({"t", TomlValue{TomlTable{{"k", TomlValue{TomlTable{}}}, {"", TomlValue{TomlArray{}}}}}});
   EXPECT_EQ(*write_toml_document(root),
             "a = -3\n\"b.c\" = [true, \"x\"]\nt = { k = {}, \"\" = [] }\n");
   EXPECT_EQ(*write_toml_document({}), "");
