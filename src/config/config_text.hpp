@@ -31,8 +31,8 @@ struct ConfigTextError {
 // errors by their texts joined by ", "; a message as it is.
 std::string format_config_text_error(const ConfigTextError& error);
 
-// The text parsed, built under TOML v1.1.0 whatever its own `toml-version`
-// says, and read as `Config`.
+// The text (UTF-8) parsed, built under TOML v1.1.0 whatever its own
+// `toml-version` says, and read as `Config`.
 platform::Expected<Config, ConfigTextError> parse_config_text(std::string_view text);
 
 // A pyproject.toml text, built under TOML v1.0.0: the `Config` of its
