@@ -1,0 +1,413 @@
+#include "varno-formatter/editor/segment_list.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/internal_error.hpp"
+#include "platform/unicode.hpp"
+
+namespace varno::editor {
+namespace {
+
+using text::Span;
+
+// Labels live in [0, 2^63]: the head holds 0 and the tail 2^63.
+constexpr int kLabelBits = 63;
+constexpr std::uint64_t kLabelEnd = std::uint64_t{1} << kLabelBits;
+
+bool overlaps(Span piece, Span span) { return piece.start < span.end && span.start < piece.end; }
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+std::size_t origin_class(Span origin) { return std::bit_width(origin.length()); }
+
+}  // namespace
+
+SegmentList::SegmentList(std::string_view source) : source_(source) {
+  head_ = make(Kind::Sentinel, {});
+  tail_ = make(Kind::Sentinel, {});
+  head_->next = tail_;
+  tail_->prev = head_;
+  tail_->label = kLabelEnd;
+  prepended_last_ = head_;
+  Segment* whole = make(Kind::Source, {0, static_cast<std::uint32_t>(source.size())});
+  link_after(head_, whole);
+  add_source(whole);
+}
+
+SegmentList::Segment* SegmentList::make(Kind kind, Span span) {
+  Segment& segment = pool_.emplace_back();
+  segment.kind = kind;
+  segment.span = span;
+  return &segment;
+}
+
+void SegmentList::link_after(Segment* at, Segment* segment) {
+  segment->prev = at;
+  segment->next = at->next;
+  at->next->prev = segment;
+  at->next = segment;
+  assign_label(segment);
+}
+
+void SegmentList::unlink(Segment* segment) {
+  segment->prev->next = segment->next;
+  segment->next->prev = segment->prev;
+  segment->prev = segment->next = nullptr;
+}
+
+void SegmentList::assign_label(Segment* segment) {
+  const std::uint64_t low = segment->prev->label;
+  const std::uint64_t high = segment->next->label;
+  if (high - low >= 2) {
+    segment->label = low + (high - low) / 2;
+  } else {
+    relabel_around(segment);
+  }
+}
+
+// Finds the smallest aligned label range around the segment whose pieces are
+// sparse enough (fewer than (4/3)^bits of 2^bits labels) and spreads them evenly.
+void SegmentList::relabel_around(Segment* segment) {
+  const std::uint64_t reference = segment->prev->label;
+  for (int bits = 1; bits <= kLabelBits; ++bits) {
+    const std::uint64_t size = std::uint64_t{1} << bits;
+    const std::uint64_t base = reference & ~(size - 1);
+    Segment* first = segment;
+    Segment* last = segment;
+    std::uint64_t count = 1;
+    while (first->prev != head_ && first->prev->label >= base) {
+      first = first->prev;
+      ++count;
+    }
+    while (last->next != tail_ && last->next->label - base < size) {
+      last = last->next;
+      ++count;
+    }
+    if (bits < kLabelBits && static_cast<double>(count) >= std::pow(4.0 / 3.0, bits)) continue;
+    if (count + 1 > size) platform::internal_failure("segment list labels exhausted");
+    const std::uint64_t step = size / (count + 1);
+    std::uint64_t label = base;
+    for (Segment* piece = first;; piece = piece->next) {
+      label += step;
+      piece->label = label;
+      if (piece == last) break;
+    }
+    return;
+  }
+}
+
+void SegmentList::add_source(Segment* segment) { sources_.insert_or_assign(segment->span.start, segment); }
+
+void SegmentList::add_origin(Segment* segment) {
+  origins_[origin_class(segment->span)].emplace(segment->span.start, segment);
+}
+
+// Cuts a source piece at `offset` (strictly inside it) and gives the second half.
+SegmentList::Segment* SegmentList::split_source(Segment* segment, std::uint32_t offset) {
+  Segment* second = make(Kind::Source, {offset, segment->span.end});
+  segment->span.end = offset;
+  link_after(segment, second);
+  add_source(second);
+  return second;
+}
+
+std::vector<SegmentList::Segment*> SegmentList::sources_overlapping(Span span) const {
+  std::vector<Segment*> found;
+  auto it = sources_.upper_bound(span.start);
+  if (it != sources_.begin()) --it;
+  for (; it != sources_.end() && it->first < span.end; ++it) {
+    if (overlaps(it->second->span, span)) found.push_back(it->second);
+  }
+  return found;
+}
+
+SegmentList::Segment* SegmentList::next_source(Segment* segment) const {
+  for (Segment* piece = segment->next; piece != tail_; piece = piece->next) {
+    if (piece->kind == Kind::Source) return piece;
+  }
+  return nullptr;
+}
+
+void SegmentList::prepend(std::string text) {
+  Segment* segment = make(Kind::Inserted, {});
+  segment->text = std::move(text);
+  link_after(prepended_last_, segment);
+  prepended_last_ = segment;
+}
+
+bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span anchor) {
+  if (cut) remove(*cut);
+
+  // The source pieces that decide are those overlapping the anchor and the one
+  // starting at its end; going through the list, the first of them is where the
+  // search for the insertion point stops or begins its run.
+  Segment* first = nullptr;
+  for (Segment* piece : sources_overlapping(anchor)) {
+    if (first == nullptr || piece->label < first->label) first = piece;
+  }
+  if (const auto at_end = sources_.find(anchor.end); at_end != sources_.end()) {
+    if (first == nullptr || at_end->second->label < first->label) first = at_end->second;
+  }
+  if (first == nullptr) return false;
+
+  Segment* at = nullptr;  // the new text goes right after this segment
+  if (!overlaps(first->span, anchor)) {
+    at = first->prev;  // the piece starts at the anchor's end: before it
+  } else {
+    // Along consecutive overlapping source pieces until one reaches the anchor's
+    // end; after the last of them when the run breaks off.
+    Segment* remembered = nullptr;
+    for (Segment* piece = first; at == nullptr;) {
+      if (piece == nullptr || !overlaps(piece->span, anchor)) {
+        at = remembered;
+      } else if (anchor.end < piece->span.end) {
+        split_source(piece, anchor.end);
+        at = piece;
+      } else if (anchor.end == piece->span.end) {
+        at = piece;
+      } else {
+        remembered = piece;
+        piece = next_source(piece);
+      }
+    }
+  }
+  // Texts put after the same anchor keep the order of their changes.
+  while (at->next->kind == Kind::Inserted && at->next->has_origin && at->next->span == anchor) {
+    at = at->next;
+  }
+  Segment* segment = make(Kind::Inserted, anchor);
+  segment->has_origin = true;
+  segment->text = std::move(text);
+  link_after(at, segment);
+  add_origin(segment);
+  return true;
+}
+
+void SegmentList::remove(Span span) {
+  for (Segment* piece : sources_overlapping(span)) {
+    const Span bytes = piece->span;
+    if (bytes.start < span.start && span.end < bytes.end) {
+      Segment* rest = make(Kind::Source, {span.end, bytes.end});
+      piece->span.end = span.start;
+      link_after(piece, rest);
+      add_source(rest);
+    } else if (bytes.start < span.start) {
+      piece->span.end = span.start;
+    } else if (span.end < bytes.end) {
+      sources_.erase(bytes.start);
+      piece->span.start = span.end;
+      add_source(piece);
+    } else {
+      sources_.erase(bytes.start);
+      unlink(piece);
+    }
+  }
+  for (std::size_t length_class = 0; length_class < origins_.size(); ++length_class) {
+    auto& by_start = origins_[length_class];
+    if (by_start.empty()) continue;
+    const std::uint64_t longest = length_class == 0 ? 0 : (std::uint64_t{1} << length_class) - 1;
+    const std::uint64_t lowest = span.start > longest ? span.start - longest : 0;
+    for (auto it = by_start.lower_bound(static_cast<std::uint32_t>(lowest));
+         it != by_start.end() && it->first < span.end;) {
+      if (overlaps(it->second->span, span)) {
+        unlink(it->second);
+        it = by_start.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+bool SegmentList::on_boundaries(Span span) const {
+  const auto boundary = [&](std::uint32_t offset) {
+    return offset == source_.size() ||
+           (offset < source_.size() &&
+            !platform::is_utf8_continuation(static_cast<unsigned char>(source_[offset])));
+  };
+  return span.start <= span.end && boundary(span.start) && boundary(span.end);
+}
+
+// The pieces that spell an item now: from the first to the last source piece
+// (in list order) that overlaps it, source pieces cut down to the item and
+// inserted texts copied; the item's own source text when nothing overlaps it.
+bool SegmentList::collect_item(Span item, Pieces& pieces) const {
+  Segment* first = nullptr;
+  Segment* last = nullptr;
+  for (Segment* piece : sources_overlapping(item)) {
+    if (first == nullptr || piece->label < first->label) first = piece;
+    if (last == nullptr || piece->label > last->label) last = piece;
+  }
+  if (first == nullptr) {
+    if (!on_boundaries(item) || item.end > source_.size()) return false;
+    pieces.push_back({false, true, item, std::string(source_.substr(item.start, item.length()))});
+    return true;
+  }
+  for (Segment* piece = first;; piece = piece->next) {
+    if (piece->kind == Kind::Source) {
+      const Span clipped{std::max(piece->span.start, item.start),
+                         std::min(piece->span.end, item.end)};
+      if (clipped.start < clipped.end) pieces.push_back({true, false, clipped, {}});
+    } else if (piece->kind == Kind::Inserted) {
+      pieces.push_back({false, piece->has_origin, piece->span, piece->text});
+    }
+    if (piece == last) return true;
+  }
+}
+
+// Puts the reorder's marker at `offset` inside the first source piece (in list
+// order) that covers it, ends included; null when none does.
+SegmentList::Segment* SegmentList::place_marker(std::uint32_t offset) {
+  Segment* host = nullptr;
+  auto it = sources_.upper_bound(offset);
+  for (int candidates = 0; candidates < 2 && it != sources_.begin(); ++candidates) {
+    --it;
+    Segment* piece = it->second;
+    if (piece->span.start <= offset && offset <= piece->span.end &&
+        (host == nullptr || piece->label < host->label)) {
+      host = piece;
+    }
+  }
+  if (host == nullptr) return nullptr;
+  Segment* marker = make(Kind::Marker, {});
+  const Span bytes = host->span;
+  if (bytes.start < offset) {
+    if (offset < bytes.end) split_source(host, offset);
+    link_after(host, marker);
+  } else {
+    link_after(host->prev, marker);
+    if (bytes.start == bytes.end) {  // the one empty piece of an empty source
+      sources_.erase(bytes.start);
+      unlink(host);
+    }
+  }
+  return marker;
+}
+
+bool SegmentList::reorder(const std::vector<ReorderItem>& items, Span region) {
+  // Overlapping items would spell the same source bytes twice.
+  std::vector<Span> spans;
+  for (const ReorderItem& item : items) {
+    if (!item.span.empty()) spans.push_back(item.span);
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](Span a, Span b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].start < spans[i - 1].end) return false;
+  }
+
+  std::vector<Pieces> collected(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!collect_item(items[i].span, collected[i])) return false;
+  }
+  Segment* marker = place_marker(region.start);
+  if (marker == nullptr) return false;
+  remove(region);
+  for (const ReorderItem& item : items) remove(item.span);
+
+  Segment* at = marker->prev;
+  unlink(marker);
+  const auto put = [&](Piece piece) {
+    Segment* segment = make(piece.is_source ? Kind::Source : Kind::Inserted, piece.span);
+    segment->has_origin = piece.has_origin;
+    segment->text = std::move(piece.text);
+    link_after(at, segment);
+    if (piece.is_source) {
+      add_source(segment);
+    } else if (piece.has_origin) {
+      add_origin(segment);
+    }
+    at = segment;
+  };
+  // Separators are read from the collected pieces before those move into the list.
+  std::vector<std::string> separators(items.size());
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    auto text = separator(collected[i - 1], collected[i], items[i].kind);
+    if (!text) return false;
+    separators[i] = std::move(*text);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!separators[i].empty()) put({false, true, items[i].span, std::move(separators[i])});
+    for (Piece& piece : collected[i]) put(std::move(piece));
+  }
+  return true;
+}
+
+// A table or array of tables always starts after a blank line; other items are
+// put on lines of their own unless white space or a comma already parts them.
+// None when an edge piece is off character boundaries.
+std::optional<std::string> SegmentList::separator(const Pieces& previous, const Pieces& item,
+                                                  lexer::SyntaxKind kind) const {
+  const EdgeChar before = last_char(previous);
+  const EdgeChar after = first_char(item);
+  if (!before.readable || !after.readable) return std::nullopt;
+  if ((kind == lexer::SyntaxKind::TABLE || kind == lexer::SyntaxKind::ARRAY_OF_TABLE) &&
+      after.value && !is_white_space(*after.value)) {
+    return std::string(before.value == U'\n' ? "\n" : "\n\n");
+  }
+  if (!before.value || is_white_space(*before.value) || *before.value == U',') {
+    return std::string();
+  }
+  if (!after.value || is_white_space(*after.value)) return std::string();
+  return std::string("\n");
+}
+
+std::string_view SegmentList::text_of(const Piece& piece) const {
+  return piece.is_source ? source_.substr(piece.span.start, piece.span.length())
+                         : std::string_view(piece.text);
+}
+
+SegmentList::EdgeChar SegmentList::first_char(const Pieces& pieces) const {
+  for (const Piece& piece : pieces) {
+    const std::string_view text = text_of(piece);
+    if (text.empty()) continue;
+    if (piece.is_source && !on_boundaries(piece.span)) return {false, std::nullopt};
+    return {true, platform::decode_utf8(text, 0).code_point};
+  }
+  return {};
+}
+
+SegmentList::EdgeChar SegmentList::last_char(const Pieces& pieces) const {
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    const std::string_view text = text_of(*piece);
+    if (text.empty()) continue;
+    if (piece->is_source && !on_boundaries(piece->span)) return {false, std::nullopt};
+    std::size_t start = text.size() - 1;
+    while (start > 0 && platform::is_utf8_continuation(static_cast<unsigned char>(text[start]))) {
+      --start;
+    }
+    return {true, platform::decode_utf8(text, start).code_point};
+  }
+  return {};
+}
+
+std::optional<std::string> SegmentList::join() const {
+  std::string out;
+  out.reserve(source_.size());
+  for (const Segment* piece = head_->next; piece != tail_; piece = piece->next) {
+    switch (piece->kind) {
+      case Kind::Source:
+        if (!on_boundaries(piece->span) || piece->span.end > source_.size()) return std::nullopt;
+        out.append(source_.substr(piece->span.start, piece->span.length()));
+        break;
+      case Kind::Inserted:
+        out.append(piece->text);
+        break;
+      case Kind::Marker:
+        platform::internal_failure(
+            "internal error: entered unreachable code: all replacement markers are consumed");
+      case Kind::Sentinel:
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace varno::editor
