@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "binding/host_error.hpp"
+
 namespace varno::binding {
 namespace {
 
@@ -22,7 +24,7 @@ napi_value register_exports(napi_env env, napi_value exports) {
     napi_status status = entry.registrar(env, entry.name, &function);
     if (status == napi_ok) status = napi_set_named_property(env, exports, entry.name, function);
     if (status != napi_ok) {
-      napi_throw_error(env, "GenericFailure", entry.failure);
+      throw_host_error(env, status_error(status, entry.failure));
       return nullptr;
     }
   }

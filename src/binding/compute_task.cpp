@@ -1,0 +1,44 @@
+#include "binding/compute_task.hpp"
+
+#include "binding/config_resolution.hpp"
+#include "varno-lib/format.hpp"
+#include "varno-lib/lint.hpp"
+
+namespace varno::binding {
+namespace {
+
+using platform::unexpected;
+
+// The resolved text, with its path when it has one, as the library's source.
+config::ConfigSource library_source(ResolvedConfig resolved) {
+  if (resolved.path) return config::ConfigFileText{std::move(resolved.text), std::move(*resolved.path)};
+  return config::ConfigText{std::move(resolved.text)};
+}
+
+}  // namespace
+
+// The calling thread is the request's runtime: the library operation is one
+// plain call on it (no scheduler is kept per thread).
+platform::Expected<LintOutput, BindingError> run_lint_task(std::string_view source,
+                                                           std::string_view path,
+                                                           const std::optional<Options>& options) {
+  auto resolved = resolve_binding_config(path, options);
+  if (!resolved) return unexpected(std::move(resolved).error());
+  auto linted =
+      lib::lint_document(library_source(std::move(*resolved)), std::string(source), std::string(path));
+  if (!linted) return unexpected(generic_failure(std::move(linted).error().message));
+  return LintOutput{diagnostics_to_output(std::move(*linted))};
+}
+
+platform::Expected<FormatOutput, BindingError> run_format_task(
+    std::string_view source, std::string_view path, const std::optional<Options>& options) {
+  auto resolved = resolve_binding_config(path, options);
+  if (!resolved) return unexpected(std::move(resolved).error());
+  auto formatted = lib::format_document(library_source(std::move(*resolved)), std::string(source),
+                                        std::string(path));
+  if (!formatted) return unexpected(generic_failure(std::move(formatted).error().message));
+  return FormatOutput{diagnostics_to_output(std::move(formatted->diagnostics)),
+                      std::move(formatted->formatted)};
+}
+
+}  // namespace varno::binding

@@ -1,0 +1,73 @@
+#include "varno-lib/lint.hpp"
+
+#include <algorithm>
+
+#include "platform/internal_error.hpp"
+#include "varno-lib/setup.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::lib {
+
+config::LintRules lint_rules_in_force(const config::Config& config,
+                                      const config::OverrideItem* chosen_override) {
+  config::LintRules rules;
+  if (config.lint && config.lint->rules) rules = *config.lint->rules;
+  if (chosen_override && chosen_override->lint && chosen_override->lint->rules) {
+    const config::LintRules& over = *chosen_override->lint->rules;
+    if (over.key_empty) rules.key_empty = over.key_empty;
+    if (over.dotted_keys_out_of_order) rules.dotted_keys_out_of_order = over.dotted_keys_out_of_order;
+    if (over.tables_out_of_order) rules.tables_out_of_order = over.tables_out_of_order;
+  }
+  return rules;
+}
+
+platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
+    config::ConfigSource config_source, std::string source, std::string file_path) {
+  OperationSetup setup;
+  if (auto ready = set_up_operation(std::move(config_source), file_path, setup); !ready) {
+    return platform::unexpected(std::move(ready).error());
+  }
+  const config::OverrideItem* chosen = setup.chosen_override;
+  if (chosen && chosen->lint && chosen->lint->enabled == false) {
+    return std::vector<PositionedDiagnostic>();
+  }
+  // Read by the linter (dotted-keys and tables order) and by the key-empty
+  // rewrite of the validation findings, which join below.
+  [[maybe_unused]] const config::LintRules rules = lint_rules_in_force(setup.config, chosen);
+
+  const parser::Parsed parsed = parser::parse(source);
+  if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
+    platform::internal_failure("a TOML parse always produces a root node");
+  }
+  std::vector<document::Diagnostic> diagnostics;
+  for (const lexer::ParseError& error : parsed.errors) push_diagnostic(error, diagnostics);
+
+  // The document's schema joins here: looked up from its "#:schema" comment or
+  // its path; a named schema that cannot be resolved appends a
+  // "schema-resolution" warning over the comment's range, and the schema is then
+  // looked up by the path alone.
+  //
+  // The head directives join here: their findings are appended, and a directive
+  // that switches linting off ends the run with no findings while the list is
+  // still empty.
+
+  [[maybe_unused]] const text::TomlVersion version =
+      toml_version_in_force(TomlVersionSources{}, setup.config);
+
+  // The linter joins here: its root task runs under `version` and `rules` and
+  // appends its findings.
+
+  const bool has_error = std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& d) {
+    return d.level == document::DiagnosticLevel::Error;
+  });
+  if (!has_error) {
+    // The document tree joins here: built under `version`, its errors appended.
+    //
+    // The validator joins here: the tree validated against the document's
+    // schema with the schema context of the run, each "key-empty" finding
+    // dropped under rules.key_empty "off" and raised to an error under "error".
+  }
+  return diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index());
+}
+
+}  // namespace varno::lib
