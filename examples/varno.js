@@ -1,5 +1,27 @@
 #!/usr/bin/env node
 'use strict';
-// Prints the module's version.
+// Formats or lints the TOML file named on the command line through the module.
+//
+//   node examples/varno.js FILE            print the formatted document
+//   node examples/varno.js --lint FILE     print the findings, one per line
+//
+// The configuration is searched from the file's directory, as editors do.
+const fs = require('node:fs');
 const varno = require('..');
-console.log(`varno ${varno.version()}`);
+
+const args = process.argv.slice(2);
+const lint = args[0] === '--lint';
+const file = lint ? args[1] : args[0];
+if (!file) {
+  console.error('usage: node examples/varno.js [--lint] FILE');
+  process.exit(2);
+}
+
+const source = fs.readFileSync(file, 'utf8');
+const result = lint ? varno.lintSync(source, file) : varno.formatSync(source, file);
+for (const { level, code, message, range } of result.diagnostics) {
+  const { line, column } = range.start;
+  console.error(`${file}:${line + 1}:${column + 1}: ${level}: ${message} (${code})`);
+}
+if (!lint && result.formatted !== undefined) process.stdout.write(result.formatted);
+process.exitCode = result.diagnostics.some((d) => d.level === 'error') ? 1 : 0;

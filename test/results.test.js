@@ -1,0 +1,73 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const varno = require('..');
+
+const defaults = { config: false };
+// Already in the layout of the default rules.
+const FORMATTED = 'title = "varno"\n\n[package]\nname = "a"\nversion = "1.0.0"\n';
+
+function assertAttributes(object, keys) {
+  assert.deepEqual(Object.keys(object), keys);
+  for (const key of keys) {
+    const descriptor = Object.getOwnPropertyDescriptor(object, key);
+    assert.ok(descriptor.writable && descriptor.enumerable && descriptor.configurable, key);
+  }
+}
+
+test('formatSync and format give the formatted text and no diagnostics', async () => {
+  for (const result of [varno.formatSync(FORMATTED, 'a.toml', defaults),
+    await varno.format(FORMATTED, 'a.toml', defaults)]) {
+    assertAttributes(result, ['diagnostics', 'formatted']);
+    assert.deepEqual(result.diagnostics, []);
+    assert.equal(result.formatted, FORMATTED);
+  }
+  assert.equal(varno.formatSync('', 'a.toml', defaults).formatted, '');
+});
+
+test('lintSync and lint of a valid document find nothing', async () => {
+  for (const result of [varno.lintSync(FORMATTED, 'a.toml', defaults),
+    await varno.lint(FORMATTED, 'a.toml', defaults)]) {
+    assertAttributes(result, ['diagnostics']);
+    assert.deepEqual(result.diagnostics, []);
+  }
+});
+
+test('options null and undefined are no options; a fourth argument is ignored', () => {
+  const expected = varno.lintSync(FORMATTED, 'a.toml', defaults);
+  for (const options of [null, undefined]) {
+    assert.deepEqual(varno.lintSync('a = [1', 'a.toml', options).diagnostics.map((d) => d.code),
+      varno.lintSync('a = [1', 'a.toml', defaults).diagnostics.map((d) => d.code));
+  }
+  assert.deepEqual(varno.lintSync(FORMATTED, 'a.toml', defaults, 'extra'), expected);
+});
+
+test('parse errors: diagnostics with grapheme-cluster columns and no formatted text', async () => {
+  // "日本" is two clusters of three bytes each: the stray "@" after it is at
+  // column 7, byte 11 of its line.
+  const source = 'name = "x"\n"日本" = @\n';
+  for (const result of [varno.formatSync(source, 'a.toml', defaults),
+    await varno.format(source, 'a.toml', defaults)]) {
+    assertAttributes(result, ['diagnostics']);
+    assert.ok(!('formatted' in result));
+    assert.ok(result.diagnostics.length >= 1);
+    const [first] = result.diagnostics;
+    assertAttributes(first, ['level', 'code', 'message', 'range', 'sourceFile']);
+    assertAttributes(first.range, ['start', 'end']);
+    assertAttributes(first.range.start, ['line', 'column']);
+    assert.equal(first.level, 'error');
+    assert.equal(first.sourceFile, null);
+    assert.deepEqual(first.range.start, { line: 1, column: 7 });
+    assert.deepEqual(first.range.end, { line: 1, column: 8 });
+  }
+  const linted = varno.lintSync(source, 'a.toml', defaults);
+  assert.equal(linted.diagnostics[0].code, varno.formatSync(source, 'a.toml', defaults).diagnostics[0].code);
+});
+
+test('a diagnostic on a CR LF line counts the same column at CR and at LF', () => {
+  const { diagnostics } = varno.lintSync('a = \r\nb = 1\r\n', 'a.toml', defaults);
+  assert.ok(diagnostics.length >= 1);
+  for (const { range } of diagnostics) {
+    assert.ok(range.end.line > range.start.line || range.end.column >= range.start.column);
+  }
+});
