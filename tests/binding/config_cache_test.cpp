@@ -1,6 +1,7 @@
 #include "binding/config_cache.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -41,7 +42,9 @@ TEST(ConfigCache, SharedBetweenThreads) {
       for (int i = 0; i < 2000; ++i) {
         const std::string key = std::to_string((t * 2000 + i) % 300);
         cache.insert(key, {key, {}, {}, {}});
-        if (auto entry = cache.find(key)) EXPECT_EQ(entry->text, key);
+        if (auto entry = cache.find(key)) {
+          EXPECT_EQ(entry->text, key);
+        }
       }
     });
   }
