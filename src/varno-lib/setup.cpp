@@ -1,6 +1,7 @@
 #include "varno-lib/setup.hpp"
 
 #include "config/config_file.hpp"
+#include "config/override_match.hpp"
 
 namespace varno::lib {
 
