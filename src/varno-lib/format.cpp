@@ -1,6 +1,9 @@
 #include "varno-lib/format.hpp"
 
 #include "platform/internal_error.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
 
@@ -32,7 +35,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // formatting off gives the source back unchanged before the parse errors
   // below are looked at.
 
-  [[maybe_unused]] const text::TomlVersion version =
+  const text::TomlVersion version =
       toml_version_in_force(TomlVersionSources{}, setup.config);
 
   if (!parsed.errors.empty()) {
@@ -42,11 +45,18 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
                         diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index())};
   }
 
-  // The edit joins here, once the document tree and the schema-driven editor
-  // exist: with a tree free of errors, the root edit's changes are applied with
-  // editor::apply_changes, and the edited text is laid out when it parses
-  // without errors; otherwise the tree of the source is laid out.
-  //
+  // The edit: only for a document tree free of errors; wherever it ends
+  // without an edited text, the tree of the source is laid out.
+  const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+  const document_tree::DocumentTree tree =
+      document_tree::into_document_tree(ast::Root(parsed), version, pool);
+  if (tree.errors.empty()) {
+    // The schema-driven editor joins here: the root edit over `tree` with the
+    // schema context of the run; a non-empty change list is applied with
+    // editor::apply_changes, and the edited text is laid out when it parses
+    // without errors.
+  }
+
   // The layout joins here: the formatter lays the chosen tree out under
   // `version` with the source's line ending, and a non-empty result gets one
   // line ending appended.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/internal_error.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
 
@@ -51,7 +54,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   // that switches linting off ends the run with no findings while the list is
   // still empty.
 
-  [[maybe_unused]] const text::TomlVersion version =
+  const text::TomlVersion version =
       toml_version_in_force(TomlVersionSources{}, setup.config);
 
   // The linter joins here: its root task runs under `version` and `rules` and
@@ -61,8 +64,10 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     return d.level == document::DiagnosticLevel::Error;
   });
   if (!has_error) {
-    // The document tree joins here: built under `version`, its errors appended.
-    //
+    const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+    document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+    document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
+
     // The validator joins here: the tree validated against the document's
     // schema with the schema context of the run, each "key-empty" finding
     // dropped under rules.key_empty "off" and raised to an error under "error".
