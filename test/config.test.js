@@ -65,6 +65,52 @@ test('an overrides entry that switches formatting off returns the source unchang
   assert.equal(varno.formatSync(messy, path.join(dir, 'gen', 'x.toml'), { config: file }).formatted, messy);
 });
 
+// An escape that only TOML 1.1.0 knows: the configured version decides whether
+// it lints clean.
+const V1_1_SOURCE = 's = "\\e"\n';
+const codes = (result) => result.diagnostics.map((d) => d.code);
+
+test('the TOML version of a .varno.toml governs linting and is re-read after it changes', async () => {
+  const dir = project({ '.varno.toml': 'toml-version = "v1.1.0"\n' });
+  const config = path.join(dir, '.varno.toml');
+  const document = path.join(dir, 'a.toml');
+  touch(config, 1_000_000);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+  assert.deepEqual(codes(await varno.lint(V1_1_SOURCE, document)), []);
+
+  fs.writeFileSync(config, 'toml-version = "v1.0.0"\n');
+  touch(config, 1_000_001);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), ['parse-string-error']);
+  assert.deepEqual(codes(await varno.lint(V1_1_SOURCE, document)), ['parse-string-error']);
+});
+
+test('a configuration created in the document directory is found by the next call', () => {
+  const dir = project({ 'sub/keep': '' });
+  const document = path.join(dir, 'sub', 'a.toml');
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), ['parse-string-error']);
+  fs.writeFileSync(path.join(dir, 'sub', 'varno.toml'), 'toml-version = "v1.1.0"\n');
+  touch(path.join(dir, 'sub'), 1_000_000);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+});
+
+test('the [tool.varno] table of a pyproject.toml governs linting, under overrideConfig', () => {
+  const dir = project({
+    'pyproject.toml': '[project]\nname = "p"\n\n[tool.varno]\ntoml-version = "v1.1.0"\n',
+    'sub/keep': '',
+  });
+  const document = path.join(dir, 'sub', 'a.toml');
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document, { overrideConfig: { 'toml-version': 'v1.0.0' } })),
+    ['parse-string-error']);
+});
+
+test('an overrides entry that switches linting off finds nothing', async () => {
+  const dir = project({ '.varno.toml': '[[overrides]]\nfiles.include = ["gen/**"]\nlint.enabled = false\n' });
+  assert.deepEqual(codes(varno.lintSync('a = [', path.join(dir, 'gen', 'x.toml'))), []);
+  assert.deepEqual(codes(await varno.lint('a = 1\na = 2\n', path.join(dir, 'gen', 'deep', 'x.toml'))), []);
+  assert.deepEqual(codes(varno.lintSync('a = 1\na = 2\n', path.join(dir, 'x.toml'))), ['duplicate-key']);
+});
+
 test('a configuration that does not read fails the request', async () => {
   const options = { config: 'format = 5\n' };
   assert.throws(() => varno.lintSync('a = 1', 'a.toml', options), { code: 'GenericFailure' });

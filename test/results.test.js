@@ -64,6 +64,21 @@ test('parse errors: diagnostics with grapheme-cluster columns and no formatted t
   assert.equal(linted.diagnostics[0].code, varno.formatSync(source, 'a.toml', defaults).diagnostics[0].code);
 });
 
+test('document-tree findings are reported only when no error came before', async () => {
+  const duplicate = 'a = 1\n"日本" = 2\n"日本" = 3\n';
+  for (const result of [varno.lintSync(duplicate, 'a.toml', defaults), await varno.lint(duplicate, 'a.toml', defaults)]) {
+    assert.deepEqual(result.diagnostics, [{
+      level: 'error',
+      code: 'duplicate-key',
+      message: 'duplicate key: 日本',
+      range: { start: { line: 2, column: 0 }, end: { line: 2, column: 4 } },
+      sourceFile: null,
+    }]);
+  }
+  const broken = `${duplicate}b = [\n`;
+  assert.deepEqual(varno.lintSync(broken, 'a.toml', defaults).diagnostics.map((d) => d.code), ['expected-bracket-end']);
+});
+
 test('a diagnostic on a CR LF line counts the same column at CR and at LF', () => {
   const { diagnostics } = varno.lintSync('a = \r\nb = 1\r\n', 'a.toml', defaults);
   assert.ok(diagnostics.length >= 1);

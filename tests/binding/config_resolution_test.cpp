@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "binding/text_hash.hpp"
+#include "config/config_text.hpp"
 
 namespace varno::binding {
 namespace {
@@ -65,9 +67,14 @@ TEST(ConfigResolution, SchemaSwitchedOffWhateverTheCallerGave) {
   for (const Options& options : cases) {
     auto resolved = resolve_binding_config("a.toml", options, cache);
     ASSERT_TRUE(resolved) << resolved.error().message;
-    EXPECT_THAT(resolved->text, HasSubstr("enabled = false"));
-    EXPECT_THAT(resolved->text, ::testing::Not(HasSubstr("enabled = true")));
+    auto read_back = config::parse_config_text(resolved->text);
+    ASSERT_TRUE(read_back) << resolved->text;
+    ASSERT_TRUE(read_back->schema) << resolved->text;
+    EXPECT_EQ(read_back->schema->enabled, false) << resolved->text;
   }
+  // The other members of the caller's `schema` table stay.
+  auto strict = resolve_binding_config("a.toml", cases[1], cache);
+  EXPECT_EQ(config::parse_config_text(strict->text)->schema->strict, true);
   EXPECT_EQ(cache.size(), 4u);
 }
 
@@ -102,22 +109,32 @@ TEST(ConfigResolution, Failures) {
   EXPECT_EQ(cache.size(), 0u);  // failures store nothing
 }
 
-// A configuration found from the document's directory is re-read once the file
-// or the directory changes.
-TEST(ConfigResolution, FileSearchEntriesGoStale) {
-  const auto root = std::filesystem::temp_directory_path() / "varno-resolution-test";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "project");
-  const auto config = root / "project" / ".varno.toml";
-  const std::string document = (root / "project" / "a.toml").string();
-  const auto set_time = [](const std::filesystem::path& path, long seconds) {
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  };
+void set_time(const std::filesystem::path& path, long seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
+// A configuration found from the document's directory is re-read once the file
+// or the directory changes; a file created in a parent directory goes
+// unnoticed while the entry holds.
+TEST(ConfigResolution, FileSearchEntriesGoStale) {
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("varno-resolution-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "project" / "sub");
+  const auto project = root / "project";
+  const auto config = project / ".varno.toml";
+  const std::string document = (project / "a.toml").string();
   ConfigCache cache;
+
+  auto none = resolve_binding_config(document, std::nullopt, cache);
+  ASSERT_TRUE(none) << none.error().message;
+  EXPECT_EQ(none->path, std::nullopt);
+
+  // Creating the file changes the directory's time.
   std::ofstream(config) << "[format.rules]\nindent-width = 4\n";
   set_time(config, 1'000'000);
+  set_time(project, 1'000'000);
   auto first = resolve_binding_config(document, std::nullopt, cache);
   ASSERT_TRUE(first) << first.error().message;
   EXPECT_THAT(first->text, HasSubstr("indent-width = 4"));
@@ -129,12 +146,16 @@ TEST(ConfigResolution, FileSearchEntriesGoStale) {
   set_time(config, 1'000'001);
   EXPECT_THAT(resolve_binding_config(document, std::nullopt, cache)->text, HasSubstr("indent-width = 8"));
 
-  // A file created in the document's directory changes the directory's time.
-  std::ofstream(root / "project" / "varno.toml") << "\n";
-  std::filesystem::remove(config);
-  auto searched = resolve_binding_config(document, std::nullopt, cache);
-  ASSERT_TRUE(searched);
-  EXPECT_EQ(searched->path, (root / "project" / "varno.toml").string());
+  // A document in "sub", below a directory without a configuration: a file
+  // created in that parent later changes nothing of "sub".
+  const auto parent = root / "bare";
+  std::filesystem::create_directories(parent / "sub");
+  const std::string nested = (parent / "sub" / "a.toml").string();
+  EXPECT_EQ(resolve_binding_config(nested, std::nullopt, cache)->path, std::nullopt);
+  std::ofstream(parent / ".varno.toml") << "[format.rules]\nindent-width = 2\n";
+  EXPECT_EQ(resolve_binding_config(nested, std::nullopt, cache)->path, std::nullopt);
+  ConfigCache fresh;
+  EXPECT_EQ(resolve_binding_config(nested, std::nullopt, fresh)->path, (parent / ".varno.toml").string());
   std::filesystem::remove_all(root);
 }
 
