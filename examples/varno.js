@@ -17,8 +17,15 @@ if (!file) {
   process.exit(2);
 }
 
-const source = fs.readFileSync(file, 'utf8');
-const result = lint ? varno.lintSync(source, file) : varno.formatSync(source, file);
+let result;
+try {
+  const source = fs.readFileSync(file, 'utf8');
+  result = lint ? varno.lintSync(source, file) : varno.formatSync(source, file);
+} catch (error) {
+  // A file that cannot be read, or a configuration that does not load.
+  console.error(`${file}: ${error.message}`);
+  process.exit(2);
+}
 for (const { level, code, message, range } of result.diagnostics) {
   const { line, column } = range.start;
   console.error(`${file}:${line + 1}:${column + 1}: ${level}: ${message} (${code})`);

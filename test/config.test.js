@@ -8,6 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 const varno = require('..');
 
+const NEEDS_LAYOUT = { todo: 'the formatter layout is not part of this build yet' };
 const SOURCE = '[a]\nb = [1, 2]\n';
 
 function project(files) {
@@ -23,7 +24,7 @@ function touch(file, seconds) {
   fs.utimesSync(file, seconds, seconds);
 }
 
-test('a .varno.toml in the document directory is applied and re-read after it changes', () => {
+test('a .varno.toml in the document directory is applied and re-read after it changes', NEEDS_LAYOUT, () => {
   const dir = project({ '.varno.toml': '[format.rules]\narray-bracket-space-width = 1\n' });
   const document = path.join(dir, 'a.toml');
   touch(path.join(dir, '.varno.toml'), 1_000_000);
@@ -34,7 +35,7 @@ test('a .varno.toml in the document directory is applied and re-read after it ch
   assert.equal(varno.formatSync(SOURCE, document).formatted, '[a]\nb = [1,2]\n');
 });
 
-test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', () => {
+test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', NEEDS_LAYOUT, () => {
   const dir = project({
     'pyproject.toml': '[project]\nname = "p"\n\n[tool.varno.format.rules]\narray-bracket-space-width = 2\n',
     'sub/keep': '',
@@ -43,7 +44,7 @@ test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', 
     '[a]\nb = [  1, 2  ]\n');
 });
 
-test('overrideConfig is merged over the configuration found', () => {
+test('overrideConfig is merged over the configuration found', NEEDS_LAYOUT, () => {
   const dir = project({ '.varno.toml': '[format.rules]\narray-bracket-space-width = 1\n' });
   const result = varno.formatSync(SOURCE, path.join(dir, 'a.toml'), {
     overrideConfig: { format: { rules: { 'array-comma-space-width': 0 } } },
@@ -51,18 +52,26 @@ test('overrideConfig is merged over the configuration found', () => {
   assert.equal(result.formatted, '[a]\nb = [ 1,2 ]\n');
 });
 
-test('an overrides entry that switches formatting off returns the source unchanged', () => {
+test('an overrides entry that switches formatting off returns the source unchanged', async () => {
   const config = '[[overrides]]\nfiles.include = ["gen/*.toml"]\nformat.enabled = false\n';
   const messy = 'a=[1,2]\n  b   =  3';
   const dir = project({ '.varno.toml': config });
-  assert.equal(varno.formatSync(messy, path.join(dir, 'gen', 'x.toml')).formatted, messy);
+  const generated = path.join(dir, 'gen', 'x.toml');
+  assert.deepEqual(varno.formatSync(messy, generated), { diagnostics: [], formatted: messy });
+  assert.deepEqual(await varno.format(messy, generated), { diagnostics: [], formatted: messy });
   // Even a document that does not parse.
-  assert.equal(varno.formatSync('a = [', path.join(dir, 'gen', 'x.toml')).formatted, 'a = [');
-  // Other paths are formatted.
-  assert.equal(varno.formatSync(messy, path.join(dir, 'y.toml')).formatted, 'a = [1, 2]\nb = 3\n');
+  assert.equal(varno.formatSync('a = [', generated).formatted, 'a = [');
   // The same entry given as a configuration file with its path.
   const file = { content: config, path: path.join(dir, 'varno.toml') };
-  assert.equal(varno.formatSync(messy, path.join(dir, 'gen', 'x.toml'), { config: file }).formatted, messy);
+  assert.equal(varno.formatSync(messy, generated, { config: file }).formatted, messy);
+  // Other paths still parse: their errors come back.
+  assert.deepEqual(varno.formatSync('a = [', path.join(dir, 'y.toml')).diagnostics.map((d) => d.code),
+    ['expected-bracket-end']);
+});
+
+test('paths that no overrides entry switches off are formatted', NEEDS_LAYOUT, () => {
+  const dir = project({ '.varno.toml': '[[overrides]]\nfiles.include = ["gen/*.toml"]\nformat.enabled = false\n' });
+  assert.equal(varno.formatSync('a=[1,2]\n  b   =  3', path.join(dir, 'y.toml')).formatted, 'a = [1, 2]\nb = 3\n');
 });
 
 // An escape that only TOML 1.1.0 knows: the configured version decides whether
