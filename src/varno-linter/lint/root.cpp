@@ -1,0 +1,69 @@
+#include "varno-linter/lint/root.hpp"
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-linter/lint/key_value.hpp"
+#include "varno-linter/lint/table.hpp"
+#include "varno-linter/lint_directive.hpp"
+#include "varno-linter/rule/dotted_keys_out_of_order.hpp"
+#include "varno-linter/rule/tables_out_of_order.hpp"
+#include "varno-linter/rule/trailing_comma.hpp"
+
+namespace varno::linter {
+
+namespace {
+
+// The "# varno:" comments of the comment blocks that open the document (the
+// dangling comment groups before its first key-value group or header).
+std::vector<CommentDirectiveText> root_lint_directives(const ast::Root& root) {
+  std::vector<CommentDirectiveText> directives;
+  ast::ChildIter children(root);
+  while (const auto comment = ast::next_head_comment(children)) push_lint_directive(*comment, directives);
+  return directives;
+}
+
+// The KEY_VALUE nodes of the root's key-value groups, in document order.
+std::vector<ast::KeyValue> root_key_values(const ast::Root& root) {
+  std::vector<ast::KeyValue> key_values;
+  for (const ast::KeyValueGroup group : ast::ChildrenOf<ast::KeyValueGroup>(root)) {
+    for (const ast::KeyValue key_value : group.key_values()) key_values.push_back(key_value);
+  }
+  return key_values;
+}
+
+// The task of one TABLE or ARRAY_OF_TABLE child of the root.
+void lint_root_item(const parser::SyntaxTape& tape, std::uint32_t item, LintContext& context) {
+  if (const auto table = ast::cast<ast::Table>(tape, item)) {
+    lint_table(*table, context);
+  } else if (const auto array_of_table = ast::cast<ast::ArrayOfTable>(tape, item)) {
+    lint_array_of_table(*array_of_table, context);
+  }
+}
+
+}  // namespace
+
+void lint_root(const ast::Root& root, LintContext& context) {
+  const std::vector<ast::KeyValue> key_values = root_key_values(root);
+  const std::vector<CommentDirectiveText> directives = root_lint_directives(root);
+
+  const auto table_content = collect_lint_directive_content(directives, DirectiveScope::Table);
+  const SeverityLevel dotted_keys_level = rule_level(table_content, LintRule::DottedKeysOutOfOrder, context);
+  if (dotted_keys_level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, dotted_keys_level, context);
+
+  const auto root_content = collect_lint_directive_content(directives, DirectiveScope::Root);
+  const SeverityLevel tables_level = rule_level(root_content, LintRule::TablesOutOfOrder, context);
+  if (tables_level != SeverityLevel::Off) tables_out_of_order(root, tables_level, context);
+
+  for (const ast::KeyValueGroup group : ast::ChildrenOf<ast::KeyValueGroup>(root)) trailing_comma(group, context);
+
+  for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
+
+  const parser::SyntaxTape& tape = root.tape();
+  for (const std::uint32_t child : root.children()) {
+    const lexer::SyntaxKind kind = tape.kind(child);
+    if (kind == lexer::SyntaxKind::TABLE || kind == lexer::SyntaxKind::ARRAY_OF_TABLE) {
+      lint_root_item(tape, child, context);
+    }
+  }
+}
+
+}  // namespace varno::linter

@@ -1,0 +1,52 @@
+#pragma once
+// The "# varno:" directives of a node as the linter reads them: without schema
+// checks, keeping only what switches its two ordering rules. A node whose
+// directives cannot be used (a content that does not parse, does not build,
+// clashes with another of the node's directives or does not read) counts as
+// having none, and the linter says nothing about it: reporting directives is
+// the comment-directive checks' job.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-comment-directive/rule_options.hpp"
+#include "varno-linter/lint_context.hpp"
+#include "varno-linter/lint_warning.hpp"
+
+namespace varno::linter {
+
+using ast::CommentDirectiveText;
+
+// The two rules whose level a node's directives can change.
+enum class LintRule : std::uint8_t { DottedKeysOutOfOrder, TablesOutOfOrder };
+
+// The rule set the directives are read with: a table's, or the root's, which
+// also holds "tables-out-of-order".
+enum class DirectiveScope : std::uint8_t { Table, Root };
+
+// What the linter keeps of a node's directives.
+struct LintDirectiveContent {
+  std::optional<comment_directive::SortOptions> table_keys_order;  // from format.rules
+  std::optional<comment_directive::WarnRuleOptions> dotted_keys_out_of_order;
+  std::optional<comment_directive::WarnRuleOptions> tables_out_of_order;  // the root's only
+};
+
+// Each content parsed as TOML, built under v1.0.0 and merged in order, then read
+// with the scope's rule set, records taken as tables only. Absent when there is
+// no directive or any step fails.
+std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
+                                                                   DirectiveScope scope);
+
+// The rule's level at one node: without directive content, the configured one
+// ("warn" when unset); "off" when the content switches table-keys-order off;
+// "off" when it disables the rule, "warn" when it names the rule otherwise;
+// else the configured one.
+SeverityLevel rule_level(const std::optional<LintDirectiveContent>& content, LintRule rule, const LintContext& context);
+
+// Appends the comment's directive when it is a "# varno:" one.
+void push_lint_directive(const ast::Comment& comment, std::vector<CommentDirectiveText>& directives);
+
+}  // namespace varno::linter

@@ -1,0 +1,63 @@
+#include "varno-linter/rule/missing_comma.hpp"
+
+#include "varno-ast-syntax/child_iter.hpp"
+
+namespace varno::linter {
+namespace {
+
+using lexer::SyntaxKind;
+
+// Walks the children after the opening token: inside each element group, an
+// element waits for its comma until the next element or the group's end.
+using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
+
+template <class IsElement>
+std::vector<CommaEntry> comma_entries(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
+                                      IsElement is_element) {
+  const parser::SyntaxTape& tape = composite.tape();
+  std::vector<CommaEntry> entries;
+  ast::ChildIter children(composite);
+  if (!opening(children)) return entries;
+  while (const auto child = children.next()) {
+    if (child->is_token || child->kind() != group_kind) continue;
+    bool has_pending = false;
+    std::uint32_t pending = 0;
+    for (const std::uint32_t node : tape.children(child->index)) {
+      const parser::TapeEntry& entry = tape.entry(node);
+      if (entry.is_token()) continue;
+      if (is_element(entry)) {
+        if (has_pending) entries.push_back(CommaEntry{pending, std::nullopt});
+        has_pending = true;
+        pending = node;
+      } else if (entry.kind == SyntaxKind::COMMA && has_pending) {
+        entries.push_back(CommaEntry{pending, node});
+        has_pending = false;
+      }
+    }
+    if (has_pending) entries.push_back(CommaEntry{pending, std::nullopt});
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::vector<CommaEntry> inline_table_comma_entries(const ast::InlineTable& table) {
+  return comma_entries(table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
+                       [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; });
+}
+
+std::vector<CommaEntry> array_comma_entries(const ast::Array& array) {
+  return comma_entries(array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
+                       [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); });
+}
+
+void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,
+                   LintContext& context) {
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+    if (entries[i].comma) continue;
+    const std::uint32_t end = tape.entry(entries[i].element).end;
+    push_lint_warning(LintWarning{text::Span{end, end}, kind, SeverityLevel::Error}, context.diagnostics);
+  }
+}
+
+}  // namespace varno::linter

@@ -1,0 +1,35 @@
+#pragma once
+// "missing-array-comma" and "missing-inline-table-comma": the elements of an
+// array or an inline table are separated by commas. Each element but the last
+// needs one; a missing comma is reported as the empty range right after its
+// element.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-linter/lint_context.hpp"
+#include "varno-linter/lint_warning.hpp"
+
+namespace varno::linter {
+
+// An element (a KEY_VALUE in an inline table, a value node in an array) and
+// the COMMA node that follows it, if any.
+struct CommaEntry {
+  std::uint32_t element;
+  std::optional<std::uint32_t> comma;
+};
+
+// The elements of the element groups (KEY_VALUE_WITH_COMMA_GROUP in an inline
+// table, VALUE_WITH_COMMA_GROUP in an array) after the opening brace or
+// bracket, in document order, each with its comma.
+std::vector<CommaEntry> inline_table_comma_entries(const ast::InlineTable& table);
+std::vector<CommaEntry> array_comma_entries(const ast::Array& array);
+
+// Pushes `kind` at level error after every entry but the last that has no comma.
+void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,
+                   LintContext& context);
+
+}  // namespace varno::linter

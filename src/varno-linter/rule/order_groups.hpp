@@ -1,0 +1,51 @@
+#pragma once
+// The grouping that both ordering rules share: items of one scope are grouped
+// by the text of their first key, and a group whose items do not stand next to
+// one another in the scope is scattered. Every item of a scattered group is
+// reported, group by group in the order the groups first appear, each group's
+// items in document order.
+
+#include <tsl/ordered_map.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varno-linter/lint_warning.hpp"
+#include "varno-text/span.hpp"
+
+namespace varno::linter {
+
+class OrderGroups {
+ public:
+  explicit OrderGroups(std::size_t expected_items);
+
+  // The item at `position` (ascending from call to call) with its first key's
+  // text and the range to report; a view that outlives this object, or a text
+  // it keeps.
+  void add(std::string_view key, std::uint32_t position, text::Span range);
+  void add(std::string&& key, std::uint32_t position, text::Span range);
+
+  // Pushes one warning per item of every scattered group.
+  void report(LintWarningKind kind, SeverityLevel level, std::vector<document::Diagnostic>& diagnostics) const;
+
+ private:
+  struct Group {
+    std::uint32_t last_position;
+    std::uint32_t size;
+    bool scattered;
+  };
+  struct Item {
+    std::uint32_t group;
+    text::Span range;
+  };
+
+  std::deque<std::string> owned_keys_;  // stable addresses for the map's views
+  tsl::ordered_map<std::string_view, std::uint32_t> group_of_key_;
+  std::vector<Group> groups_;
+  std::vector<Item> items_;
+};
+
+}  // namespace varno::linter
