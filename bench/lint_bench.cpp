@@ -1,0 +1,98 @@
+// Lint throughput: the syntax-level rules over a parsed document, on generated
+// documents of every construct (some tables carrying "# varno:" directives), of
+// the shape of a lockfile, and full of scattered dotted keys, from 100 KB to
+// 10 MB (the time must grow linearly). Parsing is done once outside the timed
+// loop.
+//
+//   cmake -S . -B build-bench -DVARNO_BENCH=ON -DVARNO_TESTS=OFF -DVARNO_MODULE=OFF
+//   cmake --build build-bench -j4 --target lint_bench && build-bench/bench/lint_bench
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-linter/lint/root.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace {
+
+using varno::text::TomlVersion;
+
+// Tables, arrays of tables, every value kind, dotted keys, arrays and inline
+// tables, at least `size` bytes; every tenth table has a directive.
+std::string mixed_document(std::size_t size) {
+  std::mt19937 random(7);
+  std::string text;
+  text.reserve(size + 4096);
+  for (int table = 0; text.size() < size; ++table) {
+    text += fmt::format("# Section {}\n", table);
+    if (table % 10 == 0) text += "# varno: lint.rules.dotted-keys-out-of-order.disabled = true\n";
+    text += table % 3 == 0 ? std::string("[[service]]\n") : fmt::format("[server.region-{}]\n", table);
+    text += fmt::format("name = \"node-{}.example.org\"\n", random() % 100000);
+    text += "enabled = true\n";
+    text += fmt::format("port = {}\n", 1024 + random() % 60000);
+    text += fmt::format("weight = {}.5\n", random() % 1000);
+    text += fmt::format("started = 2024-05-1{}T12:30:00Z\n", random() % 10);
+    text += fmt::format("tags = [\"alpha\", \"beta\", \"gamma-{}\"]\n", random() % 100);
+    text += fmt::format("limits = {{ cpu = {}, memory = \"512Mi\", burst = false }}\n", random() % 64);
+    text += "matrix = [[1, 2, 3], [4, 5, 6]]\n";
+    text += "message = \"line one\\nline two\\t\\\"quoted\\\"\"\n";
+    text += "owner.email = \"ops@example.org\"\n";
+    text += "owner.team.name = \"infra\"\n\n";
+  }
+  return text;
+}
+
+// One array-of-tables element per package.
+std::string lockfile_document(std::size_t size) {
+  std::mt19937 random(11);
+  std::string text = "version = 3\n\n";
+  for (int package = 0; text.size() < size; ++package) {
+    text +=
+        fmt::format("[[package]]\nname = \"crate-{}\"\nversion = \"{}.{}.0\"\n", package, random() % 10, random() % 30);
+    text += "source = \"registry+https://github.com/rust-lang/crates.io-index\"\n";
+    text += fmt::format("checksum = \"{}{}\"\n", random(), random());
+    text += fmt::format("dependencies = [\n \"crate-{}\",\n \"crate-{}\",\n]\n\n", random() % (package + 1),
+                        random() % (package + 1));
+  }
+  return text;
+}
+
+// Root key-values whose first keys repeat out of order: every one is a finding.
+std::string scattered_document(std::size_t size) {
+  std::string text;
+  for (int key = 0; text.size() < size; ++key) text += fmt::format("k{}.x = 1\nshared.k{} = 2\n", key, key);
+  return text;
+}
+
+void lint(benchmark::State& state, const std::string& text) {
+  const varno::parser::Parsed parsed = varno::parser::parse(text);
+  for (auto _ : state) {
+    std::vector<varno::document::Diagnostic> diagnostics;
+    varno::linter::LintContext context{TomlVersion::V1_0_0, std::nullopt, text, diagnostics};
+    varno::linter::lint_root(varno::ast::Root(parsed), context);
+    benchmark::DoNotOptimize(diagnostics.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_MixedLint(benchmark::State& state) { lint(state, mixed_document(static_cast<std::size_t>(state.range(0)))); }
+BENCHMARK(BM_MixedLint)->RangeMultiplier(10)->Range(100'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_LockfileLint(benchmark::State& state) {
+  lint(state, lockfile_document(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_LockfileLint)->RangeMultiplier(10)->Range(100'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ScatteredLint(benchmark::State& state) {
+  lint(state, scattered_document(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_ScatteredLint)->RangeMultiplier(10)->Range(100'000, 10'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
