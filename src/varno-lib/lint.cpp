@@ -7,6 +7,7 @@
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-lib/setup.hpp"
+#include "varno-linter/lint/root.hpp"
 #include "varno-parser/parsed.hpp"
 
 namespace varno::lib {
@@ -36,7 +37,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   }
   // Read by the linter (dotted-keys and tables order) and by the key-empty
   // rewrite of the validation findings, which join below.
-  [[maybe_unused]] const config::LintRules rules = lint_rules_in_force(setup.config, chosen);
+  const config::LintRules rules = lint_rules_in_force(setup.config, chosen);
 
   const parser::Parsed parsed = parser::parse(source);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
@@ -57,8 +58,10 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   const text::TomlVersion version =
       toml_version_in_force(TomlVersionSources{}, setup.config);
 
-  // The linter joins here: its root task runs under `version` and `rules` and
-  // appends its findings.
+  // The linter's root task, under the version and the lint rules in force: its
+  // findings follow the parse errors and the head-directive findings.
+  linter::LintContext lint_context{version, rules, source, diagnostics};
+  linter::lint_root(ast::Root(parsed), lint_context);
 
   const bool has_error = std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& d) {
     return d.level == document::DiagnosticLevel::Error;
