@@ -63,11 +63,16 @@ TEST(OptionReader, TableDirectiveForms) {
       {"lint.rules = []", "invalid type: sequence, expected Table"},
       {"lint.rules = 1979-05-27", "invalid type: local date, expected Table"},
       {"lint.rules = 07:32:00", "invalid type: local time, expected Table"},
+      {"lint.rules = 1979-05-27T07:32:00", "invalid type: local date time, expected Table"},
+      {"lint.rules = 1979-05-27T07:32:00Z", "invalid type: offset date time, expected Table"},
+      {"format = [1]", "invalid type: integer `1`, expected Table"},
       {"format.rules = 1.5", "invalid type: floating point `1.5`, expected Table"},
       // Rule options: a table by key, or a sequence of exactly one boolean.
       {"lint.rules.const-value = [true]", ""},
       {"lint.rules.const-value = [true, false]", "invalid length 2, expected 1 element in sequence"},
       {"lint.rules.const-value = []", "invalid length 0, expected struct ErrorRuleOptions with 1 element"},
+      {"lint.rules.deprecated = []", "invalid length 0, expected struct WarnRuleOptions with 1 element"},
+      {"lint.rules.deprecated = { note = 1 }", ""},
       {"lint.rules.const-value = [1, 2]", "invalid type: integer `1`, expected a boolean"},
       {"lint.rules.const-value = true", "invalid type: boolean `true`, expected struct ErrorRuleOptions"},
       {"lint.rules.deprecated = 1979-05-27T07:32:00Z", "invalid type: newtype struct, expected struct WarnRuleOptions"},
@@ -129,7 +134,8 @@ TEST(OptionReader, PartsClaimInTheirOrder) {
   EXPECT_EQ(
       failure_of<RootTableDirectiveContent>("lint.rules = { dotted-keys-out-of-order = 1, tables-out-of-order = 2 }"),
       "invalid type: integer `1`, expected struct WarnRuleOptions");
-  // "format" before "lint" in the content's order, and the first failure ends the read.
+  // Fields are read in the content's order, not the record's, and the first
+  // failure ends the read.
   EXPECT_EQ(failure_of<TableDirectiveContent>("lint = 1\nformat = 2"),
             "invalid type: integer `1`, expected struct LintOptions");
 }

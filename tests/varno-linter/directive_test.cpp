@@ -40,6 +40,11 @@ TEST(LintDirectives, AboveOnAndBelowAHeaderSilenceOnlyItsTable) {
     const std::string source = two_tables(layout);
     EXPECT_EQ(describe_all(source, testing::lint(source)), only_u) << source;
   }
+  // Each element of an array of tables reads its own directives.
+  const std::string elements = std::string(kDisable) + "\n[[t]]\na.x = 1\nb = 2\na.y = 3\n[[t]]\na.x = 1\nb = 2\na.y = 3\n";
+  const auto element_findings = testing::lint(elements);
+  ASSERT_EQ(element_findings.size(), 2u);
+  EXPECT_GT(element_findings[0].range.start, elements.rfind("[[t]]"));
   // After the table's first key-value the comment is not the table's.
   const std::string late = two_tables("[t]\na.x = 1\n\n{d}\n\nb = 2\na.y = 3\n");
   EXPECT_EQ(testing::lint(late).size(), 4u) << late;
