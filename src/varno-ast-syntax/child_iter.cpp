@@ -350,6 +350,15 @@ std::optional<InlineTableGroup> next_inline_table_body_group(ChildIter& iter) {
   return std::nullopt;
 }
 
+std::optional<ArrayGroup> next_array_body_group(ChildIter& iter) {
+  ChildIterSteps::enter(iter);
+  while (const auto child = iter.next()) {
+    if (auto group = cast<DanglingCommentGroup>(*child)) return ArrayGroup(*group);
+    if (auto group = cast<ValueWithCommaGroup>(*child)) return ArrayGroup(*group);
+  }
+  return std::nullopt;
+}
+
 std::optional<ValueWithCommaGroup> next_array_value_group(ChildIter& iter) {
   return ChildIterSteps::inside_child<ValueWithCommaGroup>(iter);
 }

@@ -64,6 +64,8 @@ class ChildIter {
 using BodyGroup = std::variant<DanglingCommentGroup, KeyValueGroup>;
 // A group of the inside of an inline table.
 using InlineTableGroup = std::variant<DanglingCommentGroup, KeyValueWithCommaGroup>;
+// A group of the inside of an array.
+using ArrayGroup = std::variant<DanglingCommentGroup, ValueWithCommaGroup>;
 
 // A key-value and the COMMA node that follows it, if any.
 struct KeyValueWithComma {
@@ -144,6 +146,9 @@ std::optional<BodyGroup> next_array_of_table_body_group(ChildIter& iter);
 // The DANGLING_COMMENT_GROUP and KEY_VALUE_WITH_COMMA_GROUP children of an
 // inline table's inside, head groups included.
 std::optional<InlineTableGroup> next_inline_table_body_group(ChildIter& iter);
+// The DANGLING_COMMENT_GROUP and VALUE_WITH_COMMA_GROUP children of an array's
+// inside, head groups included.
+std::optional<ArrayGroup> next_array_body_group(ChildIter& iter);
 // The VALUE_WITH_COMMA_GROUP children of an array's inside.
 std::optional<ValueWithCommaGroup> next_array_value_group(ChildIter& iter);
 // The KEY_VALUE_WITH_COMMA_GROUP children of an inline table's inside.

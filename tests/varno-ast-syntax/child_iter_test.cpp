@@ -158,6 +158,19 @@ TEST(InlineTableGroups, GroupsAndKeyValuesAfterTheBrace) {
             (Seq{"KEY_VALUE \"x = 1\"", "KEY_VALUE \"y = 2\"", "KEY_VALUE \"z = 3\""}));
 }
 
+TEST(ArrayGroups, CommentAndValueGroupsAfterTheBracket) {
+  const auto doc = parse_text("a = [ # c\n  # head\n\n  1, 2,\n  # mid\n\n  3\n] # after\n");
+  const auto array = nth_view<Array>(doc);
+  const auto describe_group = [](const ArrayGroup& group) {
+    return std::visit([](const auto& view) { return describe(view); }, group);
+  };
+  Seq groups;
+  ChildIter iter(array);
+  while (const auto group = next_array_body_group(iter)) groups.push_back(describe_group(*group));
+  EXPECT_EQ(groups, (Seq{"DANGLING_COMMENT_GROUP \"# head\"", "VALUE_WITH_COMMA_GROUP \"1, 2,\"",
+                         "DANGLING_COMMENT_GROUP \"# mid\"", "VALUE_WITH_COMMA_GROUP \"3\""}));
+}
+
 TEST(Pairs, ValuesAndKeyValuesWithTheirCommas) {
   const auto doc = parse_text("a = [1, 2, 3,]\nb = [4 5, 6]\nc = {x = 1 y = 2, z = 3}\n");
   EXPECT_EQ(collect(ChildIter(nth_view<ValueWithCommaGroup>(doc, 0)), next_value_with_comma),
