@@ -1,0 +1,65 @@
+#include "varno-formatter/format/comma.hpp"
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-formatter/format/comment.hpp"
+#include "varno-formatter/format/value.hpp"
+
+namespace varno::format {
+namespace {
+
+// The line ending, the comments above the comma, indentation and ",".
+void write_comma_line(FormatContext& context, std::span<const ast::Comment> comments) {
+  context.write_line_ending();
+  format_leading_comments(context, comments);
+  context.write_indent();
+  context.write_str(",");
+}
+
+// The trailing comment of a body comma that is not written: one without
+// comments above it, after a key-value without a trailing comment of its own.
+std::optional<ast::Comment> moved_comment(const ast::Comma& comma, bool key_value_has_trailing_comment) {
+  if (key_value_has_trailing_comment || !ast::leading_comments(comma).empty()) return std::nullopt;
+  return ast::trailing_comment_after(comma, lexer::SyntaxKind::COMMA);
+}
+
+}  // namespace
+
+void format_element_comma(FormatContext& context, const ast::Comma& comma, bool element_has_trailing_comment,
+                          std::optional<std::uint64_t> comment_column) {
+  const std::vector<ast::Comment> above = ast::leading_comments(comma);
+  if (!above.empty() || element_has_trailing_comment) {
+    write_comma_line(context, above);
+  } else {
+    context.write_str(",");
+  }
+  if (const auto trailing = ast::trailing_comment_after(comma, lexer::SyntaxKind::COMMA)) {
+    format_aligned_trailing_comment(context, *trailing, comment_column);
+  }
+}
+
+void format_body_comma(FormatContext& context, const ast::Comma& comma, bool key_value_has_trailing_comment,
+                       std::optional<std::uint64_t> comment_column) {
+  if (const auto moved = moved_comment(comma, key_value_has_trailing_comment)) {
+    format_aligned_trailing_comment(context, *moved, comment_column);
+    return;
+  }
+  const std::vector<ast::Comment> above = ast::leading_comments(comma);
+  const auto trailing = ast::trailing_comment_after(comma, lexer::SyntaxKind::COMMA);
+  if (!above.empty() || trailing) write_comma_line(context, above);
+  if (trailing) format_aligned_trailing_comment(context, *trailing, comment_column);
+}
+
+std::optional<ast::Comment> comment_moved_onto_value(const ast::SyntaxView& value) {
+  const parser::SyntaxTape& tape = value.tape();
+  const auto key_value = tape.parent(value.index());
+  if (!key_value || tape.kind(*key_value) != lexer::SyntaxKind::KEY_VALUE) return std::nullopt;
+  const auto group = tape.parent(*key_value);
+  if (!group || tape.kind(*group) != lexer::SyntaxKind::KEY_VALUE_GROUP) return std::nullopt;
+  auto next = tape.next_sibling(*key_value);
+  while (next && tape.kind(*next) == lexer::SyntaxKind::WHITESPACE) next = tape.next_sibling(*next);
+  const auto comma = next ? ast::cast<ast::Comma>(tape, *next) : std::nullopt;
+  if (!comma) return std::nullopt;
+  return moved_comment(*comma, value_trailing_comment(value).has_value());
+}
+
+}  // namespace varno::format

@@ -1,0 +1,150 @@
+#include "varno-formatter/format/comment.hpp"
+
+#include "varno-formatter/format/root.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::format {
+namespace {
+
+constexpr std::string_view kSchemaMarker = "#:schema ";
+constexpr std::string_view kDocumentMarker = "#:varno ";
+constexpr std::string_view kValueMarker = "# varno: ";
+
+// Unicode White_Space, the set trimmed around a schema path.
+bool is_white_space(char32_t c) {
+  switch (c) {
+    case U'\t':
+    case U'\n':
+    case 0x0B:
+    case 0x0C:
+    case U'\r':
+    case U' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const platform::DecodedCharacter c = platform::decode_utf8(text, first);
+    if (!c.well_formed || !is_white_space(c.code_point)) break;
+    first += c.length;
+  }
+  std::size_t last = first;
+  for (std::size_t at = first; at < text.size();) {  // forwards, reading characters whole
+    const platform::DecodedCharacter c = platform::decode_utf8(text, at);
+    at += c.length;
+    if (!c.well_formed || !is_white_space(c.code_point)) last = at;
+  }
+  return text.substr(first, last - first);
+}
+
+// Spaces and tabs only: trimming content that does not parse must not make it
+// parse (a form feed or a no-break space at its end is not TOML white space),
+// or the directive would mean something else once formatted again.
+std::string_view trim_toml_white_space(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool is_ascii_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// A comment that is no directive: one space after the opening "#" (after "#!"
+// or a run of "#"), with trailing white space removed.
+void write_plain_comment(FormatContext& context, std::string_view text, bool collapse) {
+  while (!text.empty() && is_ascii_white_space(text.back())) text.remove_suffix(1);
+  std::size_t at = 1;  // past the "#"
+  if (at < text.size() && text[at] == '!') {
+    ++at;
+  } else {
+    while (at < text.size() && text[at] == '#') ++at;
+  }
+  context.write_str(text.substr(0, at));
+  if (at == text.size()) return;
+  context.write_str(" ");
+  if (text[at] == ' ' || text[at] == '\t') {
+    ++at;
+    if (collapse) {
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    }
+  }
+  context.write_str(text.substr(at));
+}
+
+}  // namespace
+
+void format_comment(FormatContext& context, const ast::Comment& comment, bool collapse) {
+  const std::string_view text = comment.source_text();
+  // Comments inside directive content are written as they stand: laying out
+  // a directive nested in a directive again would recurse once per marker.
+  if (context.settings().comment_style == config::CommentStyle::Preserve || context.directive_content()) {
+    context.write_str(text);
+    return;
+  }
+  if (text.starts_with(kSchemaMarker)) {
+    context.write_str(kSchemaMarker);
+    context.write_str(trim_white_space(text.substr(kSchemaMarker.size())));
+    return;
+  }
+  if (text.starts_with(kDocumentMarker)) {
+    const std::string content = format_directive_content(context, text.substr(kDocumentMarker.size()));
+    context.write_str(kDocumentMarker);
+    context.write_str(content);
+    return;
+  }
+  if (const auto directive = comment.varno_colon_directive()) {
+    const std::string content = format_directive_content(context, directive->content);
+    context.write_str(kValueMarker);
+    context.write_str(content);
+    return;
+  }
+  write_plain_comment(context, text, collapse);
+}
+
+void format_leading_comments(FormatContext& context, std::span<const ast::Comment> comments) {
+  if (context.measure_mode()) return;
+  bool first = true;
+  for (const ast::Comment& comment : comments) {
+    context.write_indent();
+    format_comment(context, comment, first);
+    context.write_line_ending();
+    first = false;
+  }
+}
+
+void format_dangling_comment_group(FormatContext& context, const ast::DanglingCommentGroup& group) {
+  if (context.measure_mode()) return;
+  bool first = true;
+  for (const ast::Comment comment : group.comments()) {
+    if (!first) context.write_line_ending();
+    context.write_indent();
+    format_comment(context, comment, first);
+    first = false;
+  }
+}
+
+void format_trailing_comment(FormatContext& context, const ast::Comment& comment) {
+  if (context.measure_mode()) return;
+  context.write_str(context.settings().trailing_comment_space);
+  format_comment(context, comment, true);
+}
+
+std::string format_directive_content(FormatContext& context, std::string_view content) {
+  const parser::Parsed parsed = parser::parse(content);
+  if (!parsed.errors.empty()) return std::string(trim_toml_white_space(content));
+  const ast::Root root(parsed);
+  return context.lay_out_apart(ApartMode::DirectiveContent, [&] { format_root(context, root); });
+}
+
+}  // namespace varno::format

@@ -1,0 +1,38 @@
+#pragma once
+// Comments: the text of one comment under the comment style, and the three
+// places a comment takes in a layout: lines above a node (leading comments),
+// lines that belong to no node (dangling comment groups), and the end of a
+// line (trailing comments). Directive comments ("#:varno ", "# varno: ") have
+// their TOML content laid out again.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-formatter/format/format_context.hpp"
+
+namespace varno::format {
+
+// Writes the comment's text, without indentation or line ending. `collapse` is
+// on for the first line of a block and for trailing comments: the white space
+// after "#" then shrinks to one space; on later lines of a block it is kept.
+void format_comment(FormatContext& context, const ast::Comment& comment, bool collapse);
+
+// Each comment on a line of its own, followed by a line ending. Nothing in
+// measure mode.
+void format_leading_comments(FormatContext& context, std::span<const ast::Comment> comments);
+
+// The comments of the group one per line, with no line ending after the last.
+// Nothing in measure mode.
+void format_dangling_comment_group(FormatContext& context, const ast::DanglingCommentGroup& group);
+
+// The trailing-comment space run and the comment. Nothing in measure mode.
+void format_trailing_comment(FormatContext& context, const ast::Comment& comment);
+
+// The directive content laid out as a TOML document on one line; content that
+// does not parse comes back with spaces and tabs trimmed at both ends.
+std::string format_directive_content(FormatContext& context, std::string_view content);
+
+}  // namespace varno::format

@@ -1,0 +1,15 @@
+#include "varno-formatter/format/format.hpp"
+
+#include "varno-formatter/format/format_context.hpp"
+#include "varno-formatter/format/root.hpp"
+
+namespace varno::format {
+
+std::string format_document(const ast::Root& root, const config::FormatRules& rules, text::TomlVersion version,
+                            bool source_has_crlf) {
+  FormatContext context(rules, version, source_has_crlf);
+  format_root(context, root);
+  return context.finish();
+}
+
+}  // namespace varno::format

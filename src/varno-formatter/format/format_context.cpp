@@ -1,0 +1,142 @@
+#include "varno-formatter/format/format_context.hpp"
+
+#include <algorithm>
+
+namespace varno::format {
+namespace {
+
+std::string line_ending_text(config::LineEnding line_ending, bool source_has_crlf) {
+  switch (line_ending) {
+    case config::LineEnding::Lf: return "\n";
+    case config::LineEnding::Crlf: return "\r\n";
+    case config::LineEnding::Auto: break;
+  }
+  return source_has_crlf ? "\r\n" : "\n";
+}
+
+// Budgets are at most a line width (255 clusters), so a piece is taken in
+// slices of this many bytes: a long token passing the limit is read no
+// further than a slice past it.
+constexpr std::size_t kBudgetSlice = 256;
+
+}  // namespace
+
+FormatContext::FormatContext(const config::FormatRules& rules, text::TomlVersion version, bool source_has_crlf)
+    : settings_(resolve_format_settings(rules)),
+      version_(version),
+      line_ending_(line_ending_text(settings_.line_ending, source_has_crlf)) {}
+
+bool FormatContext::admit(WidthBudget& budget, std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && !budget.exceeded) {
+    std::size_t end = std::min(text.size(), at + kBudgetSlice);
+    while (end < text.size() && platform::is_utf8_continuation(static_cast<unsigned char>(text[end]))) ++end;
+    budget.used += budget.graphemes.feed(text.substr(at, end - at));
+    budget.exceeded = budget.used > budget.limit;
+    at = end;
+  }
+  return !budget.exceeded;
+}
+
+void FormatContext::write_str(std::string_view text) {
+  if (sink_.budget && !admit(*sink_.budget, text)) return;
+  sink_.output.append(text);
+}
+
+void FormatContext::write_spaces(std::uint64_t count) {
+  if (count == 0) return;
+  if (sink_.budget) {
+    WidthBudget& budget = *sink_.budget;
+    if (budget.exceeded) return;
+    // The first space may join what stands before it; every later one starts
+    // a cluster of its own.
+    budget.used += budget.graphemes.feed(" ") + (count - 1);
+    budget.exceeded = budget.used > budget.limit;
+    if (budget.exceeded) return;
+  }
+  sink_.output.append(count, ' ');
+}
+
+void FormatContext::write_line_ending(std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) write_str(line_ending_);
+}
+
+void FormatContext::write_indent() {
+  if (skip_next_indent_) {
+    skip_next_indent_ = false;
+    return;
+  }
+  if (indent_depth_ == 0) return;
+  if (settings_.indent_style == config::IndentStyle::Tab) {
+    if (sink_.budget) {
+      write_str(std::string(indent_depth_, '\t'));
+    } else {
+      sink_.output.append(indent_depth_, '\t');
+    }
+    return;
+  }
+  write_spaces(std::uint64_t{indent_depth_} * settings_.indent_width);
+}
+
+std::uint64_t FormatContext::current_column() {
+  ColumnTracker& tracker = sink_.column;
+  const std::string_view output = sink_.output;
+  if (tracker.counted > output.size()) tracker = {};
+  std::string_view fresh = output.substr(tracker.counted);
+  if (const std::size_t line_feed = fresh.rfind('\n'); line_feed != std::string_view::npos) {
+    tracker.counted += line_feed + 1;
+    tracker.column = 0;
+    tracker.graphemes = {};
+    fresh = output.substr(tracker.counted);
+  }
+  tracker.column += tracker.graphemes.feed(fresh);
+  tracker.counted = output.size();
+  return tracker.column;
+}
+
+void FormatContext::pad_to_column(std::uint64_t column) {
+  const std::uint64_t current = current_column();
+  if (current < column) write_spaces(column - current);
+}
+
+std::string FormatContext::finish() {
+  if (!sink_.output.empty()) sink_.output.append(line_ending_);
+  return std::move(sink_.output);
+}
+
+void FormatContext::raise_indent(std::uint32_t levels) {
+  indent_depth_ = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, indent_depth_ + std::min<std::uint32_t>(levels, 255)));
+}
+
+void FormatContext::lower_indent(std::uint32_t levels) {
+  indent_depth_ = levels >= indent_depth_ ? 0 : static_cast<std::uint8_t>(indent_depth_ - levels);
+}
+
+FormatContext::Apart::Apart(FormatContext& context, ApartMode mode, std::optional<std::uint64_t> limit)
+    : context_(context),
+      saved_sink_(std::move(context.sink_)),
+      saved_depth_(context.indent_depth_),
+      saved_skip_(context.skip_next_indent_),
+      saved_measure_(context.measure_mode_),
+      saved_directive_(context.directive_content_) {
+  context_.sink_ = Sink{};
+  if (limit) context_.sink_.budget = WidthBudget{*limit, 0, false, {}};
+  if (mode == ApartMode::Measure) context_.measure_mode_ = true;
+  if (mode == ApartMode::DirectiveContent) context_.directive_content_ = true;
+}
+
+FormatContext::Apart::~Apart() {
+  context_.sink_ = std::move(saved_sink_);
+  context_.indent_depth_ = saved_depth_;
+  context_.skip_next_indent_ = saved_skip_;
+  context_.measure_mode_ = saved_measure_;
+  context_.directive_content_ = saved_directive_;
+}
+
+std::optional<std::uint64_t> FormatContext::Apart::width() const {
+  const WidthBudget& budget = *context_.sink_.budget;
+  if (budget.exceeded) return std::nullopt;
+  return budget.used;
+}
+
+}  // namespace varno::format

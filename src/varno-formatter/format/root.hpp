@@ -1,0 +1,15 @@
+#pragma once
+// The layout of a whole document: the key-values and comments before the
+// first header, then each table and array-of-tables element with the blank
+// lines between them. No line ending follows the last line.
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-formatter/format/format_context.hpp"
+
+namespace varno::format {
+
+// The tree must come from a parse without errors. Starts at indent depth 0 and
+// leaves it there.
+void format_root(FormatContext& context, const ast::Root& root);
+
+}  // namespace varno::format

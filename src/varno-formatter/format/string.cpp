@@ -1,0 +1,18 @@
+#include "varno-formatter/format/string.hpp"
+
+namespace varno::format {
+
+std::string requote_string(std::string_view token, char quote) {
+  if (token.size() < 2 || token.find('\\') != std::string_view::npos ||
+      token.find(quote) != std::string_view::npos) {
+    return std::string(token);
+  }
+  std::string result;
+  result.reserve(token.size());
+  result.push_back(quote);
+  result.append(token.substr(1, token.size() - 2));
+  result.push_back(quote);
+  return result;
+}
+
+}  // namespace varno::format

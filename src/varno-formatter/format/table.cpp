@@ -1,0 +1,89 @@
+#include "varno-formatter/format/table.hpp"
+
+#include <algorithm>
+
+#include "platform/internal_error.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/header_index.hpp"
+#include "varno-formatter/format/comment.hpp"
+#include "varno-formatter/format/key.hpp"
+#include "varno-formatter/format/key_value.hpp"
+
+namespace varno::format {
+namespace {
+
+template <class Header>
+HeaderItem make_item(const Header& header) {
+  auto keys = header.keys();
+  if (!keys) platform::internal_failure("a table header has no keys");
+  HeaderItem item{header, *keys, {}, false, 0};
+  ast::ChildIter iter(header);
+  while (const auto group = ast::next_table_header_dangling_comment_group(iter)) {
+    item.body.emplace_back(*group);
+    item.has_header_comment_group = true;
+  }
+  while (const auto group = ast::next_table_body_group(iter)) {
+    if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
+      for ([[maybe_unused]] const ast::KeyValue key_value : key_values->key_values()) ++item.key_value_count;
+    }
+    item.body.push_back(*group);
+  }
+  return item;
+}
+
+}  // namespace
+
+const ast::SyntaxView& HeaderItem::view() const {
+  return std::visit([](const auto& header) -> const ast::SyntaxView& { return header; }, node);
+}
+
+std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint32_t index) {
+  if (const auto table = ast::cast<ast::Table>(tape, index)) return make_item(*table);
+  if (const auto array_of_tables = ast::cast<ast::ArrayOfTable>(tape, index)) return make_item(*array_of_tables);
+  return std::nullopt;
+}
+
+bool stays_tight(const HeaderItem& previous, const HeaderItem& item) {
+  const bool previous_empty = previous.key_value_count == 0 && !previous.has_header_comment_group;
+  if (!previous_empty || !ast::keys_text_prefix_eq(item.keys, previous.keys)) return false;
+  if (item.is_array_of_tables() && previous.is_array_of_tables()) {
+    // [[a]] after [[a]] is a new element and keeps its blank lines; comments
+    // above the header do not matter here.
+    return !ast::keys_text_eq(previous.keys, item.keys);
+  }
+  return ast::leading_comments(item.view()).empty();
+}
+
+std::uint32_t blank_lines_after_body(const FormatSettings& settings, bool body_ends_with_comment_group) {
+  const std::uint32_t blank_lines = settings.table_blank_lines;
+  return body_ends_with_comment_group ? std::max<std::uint32_t>(blank_lines, 1) : blank_lines;
+}
+
+void format_header_item(FormatContext& context, const HeaderItem& item) {
+  const FormatSettings& settings = context.settings();
+  const ast::SyntaxView& header = item.view();
+  const bool array_of_tables = item.is_array_of_tables();
+  const std::uint8_t depth = context.indent_depth();
+  if (settings.indent_sub_tables) {
+    context.raise_indent(ast::HeaderIndex::lookup(header.tape(), header.index()).depth);
+  }
+
+  format_leading_comments(context, ast::leading_comments(header));
+  context.write_indent();
+  context.write_str(array_of_tables ? "[[" : "[");
+  format_keys(context, item.keys, std::nullopt);
+  context.write_str(array_of_tables ? "]]" : "]");
+  const auto closing = array_of_tables ? lexer::SyntaxKind::DOUBLE_BRACKET_END : lexer::SyntaxKind::BRACKET_END;
+  if (const auto comment = ast::trailing_comment_after(header, closing)) format_trailing_comment(context, *comment);
+
+  if (settings.indent_table_key_value_pairs) context.raise_indent(1);
+  if (!item.body.empty()) {
+    context.write_line_ending();
+    format_body_groups(context, item.body);
+  }
+  // Restoring the depth undoes both raises, even where one of them stopped at
+  // the most the depth can hold.
+  context.set_indent_depth(depth);
+}
+
+}  // namespace varno::format

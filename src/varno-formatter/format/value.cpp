@@ -1,0 +1,81 @@
+#include "varno-formatter/format/value.hpp"
+
+#include <variant>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-formatter/format/array.hpp"
+#include "varno-formatter/format/comment.hpp"
+#include "varno-formatter/format/date_time.hpp"
+#include "varno-formatter/format/inline_table.hpp"
+#include "varno-formatter/format/string.hpp"
+
+namespace varno::format {
+namespace {
+
+using lexer::SyntaxKind;
+
+// The scalar token as the style writes it.
+void write_scalar_text(FormatContext& context, SyntaxKind kind, std::string_view token) {
+  const FormatSettings& settings = context.settings();
+  switch (kind) {
+    case SyntaxKind::BASIC_STRING:
+      if (settings.string_quote_style == config::StringQuoteStyle::Single) {
+        context.write_str(requote_string(token, '\''));
+        return;
+      }
+      break;
+    case SyntaxKind::LITERAL_STRING:
+      if (settings.string_quote_style == config::StringQuoteStyle::Double) {
+        context.write_str(requote_string(token, '"'));
+        return;
+      }
+      break;
+    case SyntaxKind::OFFSET_DATE_TIME:
+    case SyntaxKind::LOCAL_DATE_TIME:
+      if (settings.date_time_delimiter) {
+        context.write_str(replace_date_time_delimiter(token, *settings.date_time_delimiter));
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  // Numbers, booleans, multi-line strings, dates and times: as written.
+  context.write_str(token);
+}
+
+void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::optional<std::uint64_t> comment_column) {
+  format_leading_comments(context, ast::leading_comments(value));
+  context.write_indent();
+  const std::uint32_t token = ast::text_node_token(value.tape(), value.index());
+  write_scalar_text(context, value.kind(), value.tape().source_text(token));
+  if (const auto comment = value_trailing_comment(value)) {
+    format_aligned_trailing_comment(context, *comment, comment_column);
+  }
+}
+
+}  // namespace
+
+void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column) {
+  if (const auto* array = std::get_if<ast::Array>(&value)) {
+    format_array(context, *array, comment_column);
+  } else if (const auto* table = std::get_if<ast::InlineTable>(&value)) {
+    format_inline_table(context, *table, comment_column);
+  } else {
+    format_scalar(context, ast::value_view(value), comment_column);
+  }
+}
+
+std::optional<ast::Comment> value_trailing_comment(const ast::SyntaxView& value) {
+  const auto last = value.tape().last_token(value.index());
+  if (!last) return std::nullopt;
+  return ast::cast<ast::Comment>(*last);
+}
+
+void format_aligned_trailing_comment(FormatContext& context, const ast::Comment& comment,
+                                     std::optional<std::uint64_t> comment_column) {
+  if (comment_column) context.pad_to_column(*comment_column);
+  format_trailing_comment(context, comment);
+}
+
+}  // namespace varno::format

@@ -1,0 +1,27 @@
+#pragma once
+// Values: the frame that every value kind shares (its leading comments, its
+// indentation, its trailing comment with the alignment column) and the scalar
+// kinds; arrays and inline tables (array.hpp, inline_table.hpp) add their own
+// layout inside the frame.
+
+#include <cstdint>
+#include <optional>
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-formatter/format/format_context.hpp"
+
+namespace varno::format {
+
+// `comment_column` is the column the value's trailing comment is aligned to,
+// when trailing-comment alignment is on; nested values hand it on.
+void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
+
+// The value's last token when it is a comment.
+std::optional<ast::Comment> value_trailing_comment(const ast::SyntaxView& value);
+
+// The trailing comment of a value, or of an opening bracket or brace: padded
+// to the alignment column when there is one, then written.
+void format_aligned_trailing_comment(FormatContext& context, const ast::Comment& comment,
+                                     std::optional<std::uint64_t> comment_column);
+
+}  // namespace varno::format
