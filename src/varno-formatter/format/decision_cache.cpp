@@ -27,10 +27,8 @@ std::size_t MultiLineKeyHash::operator()(const MultiLineKey& key) const {
   const std::uint64_t flags = std::uint64_t{key.indent_depth} | std::uint64_t{key.is_array} << 8 |
                               std::uint64_t{key.skip_next_indent} << 9 | std::uint64_t{key.measure_mode} << 10 |
                               std::uint64_t{key.directive_content} << 11;
-  std::uint64_t hash = mix(process_seed() ^ (std::uint64_t{key.start} << 32 | key.end));
-  hash = mix(hash ^ key.column);
-  hash = mix(hash ^ flags);
-  return static_cast<std::size_t>(hash);
+  const std::uint64_t hash = mix(process_seed() ^ (std::uint64_t{key.start} << 32 | key.end));
+  return static_cast<std::size_t>(mix(hash ^ flags));
 }
 
 const ContainerFacts* ContainerFactsMemo::find(const parser::SyntaxTape& tape, std::uint32_t index) const {
@@ -39,12 +37,13 @@ const ContainerFacts* ContainerFactsMemo::find(const parser::SyntaxTape& tape, s
   return found == facts_.end() ? nullptr : &found->second;
 }
 
-void ContainerFactsMemo::store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts) {
+const ContainerFacts& ContainerFactsMemo::store(const parser::SyntaxTape& tape, std::uint32_t index,
+                                                const ContainerFacts& facts) {
   if (tape_ != &tape) {
     tape_ = &tape;
     facts_.clear();
   }
-  facts_[index] = facts;
+  return facts_[index] = facts;
 }
 
 }  // namespace varno::format

@@ -11,14 +11,17 @@
 
 namespace varno::format {
 
-// What a width decision depends on. Equal keys give equal answers, so the
-// cache never changes a layout; it spares the repeated trial layouts of
-// nested arrays and inline tables.
+// What a width decision depends on besides the column: the node and the layout
+// state. A decision is monotone in the column (a node too wide from one column
+// is too wide from every later one), so the cache keeps, per key, the first
+// column from which the node takes several lines, and each decision compares
+// the current column with it. Equal keys give equal answers, so the cache never
+// changes a layout; it spares the repeated trial layouts of nested arrays and
+// inline tables, whatever the columns they are tried at.
 struct MultiLineKey {
   std::uint32_t start = 0;  // the node's byte range in its source
   std::uint32_t end = 0;
-  std::uint64_t column = 0;  // the output's current column at the decision
-  bool is_array = false;     // else an inline table
+  bool is_array = false;    // else an inline table
   std::uint8_t indent_depth = 0;
   bool skip_next_indent = false;
   bool measure_mode = false;
@@ -33,7 +36,11 @@ struct MultiLineKeyHash {
   std::size_t operator()(const MultiLineKey& key) const;
 };
 
-using DecisionCache = std::unordered_map<MultiLineKey, bool, MultiLineKeyHash>;
+// The first column from which a node takes several lines.
+using MultiLineThreshold = std::uint32_t;
+inline constexpr MultiLineThreshold kNeverMultiLine = 0xFFFFFFFFu;
+
+using DecisionCache = std::unordered_map<MultiLineKey, MultiLineThreshold, MultiLineKeyHash>;
 
 // The shape of one array or inline table that forces the multi-line form
 // whatever the width.
@@ -42,6 +49,18 @@ struct ContainerFacts {
   bool comment_inside = false;  // a comment stands between its brackets or braces, at any depth
   bool forces = false;          // a value inside can only be written on several lines
   bool any_comment = false;     // a comment anywhere in the node: inside, above or after it
+  bool holds_containers = false;  // an element's value is an array or an inline table
+
+  // Widths in grapheme clusters, known only when a line width is set.
+  // The one-line form with every nested array and inline table on one line too.
+  std::uint64_t one_line_width = 0;
+  // At most the width of any form: its brackets and values, each of which
+  // starts a cluster of its own.
+  std::uint64_t min_width = 0;
+  // The one-line form of a piece that fits the line width is `one_line_width`
+  // wide: nothing inside is forced onto several lines, and no key starts with
+  // a mark that joins the character before it.
+  bool plain = true;
 };
 
 // The facts of the container nodes of one tape, by entry index, filled as they
@@ -49,7 +68,9 @@ struct ContainerFacts {
 class ContainerFactsMemo {
  public:
   const ContainerFacts* find(const parser::SyntaxTape& tape, std::uint32_t index) const;
-  void store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts);
+  const ContainerFacts& store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts);
+  std::size_t size() const { return facts_.size(); }
+  void clear() { facts_.clear(); }
 
  private:
   const parser::SyntaxTape* tape_ = nullptr;

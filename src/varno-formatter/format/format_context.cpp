@@ -99,6 +99,13 @@ void FormatContext::pad_to_column(std::uint64_t column) {
   if (current < column) write_spaces(column - current);
 }
 
+void FormatContext::bound_memories() {
+  constexpr std::size_t kEntries = 4096;
+  if (decisions_.size() + container_facts_.size() < kEntries) return;
+  decisions_.clear();
+  container_facts_.clear();
+}
+
 std::string FormatContext::finish() {
   if (!sink_.output.empty()) sink_.output.append(line_ending_);
   return std::move(sink_.output);

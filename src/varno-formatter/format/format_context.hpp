@@ -57,6 +57,8 @@ class FormatContext {
   void pad_to_column(std::uint64_t column);
 
   const std::string& output() const { return sink_.output; }
+  // Room for an output of about `size` bytes, so that it grows without copies.
+  void reserve_output(std::size_t size) { sink_.output.reserve(size); }
   // The finished text: the output with one line ending appended when it is
   // not empty. The context is spent.
   std::string finish();
@@ -92,6 +94,10 @@ class FormatContext {
 
   DecisionCache& decisions() { return decisions_; }
   ContainerFactsMemo& container_facts() { return container_facts_; }
+  // Empties the decision cache and the container facts once they have grown
+  // large. Only between key-values of a body: no entry is then in use, and
+  // none is asked for again except to be computed anew with the same result.
+  void bound_memories();
 
  private:
   // Grapheme clusters of the current line, counted incrementally.

@@ -32,11 +32,23 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
 }
 
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
-  const std::string joined = joined_keys(keys, context.settings().key_quote_style);
-  context.write_str(joined);
+  const config::StringQuoteStyle style = context.settings().key_quote_style;
   if (equals_width) {
+    const std::string joined = joined_keys(keys, style);
+    context.write_str(joined);
     const std::uint64_t width = alignment_width(joined);
     if (width < *equals_width) context.write_spaces(*equals_width - width);
+    return;
+  }
+  bool first = true;
+  for (const ast::SyntaxElement key : keys.key_nodes()) {
+    if (!first) context.write_str(".");
+    first = false;
+    if (key.kind() == lexer::SyntaxKind::BARE_KEY) {
+      context.write_str(key.text());
+    } else {
+      context.write_str(key_text(key, style));
+    }
   }
 }
 

@@ -55,6 +55,8 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
   for (const ast::KeyValueWithComma& pair : pairs) {
     if (!first) context.write_line_ending();
     first = false;
+    // What the memories hold concerns earlier key-values; kept small, they stay fast.
+    if (!context.directive_content()) context.bound_memories();
     format_key_value(context, pair.key_value, equals_width, comment_column);
     if (pair.comma) {
       const bool trailing = value_trailing_comment(ast::value_view(value_of(pair.key_value))).has_value();

@@ -7,11 +7,9 @@ std::string requote_string(std::string_view token, char quote) {
       token.find(quote) != std::string_view::npos) {
     return std::string(token);
   }
-  std::string result;
-  result.reserve(token.size());
-  result.push_back(quote);
-  result.append(token.substr(1, token.size() - 2));
-  result.push_back(quote);
+  std::string result(token);
+  result.front() = quote;
+  result.back() = quote;
   return result;
 }
 

@@ -16,16 +16,15 @@ template <class Header>
 HeaderItem make_item(const Header& header) {
   auto keys = header.keys();
   if (!keys) platform::internal_failure("a table header has no keys");
-  HeaderItem item{header, *keys, {}, false, 0};
+  HeaderItem item{header, *keys, {}, false, false};
   ast::ChildIter iter(header);
   while (const auto group = ast::next_table_header_dangling_comment_group(iter)) {
     item.body.emplace_back(*group);
     item.has_header_comment_group = true;
   }
   while (const auto group = ast::next_table_body_group(iter)) {
-    if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
-      for ([[maybe_unused]] const ast::KeyValue key_value : key_values->key_values()) ++item.key_value_count;
-    }
+    // A key-value group holds at least one key-value.
+    item.has_key_values = item.has_key_values || std::holds_alternative<ast::KeyValueGroup>(*group);
     item.body.push_back(*group);
   }
   return item;
@@ -44,7 +43,7 @@ std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint3
 }
 
 bool stays_tight(const HeaderItem& previous, const HeaderItem& item) {
-  const bool previous_empty = previous.key_value_count == 0 && !previous.has_header_comment_group;
+  const bool previous_empty = !previous.has_key_values && !previous.has_header_comment_group;
   if (!previous_empty || !ast::keys_text_prefix_eq(item.keys, previous.keys)) return false;
   if (item.is_array_of_tables() && previous.is_array_of_tables()) {
     // [[a]] after [[a]] is a new element and keeps its blank lines; comments

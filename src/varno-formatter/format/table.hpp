@@ -19,7 +19,7 @@ struct HeaderItem {
   // The comment groups right under the header, then the body groups.
   std::vector<ast::BodyGroup> body;
   bool has_header_comment_group = false;
-  std::uint32_t key_value_count = 0;
+  bool has_key_values = false;
 
   bool is_array_of_tables() const { return std::holds_alternative<ast::ArrayOfTable>(node); }
   bool ends_with_comment_group() const {
