@@ -58,8 +58,9 @@ struct ContainerFacts {
   // starts a cluster of its own.
   std::uint64_t min_width = 0;
   // The one-line form of a piece that fits the line width is `one_line_width`
-  // wide: nothing inside is forced onto several lines, and no key starts with
-  // a mark that joins the character before it.
+  // wide: nothing inside is forced onto several lines, no key starts with a
+  // mark that joins the character before it, and no empty node inside counts
+  // bracket spaces that it does not write.
   bool plain = true;
 };
 

@@ -183,6 +183,9 @@ ContainerFacts compute_facts(FormatContext& context, const ast::SyntaxView& cont
     facts.one_line_width =
         elements == 0 ? 2 : 2 + 2 * brace_space + element_widths + (elements - 1) * (1 + comma_space);
     facts.min_width = 2 + element_min_widths;
+    // An empty node is written "[]" or "{}", yet its width decision counts the
+    // bracket spaces: only a trial layout tells which form it takes.
+    if (elements == 0 && brace_space > 0) facts.plain = false;
   }
   return facts;
 }
