@@ -6,7 +6,6 @@ const assert = require('node:assert/strict');
 const varno = require('..');
 
 const defaults = { config: false };
-const NEEDS_LAYOUT = { todo: 'the formatter layout is not part of this build yet' };
 const generatedOff = { config: '[[overrides]]\nfiles.include = ["gen/*.toml"]\nformat.enabled = false\n' };
 
 function diagnostic(code, message, line) {
@@ -44,7 +43,7 @@ test('200 concurrent format and lint calls each get their own result', async () 
   assert.deepEqual(settled.filter((s) => s.status === 'rejected').map((s) => s.reason), []);
 });
 
-test('200 concurrent format calls each get their own layout', NEEDS_LAYOUT, async () => {
+test('200 concurrent format calls each get their own layout', async () => {
   const settled = await Promise.allSettled(Array.from({ length: 200 }, (_, i) =>
     varno.format(`key${i}=[${i},${i + 1}]`, `f${i}.toml`, defaults).then((result) => {
       assert.deepEqual(result, { diagnostics: [], formatted: `key${i} = [${i}, ${i + 1}]\n` });

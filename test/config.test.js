@@ -8,7 +8,6 @@ const os = require('node:os');
 const path = require('node:path');
 const varno = require('..');
 
-const NEEDS_LAYOUT = { todo: 'the formatter layout is not part of this build yet' };
 const SOURCE = '[a]\nb = [1, 2]\n';
 
 function project(files) {
@@ -24,7 +23,7 @@ function touch(file, seconds) {
   fs.utimesSync(file, seconds, seconds);
 }
 
-test('a .varno.toml in the document directory is applied and re-read after it changes', NEEDS_LAYOUT, () => {
+test('a .varno.toml in the document directory is applied and re-read after it changes', () => {
   const dir = project({ '.varno.toml': '[format.rules]\narray-bracket-space-width = 1\n' });
   const document = path.join(dir, 'a.toml');
   touch(path.join(dir, '.varno.toml'), 1_000_000);
@@ -35,7 +34,7 @@ test('a .varno.toml in the document directory is applied and re-read after it ch
   assert.equal(varno.formatSync(SOURCE, document).formatted, '[a]\nb = [1,2]\n');
 });
 
-test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', NEEDS_LAYOUT, () => {
+test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', () => {
   const dir = project({
     'pyproject.toml': '[project]\nname = "p"\n\n[tool.varno.format.rules]\narray-bracket-space-width = 2\n',
     'sub/keep': '',
@@ -44,7 +43,7 @@ test('the [tool.varno] table of a pyproject.toml is found from a subdirectory', 
     '[a]\nb = [  1, 2  ]\n');
 });
 
-test('overrideConfig is merged over the configuration found', NEEDS_LAYOUT, () => {
+test('overrideConfig is merged over the configuration found', () => {
   const dir = project({ '.varno.toml': '[format.rules]\narray-bracket-space-width = 1\n' });
   const result = varno.formatSync(SOURCE, path.join(dir, 'a.toml'), {
     overrideConfig: { format: { rules: { 'array-comma-space-width': 0 } } },
@@ -69,7 +68,7 @@ test('an overrides entry that switches formatting off returns the source unchang
     ['expected-bracket-end']);
 });
 
-test('paths that no overrides entry switches off are formatted', NEEDS_LAYOUT, () => {
+test('paths that no overrides entry switches off are formatted', () => {
   const dir = project({ '.varno.toml': '[[overrides]]\nfiles.include = ["gen/*.toml"]\nformat.enabled = false\n' });
   assert.equal(varno.formatSync('a=[1,2]\n  b   =  3', path.join(dir, 'y.toml')).formatted, 'a = [1, 2]\nb = 3\n');
 });

@@ -4,7 +4,6 @@ const assert = require('node:assert/strict');
 const varno = require('..');
 
 const defaults = { config: false };
-const NEEDS_LAYOUT = { todo: 'the formatter layout is not part of this build yet' };
 // Already in the layout of the default rules.
 const FORMATTED = 'title = "varno"\n\n[package]\nname = "a"\nversion = "1.0.0"\n';
 
@@ -25,7 +24,7 @@ test('a FormatResult with text has diagnostics, then formatted', async () => {
   }
 });
 
-test('formatSync and format give the formatted text and no diagnostics', NEEDS_LAYOUT, async () => {
+test('formatSync and format give the formatted text and no diagnostics', async () => {
   for (const result of [varno.formatSync(FORMATTED, 'a.toml', defaults),
     await varno.format(FORMATTED, 'a.toml', defaults)]) {
     assertAttributes(result, ['diagnostics', 'formatted']);

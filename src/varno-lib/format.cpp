@@ -4,6 +4,7 @@
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
 
@@ -21,9 +22,14 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     return FormatOutput{std::move(source), {}};
   }
 
-  // The formatter's rule merge joins here: the configured `format.rules` with
-  // the chosen entry's rules laid over them field by field, and the format
-  // context made from them.
+  // The configured `format.rules` with the chosen entry's rules laid over them
+  // field by field; the format context is made from them at the layout, once
+  // the version in force and the line ending are known.
+  const std::optional<config::FormatRules> configured_rules =
+      setup.config.format ? setup.config.format->rules : std::nullopt;
+  const std::optional<config::FormatRules> override_rules =
+      chosen && chosen->format ? chosen->format->rules : std::nullopt;
+  const config::FormatRules rules = format::merge_format_rules(configured_rules, override_rules);
 
   const parser::Parsed parsed = parser::parse(source);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
@@ -57,10 +63,9 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     // without errors.
   }
 
-  // The layout joins here: the formatter lays the chosen tree out under
-  // `version` with the source's line ending, and a non-empty result gets one
-  // line ending appended.
-  platform::internal_failure("the layout of the formatter is not part of this build yet");
+  // The chosen tree laid out under `version` with the source's line ending; a
+  // non-empty result ends with one line ending.
+  return FormatOutput{format::format_document(ast::Root(parsed), rules, version, parsed.has_crlf), {}};
 }
 
 }  // namespace varno::lib
