@@ -54,5 +54,27 @@ TEST(Corpus, EveryDocumentKeepsItsDataAndComments) {
   }
 }
 
+// 128 sub-tables, each under the one before, indented with their key-values,
+// and arrays nested 128 deep that their last commas put on several lines: the
+// innermost value is 256 levels deep. The indentation stops at 255 levels
+// instead of wrapping round to none.
+TEST(DeepDocuments, IndentationSaturatesAt255Levels) {
+  std::string text;
+  std::string header = "a";
+  for (int table = 0; table < 128; ++table, header += ".a") text += "[" + header + "]\n";
+  std::string array = "1";
+  for (int level = 0; level < 128; ++level) array = "[" + array + ",]";
+  text += "k = " + array + "\n";
+
+  config::FormatRules rules;
+  rules.indent_sub_tables = true;
+  rules.indent_table_key_value_pairs = true;
+  rules.indent_width = 1;
+  const testing::FormatCheck check = testing::check_formatting(text, rules, text::TomlVersion::V1_0_0);
+  for (const std::string& problem : check.problems) ADD_FAILURE() << problem;
+  EXPECT_NE(check.formatted.find("\n" + std::string(255, ' ') + "1,\n"), std::string::npos);
+  EXPECT_EQ(check.formatted.find(std::string(256, ' ')), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varno::format
