@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST(FormatDocument, ParseErrorsGiveDiagnosticsAndNoText) {
   EXPECT_EQ(formatted->formatted, std::nullopt);
   EXPECT_EQ(codes(formatted->diagnostics), std::vector<std::string>{"expected-bracket-end"});
   EXPECT_EQ(formatted->diagnostics[0].start, (text::LineColumn{2, 0}));
+}
+
+std::optional<std::string> formatted_text(std::string config, std::string source, std::string path = "a.toml") {
+  auto formatted = format_document(ConfigFileText{std::move(config), "/project/varno.toml"}, std::move(source),
+                                   std::move(path));
+  EXPECT_TRUE(formatted) << formatted.error().message;
+  return formatted ? formatted->formatted : std::nullopt;
+}
+
+// The layout runs under the configured rules with the matching entry's rules
+// laid over them field by field, the TOML version in force and the source's
+// line ending.
+TEST(FormatDocument, LayoutUnderTheRulesVersionAndLineEndingInForce) {
+  const std::string rules =
+      "[format.rules]\narray-bracket-space-width = 1\narray-comma-space-width = 2\n"
+      "[[overrides]]\nfiles.include = [\"wide/*.toml\"]\nformat.rules.array-comma-space-width = 0\n";
+  EXPECT_EQ(formatted_text(rules, "a=[1,2]", "/project/a.toml"), "a = [ 1,  2 ]\n");
+  EXPECT_EQ(formatted_text(rules, "a=[1,2]", "/project/wide/a.toml"), "a = [ 1,2 ]\n");
+
+  EXPECT_EQ(formatted_text("", "a = 1\r\nb = 2"), "a = 1\r\nb = 2\r\n");
+  EXPECT_EQ(formatted_text("format.rules.line-ending = \"lf\"\n", "a = 1\r\nb = 2"), "a = 1\nb = 2\n");
+  EXPECT_EQ(formatted_text("", ""), "");
+
+  // A last comma puts an inline table on several lines only under v1.1.0.
+  EXPECT_EQ(formatted_text("", "t = {a = 1,}"), "t = { a = 1 }\n");
+  EXPECT_EQ(formatted_text("toml-version = \"v1.1.0\"\n", "t = {a = 1,}"), "t = {\n  a = 1,\n}\n");
 }
 
 TEST(LibraryOperations, ConfigurationThatDoesNotReadIsTheEntryError) {
