@@ -1,9 +1,7 @@
 #include "varno-lib/format.hpp"
 
 #include "platform/internal_error.hpp"
-#include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
-#include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
@@ -51,17 +49,13 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
                         diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index())};
   }
 
-  // The edit: only for a document tree free of errors; wherever it ends
-  // without an edited text, the tree of the source is laid out.
-  const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-  const document_tree::DocumentTree tree =
-      document_tree::into_document_tree(ast::Root(parsed), version, pool);
-  if (tree.errors.empty()) {
-    // The schema-driven editor joins here: the root edit over `tree` with the
-    // schema context of the run; a non-empty change list is applied with
-    // editor::apply_changes, and the edited text is laid out when it parses
-    // without errors.
-  }
+  // The schema-driven editor joins here. The edit is made only for a document
+  // tree free of errors: the tree is built from `parsed` under `version` (with
+  // its decoded text pool), the root edit runs over it with the schema context
+  // of the run, a non-empty change list is applied with editor::apply_changes,
+  // and the edited text is laid out when it parses without errors. Until then
+  // nothing reads the tree, so it is not built: the tree of the source is laid
+  // out, as it is wherever the edit ends without an edited text.
 
   // The chosen tree laid out under `version` with the source's line ending; a
   // non-empty result ends with one line ending.

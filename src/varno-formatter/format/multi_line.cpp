@@ -44,7 +44,11 @@ KeyLead key_lead(FormatContext& context, const ast::KeyValue& key_value) {
   const auto keys = key_value.keys();
   if (!keys) platform::internal_failure("a key-value has no keys");
   const std::string& space = context.settings().key_value_equals_sign_space;
-  std::string lead = " " + joined_keys(*keys, context.settings().key_quote_style) + space + "=" + space;
+  std::string lead(1, ' ');
+  lead += joined_keys(*keys, context.settings().key_quote_style);
+  lead += space;
+  lead += '=';
+  lead += space;
   const std::uint64_t with_space = platform::count_grapheme_clusters(lead);
   const std::uint64_t width = platform::count_grapheme_clusters(std::string_view(lead).substr(1));
   return {width, with_space == width};
