@@ -4,27 +4,44 @@
 
 namespace varno::linter {
 
-OrderGroups::OrderGroups(std::size_t expected_items) {
-  group_of_key_.reserve(expected_items);
-  items_.reserve(expected_items);
+OrderGroups::OrderGroups(std::size_t expected_items) { items_.reserve(expected_items); }
+
+std::uint32_t OrderGroups::find_group(std::string_view key) const {
+  if (groups_.size() <= kLinearGroups) {
+    for (std::uint32_t group = 0; group < groups_.size(); ++group) {
+      if (groups_[group].key == key) return group;
+    }
+    return kNoGroup;
+  }
+  const auto found = group_of_key_.find(key);
+  return found == group_of_key_.end() ? kNoGroup : found->second;
 }
 
 void OrderGroups::add(std::string_view key, std::uint32_t position, text::Span range) {
-  const auto [entry, inserted] = group_of_key_.try_emplace(key, static_cast<std::uint32_t>(groups_.size()));
-  if (inserted) {
-    groups_.push_back(Group{position, 1, false});
+  std::uint32_t group = find_group(key);
+  if (group == kNoGroup) {
+    group = static_cast<std::uint32_t>(groups_.size());
+    groups_.push_back(Group{key, position, 1, false});
+    if (groups_.size() > kLinearGroups) {
+      // Past the walk's limit: index every group once, then each new one.
+      if (group_of_key_.empty()) {
+        for (std::uint32_t each = 0; each < groups_.size(); ++each) group_of_key_.emplace(groups_[each].key, each);
+      } else {
+        group_of_key_.emplace(key, group);
+      }
+    }
   } else {
-    Group& group = groups_[entry->second];
-    if (position != group.last_position + 1) group.scattered = true;
-    group.last_position = position;
-    ++group.size;
+    Group& found = groups_[group];
+    if (position != found.last_position + 1) found.scattered = true;
+    found.last_position = position;
+    ++found.size;
   }
-  items_.push_back(Item{entry->second, range});
+  items_.push_back(Item{group, range});
 }
 
 void OrderGroups::add(std::string&& key, std::uint32_t position, text::Span range) {
-  if (group_of_key_.find(key) == group_of_key_.end()) {
-    add(std::string_view(owned_keys_.emplace_back(std::move(key))), position, range);
+  if (find_group(key) == kNoGroup) {
+    add(std::string_view(*owned_keys_.emplace_back(std::make_unique<std::string>(std::move(key)))), position, range);
   } else {
     add(std::string_view(key), position, range);
   }

@@ -8,7 +8,7 @@
 #include <tsl/ordered_map.h>
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +33,7 @@ class OrderGroups {
 
  private:
   struct Group {
+    std::string_view key;
     std::uint32_t last_position;
     std::uint32_t size;
     bool scattered;
@@ -42,8 +43,16 @@ class OrderGroups {
     text::Span range;
   };
 
-  std::deque<std::string> owned_keys_;  // stable addresses for the map's views
-  tsl::ordered_map<std::string_view, std::uint32_t> group_of_key_;
+  // Up to this many groups a key is looked up by a walk over the groups; most
+  // scopes hold a handful of keys and never build the index.
+  static constexpr std::size_t kLinearGroups = 16;
+
+  static constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  // The group of `key`, kNoGroup when it has none yet.
+  std::uint32_t find_group(std::string_view key) const;
+
+  std::vector<std::unique_ptr<std::string>> owned_keys_;  // stable addresses for the groups' views
+  tsl::ordered_map<std::string_view, std::uint32_t> group_of_key_;  // built past kLinearGroups groups
   std::vector<Group> groups_;
   std::vector<Item> items_;
 };
