@@ -203,6 +203,9 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
   std::vector<Key> keys = keys_into_document_tree(context, *keys_node, errors);
   if (keys.empty()) return table;
 
+  table.entries.reserve(count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
+    return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE;
+  }));
   // The comment groups between and after the key-value groups of the body.
   DirectiveList dangling;
   while (const auto group = ast::next_table_body_group(body)) {

@@ -62,4 +62,14 @@ std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t
   return std::nullopt;
 }
 
+std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, SyntaxKind group,
+                                bool (*is_item)(const parser::TapeEntry&)) {
+  std::size_t count = 0;
+  for (const std::uint32_t child : tape.children(node)) {
+    if (tape.kind(child) != group) continue;
+    for (const std::uint32_t item : tape.children(child)) count += is_item(tape.entry(item)) ? 1 : 0;
+  }
+  return count;
+}
+
 }  // namespace varno::document_tree

@@ -42,6 +42,12 @@ std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t nod
 // The first child of the given kind.
 std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind);
 
+// The number of `item` nodes among the children of the node's `group`
+// children: what a table or array built from the node will hold at most, so
+// that its list is sized once instead of growing entry by entry.
+std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, SyntaxKind group,
+                                bool (*is_item)(const parser::TapeEntry&));
+
 // A list that found nothing stays absent.
 inline void adopt(document::DirectiveList& target, document::DirectiveList found) {
   if (found && !found->empty()) target = std::move(found);

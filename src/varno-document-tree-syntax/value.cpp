@@ -138,6 +138,12 @@ void check_array_comment_groups(const ast::Array& array, std::uint32_t after, Er
   }
 }
 
+bool is_array_item(const parser::TapeEntry& entry) {
+  return !entry.is_token() && (ast::is_value_kind(entry.kind) || entry.kind == SyntaxKind::KEY_VALUE);
+}
+
+bool is_key_value(const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
+
 }  // namespace
 
 DocumentTreeValue value_into_document_tree(const BuildContext& context, const ast::Value& value, Errors& errors) {
@@ -163,6 +169,7 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   take_container_comments(node, opening, inside, inner, trailing, errors);
   const std::uint32_t first_item = inside.peek() ? inside.peek()->index : node.entry().subtree_end;
 
+  array.values.reserve(count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
   std::vector<document::CommentDirectiveText> dangling;
   while (auto item = ast::array_values_with_comments_next(inside, dangling)) {
     // A value, or a key-value that error recovery left where a value belongs.
@@ -205,6 +212,8 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   table.range = node_span;
   table.symbol_range = {open ? tape.entry(*open).start : node_span.start,
                         close ? tape.entry(*close).end : node_span.end};
+
+  table.entries.reserve(count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, is_key_value));
 
   DirectiveList inner;
   DirectiveList trailing;
