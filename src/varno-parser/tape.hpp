@@ -170,7 +170,7 @@ class SyntaxTape {
 
   // An index outside the tape is an internal failure.
   const TapeEntry& entry(std::uint32_t index) const {
-    if (index >= entries_.size()) platform::internal_failure("syntax tape index out of bounds");
+    if (index >= entries_.size()) [[unlikely]] index_out_of_bounds();
     return entries_[index];
   }
   SyntaxKind kind(std::uint32_t index) const { return entry(index).kind; }
@@ -198,10 +198,65 @@ class SyntaxTape {
   const HeaderIndexSlot& header_index() const { return header_index_; }
 
  private:
+  // The failures of the checks above, kept out of line: every reader of the
+  // tape inlines the checks.
+  [[noreturn, gnu::cold]] static void index_out_of_bounds();
+  [[noreturn, gnu::cold]] static void entry_outside_source();
+
   text::LineIndex line_index_;
   std::vector<TapeEntry> entries_;
   std::vector<std::uint32_t> token_entries_;
   HeaderIndexSlot header_index_;
 };
+
+inline const TapeEntry& SyntaxElement::entry() const { return tape->entry(index); }
+
+inline std::string_view SyntaxElement::text() const { return tape->source_text(index); }
+
+inline std::string_view SyntaxTape::source_text(std::uint32_t index) const {
+  const TapeEntry& e = entry(index);
+  const std::string_view text = source();
+  if (e.start > e.end || e.end > text.size()) [[unlikely]] entry_outside_source();
+  return text.substr(e.start, e.end - e.start);
+}
+
+inline std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
+  const std::int32_t parent = entry(index).parent;
+  if (parent < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(parent);
+}
+
+inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index) const {
+  if (index + 1 >= entry(index).subtree_end) return std::nullopt;
+  return index + 1;
+}
+
+inline std::optional<std::uint32_t> SyntaxTape::next_sibling(std::uint32_t index) const {
+  const TapeEntry& e = entry(index);
+  if (e.parent < 0) return std::nullopt;
+  if (e.subtree_end >= entries_[static_cast<std::uint32_t>(e.parent)].subtree_end) return std::nullopt;
+  return e.subtree_end;
+}
+
+inline ChildRange SyntaxTape::children(std::uint32_t index) const {
+  const TapeEntry& e = entry(index);
+  const std::uint32_t first = e.is_token() ? e.subtree_end : index + 1;
+  return ChildRange(entries_.data(), first, e.subtree_end);
+}
+
+inline std::optional<SyntaxElement> SyntaxTape::prev_sibling(std::uint32_t index) const {
+  const std::int32_t previous = entry(index).prev_sibling;
+  if (previous < 0) return std::nullopt;
+  return element(static_cast<std::uint32_t>(previous));
+}
+
+inline std::optional<SyntaxElement> SyntaxTape::last_token(std::uint32_t index) const {
+  const TapeEntry& node = entry(index);
+  if (node.is_token()) return std::nullopt;
+  for (std::uint32_t i = node.subtree_end; i > index + 1; --i) {
+    if (entries_[i - 1].is_token()) return SyntaxElement{this, i - 1, true};
+  }
+  return std::nullopt;
+}
 
 }  // namespace varno::parser
