@@ -79,8 +79,12 @@ const SyntaxView& value_view(const Value& value) {
 std::optional<Keys> KeyValue::keys() const { return first_child<Keys>(*this); }
 
 std::optional<Value> KeyValue::value() const {
+  // Only the one value node is made into a view; the children before it (keys,
+  // white space, "=") are passed over by their kind.
+  const SyntaxTape& tape = this->tape();
   for (const std::uint32_t child : children()) {
-    if (auto value = value_cast(tape(), child)) return value;
+    const TapeEntry& entry = tape.entry(child);
+    if (!entry.is_token() && is_value_kind(entry.kind)) return value_cast(tape, child);
   }
   return std::nullopt;
 }
