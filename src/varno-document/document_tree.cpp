@@ -131,6 +131,9 @@ void DocumentTreeValue::release_nested() {
     DocumentTreeValue value = std::move(pending.back());
     pending.pop_back();
     value.move_out_containers(pending);
+    // Nothing nested is left in it: its payload goes now, so that its own
+    // destructor does not walk its children a second time.
+    value.payload_.emplace<TreeIncomplete>();
   }
 }
 
