@@ -71,15 +71,10 @@ class TapeBuilder {
 
   [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, std::uint32_t end,
                                     ElementFlag flag) {
+    // The entry is made whole before it is stored: stores through a reference
+    // into the array could alias the builder's own fields and force reloads.
     const std::uint32_t index = count_++;
-    TapeEntry& entry = entries_.emplace_back();
-    entry.start = start;
-    entry.end = end;
-    entry.parent = parent_;
-    entry.subtree_end = index + 1;
-    entry.prev_sibling = last_child_;
-    entry.kind = kind;
-    entry.flag = flag;
+    entries_.push_back(TapeEntry{start, end, parent_, index + 1, last_child_, kind, flag});
     if (flag != ElementFlag::Node) token_entries_.push_back(index);
     last_child_ = static_cast<std::int32_t>(index);
     text_pos_ = end;
