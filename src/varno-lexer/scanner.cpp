@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/huge_pages.hpp"
 #include "platform/internal_error.hpp"
 #include "platform/unicode.hpp"
 #include "varno-lexer/char_class.hpp"
@@ -60,6 +61,7 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : cursor_(text) {
     lexed_.tokens.reserve(text.size() / 2 + 1);
+    platform::advise_huge_pages(lexed_.tokens);
   }
 
   Lexed run() {

@@ -1,5 +1,7 @@
 #include "varno-parser/builder.hpp"
 
+#include "platform/huge_pages.hpp"
+
 namespace varno::parser {
 namespace {
 
@@ -16,6 +18,8 @@ TapeBuilder::TapeBuilder(const lexer::Lexed& lexed)
   const std::size_t tokens = lexed.tokens.size() + lexed.whitespace_count;
   entries_.reserve(tokens + tokens * 3 / 4);
   token_entries_.reserve(tokens);
+  platform::advise_huge_pages(entries_);
+  platform::advise_huge_pages(token_entries_);
   open_.reserve(64);
 }
 
