@@ -4,7 +4,11 @@
 
 namespace varno::linter {
 
-OrderGroups::OrderGroups(std::size_t expected_items) { items_.reserve(expected_items); }
+OrderGroups::OrderGroups(std::size_t expected_items) {
+  // At most one group per item.
+  groups_.reserve(expected_items);
+  items_.reserve(expected_items);
+}
 
 std::uint32_t OrderGroups::find_group(std::string_view key) const {
   if (groups_.size() <= kLinearGroups) {
