@@ -45,6 +45,20 @@ std::string mixed_document(std::size_t size) {
   return text;
 }
 
+// Small tables of a string, numbers, a short array, an inline table and a
+// comment: the document that the Node throughput script formats.
+std::string tables_document(std::size_t size) {
+  std::string text = "title = \"bench\"\n";
+  text.reserve(size + 256);
+  for (int i = 0; text.size() < size; ++i) {
+    const std::string n = std::to_string(i);
+    text += "\n[table" + n + "]\nname = \"item " + n + "\"\nvalue = " + n + "\nratio = " + n +
+            ".5\ntags = [\"a\", \"b\", \"c\"]\npoint = { x = " + n + ", y = " + std::to_string(i + 1) +
+            " }\n# comment " + n + "\n";
+  }
+  return text;
+}
+
 // One key-value whose array holds `size` bytes of numbers on one line.
 std::string long_line_document(std::size_t size) {
   std::string text = "values = [";
@@ -127,6 +141,16 @@ void BM_ParseAndFormatMixed(benchmark::State& state) {
   run(state, mixed_document(static_cast<std::size_t>(state.range(0))), FormatRules{}, true);
 }
 BENCHMARK(BM_ParseAndFormatMixed)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_FormatTables(benchmark::State& state) {
+  run(state, tables_document(static_cast<std::size_t>(state.range(0))), FormatRules{}, false);
+}
+BENCHMARK(BM_FormatTables)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndFormatTables(benchmark::State& state) {
+  run(state, tables_document(static_cast<std::size_t>(state.range(0))), FormatRules{}, true);
+}
+BENCHMARK(BM_ParseAndFormatTables)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_FormatMixedAligned(benchmark::State& state) {
   run(state, mixed_document(static_cast<std::size_t>(state.range(0))), aligned_rules(), false);

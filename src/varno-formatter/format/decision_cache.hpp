@@ -4,8 +4,8 @@
 // content facts of each container node, which depend on the node alone.
 
 #include <cstdint>
-#include <random>
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 #include "varno-parser/tape.hpp"
 
@@ -40,7 +40,30 @@ struct MultiLineKeyHash {
 using MultiLineThreshold = std::uint32_t;
 inline constexpr MultiLineThreshold kNeverMultiLine = 0xFFFFFFFFu;
 
-using DecisionCache = std::unordered_map<MultiLineKey, MultiLineThreshold, MultiLineKeyHash>;
+// An open-addressed table of thresholds. Emptying it only moves to a new
+// generation, so clearing a large table costs nothing, and storing takes no
+// allocation once the table has grown.
+class DecisionCache {
+ public:
+  std::optional<MultiLineThreshold> find(const MultiLineKey& key) const;
+  void store(const MultiLineKey& key, MultiLineThreshold threshold);
+  std::size_t size() const { return size_; }
+  void clear();
+
+ private:
+  struct Slot {
+    MultiLineKey key;
+    MultiLineThreshold threshold = 0;
+    std::uint32_t generation = 0;  // the slot is taken when it equals the table's
+  };
+  // The slot that holds `key`, or the free one where it belongs.
+  std::size_t slot_for(const MultiLineKey& key) const;
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half taken
+  std::size_t size_ = 0;
+  std::uint32_t generation_ = 1;
+};
 
 // The shape of one array or inline table that forces the multi-line form
 // whatever the width.
@@ -66,16 +89,25 @@ struct ContainerFacts {
 
 // The facts of the container nodes of one tape, by entry index, filled as they
 // are asked for. Facts of another tape replace them all.
+//
+// A sparse set: `slot_of_` maps an entry index to a place in `facts_`, and the
+// mapping counts only where that place names the index back. Clearing empties
+// `facts_` alone, and stale places in `slot_of_` are never trusted.
 class ContainerFactsMemo {
  public:
-  const ContainerFacts* find(const parser::SyntaxTape& tape, std::uint32_t index) const;
-  const ContainerFacts& store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts);
+  std::optional<ContainerFacts> find(const parser::SyntaxTape& tape, std::uint32_t index) const;
+  void store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts);
   std::size_t size() const { return facts_.size(); }
   void clear() { facts_.clear(); }
 
  private:
+  struct Stored {
+    std::uint32_t index = 0;
+    ContainerFacts facts;
+  };
   const parser::SyntaxTape* tape_ = nullptr;
-  std::unordered_map<std::uint32_t, ContainerFacts> facts_;
+  std::vector<std::uint32_t> slot_of_;  // grows to the largest tape seen, never cleared
+  std::vector<Stored> facts_;
 };
 
 }  // namespace varno::format

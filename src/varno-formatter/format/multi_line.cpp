@@ -79,7 +79,7 @@ bool shape_forces(const ContainerFacts& facts, bool is_array, text::TomlVersion 
 ElementFacts value_facts(FormatContext& context, const ast::Value& node, bool widths) {
   const ast::SyntaxView& value = ast::value_view(node);
   if (is_container(value.kind())) {
-    const ContainerFacts& facts = container_facts(context, value);
+    const ContainerFacts facts = container_facts(context, value);
     const bool forced = shape_forces(facts, value.kind() == SyntaxKind::ARRAY, context.toml_version());
     return {facts.any_comment, forced, true, facts.one_line_width, facts.min_width, facts.plain && !forced};
   }
@@ -313,19 +313,20 @@ MultiLineThreshold multi_line_threshold(FormatContext& context, const ast::Synta
   }
   const MultiLineKey key{container.span().start, container.span().end, is_array,        context.indent_depth(),
                          context.skip_next_indent(), context.measure_mode(), context.directive_content()};
-  if (const auto known = context.decisions().find(key); known != context.decisions().end()) return known->second;
+  if (const auto known = context.decisions().find(key)) return *known;
   const MultiLineThreshold threshold = compute_threshold(context, container, *line_width);
-  context.decisions().emplace(key, threshold);
+  context.decisions().store(key, threshold);
   return threshold;
 }
 
 }  // namespace
 
-const ContainerFacts& container_facts(FormatContext& context, const ast::SyntaxView& container) {
+ContainerFacts container_facts(FormatContext& context, const ast::SyntaxView& container) {
   ContainerFactsMemo& memo = context.container_facts();
-  if (const ContainerFacts* known = memo.find(container.tape(), container.index())) return *known;
+  if (const auto known = memo.find(container.tape(), container.index())) return *known;
   const ContainerFacts facts = compute_facts(context, container);
-  return memo.store(container.tape(), container.index(), facts);
+  memo.store(container.tape(), container.index(), facts);
+  return facts;
 }
 
 bool shape_forces_multi_line(FormatContext& context, const ast::SyntaxView& container) {

@@ -14,7 +14,7 @@
 namespace varno::format {
 
 // The facts of an ARRAY or INLINE_TABLE node.
-const ContainerFacts& container_facts(FormatContext& context, const ast::SyntaxView& container);
+ContainerFacts container_facts(FormatContext& context, const ast::SyntaxView& container);
 
 // The shape of the node forces several lines: a last comma, forcing content or
 // a comment inside. An inline table under v1.0.0 is forced only by a comment.
