@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <variant>
-#include <vector>
 
 #include "platform/internal_error.hpp"
 #include "varno-formatter/format/alignment_width.hpp"
@@ -27,15 +26,22 @@ ast::Value value_of(const ast::KeyValue& key_value) {
   return *value;
 }
 
+// Each key-value of the group and the comma after it, walked anew on every
+// call: cheaper than collecting them when most groups are walked once.
+template <class Visit>
+void for_each_pair(const ast::KeyValueGroup& group, Visit visit) {
+  ast::ChildIter iter(group);
+  while (const auto pair = ast::next_key_value_with_comma(iter)) visit(*pair);
+}
+
 void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& group) {
   const FormatSettings& settings = context.settings();
-  const std::vector<ast::KeyValueWithComma> pairs = ast::collect_key_values_with_comma(group);
-  if (pairs.empty()) return;
-
   std::optional<std::uint64_t> equals_width;
   if (settings.key_value_equals_sign_alignment) {
     std::uint64_t widest = 0;
-    for (const ast::KeyValueWithComma& pair : pairs) widest = std::max(widest, key_alignment_width(context, keys_of(pair.key_value)));
+    for_each_pair(group, [&](const ast::KeyValueWithComma& pair) {
+      widest = std::max(widest, key_alignment_width(context, keys_of(pair.key_value)));
+    });
     equals_width = widest;
   }
   std::optional<std::uint64_t> comment_column;
@@ -43,16 +49,16 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
     // The widest line of the group as laid out without comments, indentation
     // and equals-sign padding included.
     std::uint64_t widest = 0;
-    for (const ast::KeyValueWithComma& pair : pairs) {
+    for_each_pair(group, [&](const ast::KeyValueWithComma& pair) {
       const std::string text = context.lay_out_apart(
           ApartMode::Measure, [&] { format_key_value(context, pair.key_value, equals_width, std::nullopt); });
       widest = std::max(widest, alignment_width(text));
-    }
+    });
     comment_column = widest;
   }
 
   bool first = true;
-  for (const ast::KeyValueWithComma& pair : pairs) {
+  for_each_pair(group, [&](const ast::KeyValueWithComma& pair) {
     if (!first) context.write_line_ending();
     first = false;
     // What the memories hold concerns earlier key-values; kept small, they stay fast.
@@ -62,7 +68,7 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
       const bool trailing = value_trailing_comment(ast::value_view(value_of(pair.key_value))).has_value();
       format_body_comma(context, *pair.comma, trailing, comment_column);
     }
-  }
+  });
 }
 
 }  // namespace

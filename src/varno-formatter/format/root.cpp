@@ -26,12 +26,13 @@ void format_root(FormatContext& context, const ast::Root& root) {
   format_body_groups(context, body);
 
   std::optional<HeaderItem> previous;
+  std::vector<ast::BodyGroup> item_body;
   for (const std::uint32_t child : root.children()) {
-    std::optional<HeaderItem> item = header_item(root.tape(), child);
+    std::optional<HeaderItem> item = header_item(root.tape(), child, item_body);
     if (!item) continue;
     if (previous) {
       const bool tight = stays_tight(*previous, *item);
-      context.write_line_ending(1 + (tight ? 0 : blank_lines_after_body(settings, previous->ends_with_comment_group())));
+      context.write_line_ending(1 + (tight ? 0 : blank_lines_after_body(settings, previous->ends_with_comment_group)));
     } else if (body.size() > head_groups) {
       const bool ends_with_comments = std::holds_alternative<ast::DanglingCommentGroup>(body.back());
       context.write_line_ending(1 + blank_lines_after_body(settings, ends_with_comments));
@@ -41,7 +42,7 @@ void format_root(FormatContext& context, const ast::Root& root) {
       const std::uint8_t kept = std::min(blank_lines_before(item->view()), settings.group_blank_lines_limit);
       context.write_line_ending(1 + std::uint32_t{kept});
     }
-    format_header_item(context, *item);
+    format_header_item(context, *item, item_body);
     previous = std::move(item);
   }
 }

@@ -13,20 +13,22 @@ namespace varno::format {
 namespace {
 
 template <class Header>
-HeaderItem make_item(const Header& header) {
+HeaderItem make_item(const Header& header, std::vector<ast::BodyGroup>& body) {
   auto keys = header.keys();
   if (!keys) platform::internal_failure("a table header has no keys");
-  HeaderItem item{header, *keys, {}, false, false};
+  HeaderItem item{header, *keys, false, false, false};
+  body.clear();
   ast::ChildIter iter(header);
   while (const auto group = ast::next_table_header_dangling_comment_group(iter)) {
-    item.body.emplace_back(*group);
+    body.emplace_back(*group);
     item.has_header_comment_group = true;
   }
   while (const auto group = ast::next_table_body_group(iter)) {
     // A key-value group holds at least one key-value.
     item.has_key_values = item.has_key_values || std::holds_alternative<ast::KeyValueGroup>(*group);
-    item.body.push_back(*group);
+    body.push_back(*group);
   }
+  item.ends_with_comment_group = !body.empty() && std::holds_alternative<ast::DanglingCommentGroup>(body.back());
   return item;
 }
 
@@ -36,9 +38,10 @@ const ast::SyntaxView& HeaderItem::view() const {
   return std::visit([](const auto& header) -> const ast::SyntaxView& { return header; }, node);
 }
 
-std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint32_t index) {
-  if (const auto table = ast::cast<ast::Table>(tape, index)) return make_item(*table);
-  if (const auto array_of_tables = ast::cast<ast::ArrayOfTable>(tape, index)) return make_item(*array_of_tables);
+std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint32_t index,
+                                      std::vector<ast::BodyGroup>& body) {
+  if (const auto table = ast::cast<ast::Table>(tape, index)) return make_item(*table, body);
+  if (const auto array_of_tables = ast::cast<ast::ArrayOfTable>(tape, index)) return make_item(*array_of_tables, body);
   return std::nullopt;
 }
 
@@ -58,7 +61,7 @@ std::uint32_t blank_lines_after_body(const FormatSettings& settings, bool body_e
   return body_ends_with_comment_group ? std::max<std::uint32_t>(blank_lines, 1) : blank_lines;
 }
 
-void format_header_item(FormatContext& context, const HeaderItem& item) {
+void format_header_item(FormatContext& context, const HeaderItem& item, std::span<const ast::BodyGroup> body) {
   const FormatSettings& settings = context.settings();
   const ast::SyntaxView& header = item.view();
   const bool array_of_tables = item.is_array_of_tables();
@@ -76,9 +79,9 @@ void format_header_item(FormatContext& context, const HeaderItem& item) {
   if (const auto comment = ast::trailing_comment_after(header, closing)) format_trailing_comment(context, *comment);
 
   if (settings.indent_table_key_value_pairs) context.raise_indent(1);
-  if (!item.body.empty()) {
+  if (!body.empty()) {
     context.write_line_ending();
-    format_body_groups(context, item.body);
+    format_body_groups(context, body);
   }
   // Restoring the depth undoes both raises, even where one of them stopped at
   // the most the depth can hold.

@@ -3,6 +3,7 @@
 // header, and its body, indented as the indentation rules ask.
 
 #include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -16,20 +17,19 @@ namespace varno::format {
 struct HeaderItem {
   std::variant<ast::Table, ast::ArrayOfTable> node;
   ast::Keys keys;
-  // The comment groups right under the header, then the body groups.
-  std::vector<ast::BodyGroup> body;
   bool has_header_comment_group = false;
   bool has_key_values = false;
+  bool ends_with_comment_group = false;
 
   bool is_array_of_tables() const { return std::holds_alternative<ast::ArrayOfTable>(node); }
-  bool ends_with_comment_group() const {
-    return !body.empty() && std::holds_alternative<ast::DanglingCommentGroup>(body.back());
-  }
   const ast::SyntaxView& view() const;
 };
 
-// The item of a TABLE or ARRAY_OF_TABLE child of the root; none for others.
-std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint32_t index);
+// The item of a TABLE or ARRAY_OF_TABLE child of the root, and in `body` the
+// comment groups right under its header, then its body groups; none for other
+// children. `body` is the caller's, so that one vector serves every item.
+std::optional<HeaderItem> header_item(const parser::SyntaxTape& tape, std::uint32_t index,
+                                      std::vector<ast::BodyGroup>& body);
 
 // No blank line goes between the two items: `previous` is empty and its keys
 // begin the keys of `item`.
@@ -41,6 +41,7 @@ bool stays_tight(const HeaderItem& previous, const HeaderItem& item);
 // directive among its lines would then switch rules for that table.
 std::uint32_t blank_lines_after_body(const FormatSettings& settings, bool body_ends_with_comment_group);
 
-void format_header_item(FormatContext& context, const HeaderItem& item);
+// `body` as `header_item` gave it for the item.
+void format_header_item(FormatContext& context, const HeaderItem& item, std::span<const ast::BodyGroup> body);
 
 }  // namespace varno::format
