@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "varno-formatter/format/alignment_width.hpp"
+
 namespace varno::format {
 namespace {
 
@@ -38,9 +40,8 @@ bool FormatContext::admit(WidthBudget& budget, std::string_view text) {
   return !budget.exceeded;
 }
 
-void FormatContext::write_str(std::string_view text) {
-  if (sink_.budget && !admit(*sink_.budget, text)) return;
-  sink_.output.append(text);
+void FormatContext::write_measured(std::string_view text) {
+  if (admit(*sink_.budget, text)) sink_.output.append(text);
 }
 
 void FormatContext::write_spaces(std::uint64_t count) {
@@ -127,18 +128,28 @@ FormatContext::Apart::Apart(FormatContext& context, ApartMode mode, std::optiona
       saved_measure_(context.measure_mode_),
       saved_directive_(context.directive_content_) {
   context_.sink_ = Sink{};
+  if (!context_.spare_outputs_.empty()) {
+    context_.sink_.output = std::move(context_.spare_outputs_.back());
+    context_.spare_outputs_.pop_back();
+    context_.sink_.output.clear();
+  }
   if (limit) context_.sink_.budget = WidthBudget{*limit, 0, false, {}};
   if (mode == ApartMode::Measure) context_.measure_mode_ = true;
   if (mode == ApartMode::DirectiveContent) context_.directive_content_ = true;
 }
 
 FormatContext::Apart::~Apart() {
+  // As many buffers as pieces are laid out apart one inside another, at most.
+  constexpr std::size_t kSpareOutputs = 16;
+  if (context_.spare_outputs_.size() < kSpareOutputs) context_.spare_outputs_.push_back(std::move(context_.sink_.output));
   context_.sink_ = std::move(saved_sink_);
   context_.indent_depth_ = saved_depth_;
   context_.skip_next_indent_ = saved_skip_;
   context_.measure_mode_ = saved_measure_;
   context_.directive_content_ = saved_directive_;
 }
+
+std::uint64_t FormatContext::Apart::widest_line() const { return alignment_width(context_.sink_.output); }
 
 std::optional<std::uint64_t> FormatContext::Apart::width() const {
   const WidthBudget& budget = *context_.sink_.budget;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "config/config.hpp"
 #include "platform/unicode.hpp"
@@ -41,7 +42,13 @@ class FormatContext {
   std::string_view line_ending() const { return line_ending_; }
 
   // The output sink; none of these fails.
-  void write_str(std::string_view text);
+  void write_str(std::string_view text) {
+    if (sink_.budget) {
+      write_measured(text);
+      return;
+    }
+    sink_.output.append(text);
+  }
   void write_spaces(std::uint64_t count);
   void write_line_ending(std::uint32_t count = 1);
   // The indentation that starts a line: nothing, clearing the flag, when
@@ -80,6 +87,14 @@ class FormatContext {
     Apart apart(*this, mode, std::nullopt);
     std::forward<Layout>(layout)();
     return apart.text();
+  }
+  // The widest line (`alignment_width`) of `layout` written apart. The text
+  // itself is dropped, and its buffer serves the next piece laid out apart.
+  template <class Layout>
+  std::uint64_t widest_line_apart(ApartMode mode, Layout&& layout) {
+    Apart apart(*this, mode, std::nullopt);
+    std::forward<Layout>(layout)();
+    return apart.widest_line();
   }
   // The grapheme count of `layout` written apart, or none as soon as it passes
   // `limit`. Past the limit the output takes no more text; writers that walk
@@ -129,6 +144,7 @@ class FormatContext {
     ~Apart();
     std::string text() { return std::move(context_.sink_.output); }
     std::optional<std::uint64_t> width() const;
+    std::uint64_t widest_line() const;
 
    private:
     FormatContext& context_;
@@ -139,6 +155,8 @@ class FormatContext {
     bool saved_directive_;
   };
 
+  // `write_str` under a width budget.
+  void write_measured(std::string_view text);
   // Takes `text` into the budget; false once the budget is exceeded.
   static bool admit(WidthBudget& budget, std::string_view text);
 
@@ -150,6 +168,8 @@ class FormatContext {
   bool skip_next_indent_ = false;
   bool measure_mode_ = false;
   bool directive_content_ = false;
+  // Emptied buffers of earlier pieces laid out apart, kept for the next ones.
+  std::vector<std::string> spare_outputs_;
   DecisionCache decisions_;
   ContainerFactsMemo container_facts_;
 };

@@ -1,5 +1,6 @@
 #include "varno-formatter/format/key.hpp"
 
+#include "platform/unicode.hpp"
 #include "varno-formatter/format/alignment_width.hpp"
 #include "varno-formatter/format/string.hpp"
 
@@ -27,29 +28,44 @@ std::string joined_keys(const ast::Keys& keys, config::StringQuoteStyle style) {
   return joined;
 }
 
+namespace {
+
+// The key texts as written, with the "." between them, piece by piece.
+template <class Write>
+void for_each_key_piece(const ast::Keys& keys, config::StringQuoteStyle style, Write write) {
+  bool first = true;
+  for (const ast::SyntaxElement key : keys.key_nodes()) {
+    if (!first) write(std::string_view("."));
+    first = false;
+    if (key.kind() == lexer::SyntaxKind::BARE_KEY) {
+      write(key.text());
+    } else {
+      write(std::string_view(key_text(key, style)));
+    }
+  }
+}
+
+}  // namespace
+
 std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys) {
-  return alignment_width(joined_keys(keys, context.settings().key_quote_style));
+  const config::StringQuoteStyle style = context.settings().key_quote_style;
+  // Counted piece by piece, as the joined text would be; a key holding a line
+  // break (which a key that parsed cannot) is measured line by line.
+  platform::GraphemeCounter counter;
+  std::uint64_t width = 0;
+  bool line_break = false;
+  for_each_key_piece(keys, style, [&](std::string_view piece) {
+    line_break = line_break || piece.find_first_of("\r\n") != std::string_view::npos;
+    width += counter.feed(piece);
+  });
+  return line_break ? alignment_width(joined_keys(keys, style)) : width;
 }
 
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
-  const config::StringQuoteStyle style = context.settings().key_quote_style;
-  if (equals_width) {
-    const std::string joined = joined_keys(keys, style);
-    context.write_str(joined);
-    const std::uint64_t width = alignment_width(joined);
-    if (width < *equals_width) context.write_spaces(*equals_width - width);
-    return;
-  }
-  bool first = true;
-  for (const ast::SyntaxElement key : keys.key_nodes()) {
-    if (!first) context.write_str(".");
-    first = false;
-    if (key.kind() == lexer::SyntaxKind::BARE_KEY) {
-      context.write_str(key.text());
-    } else {
-      context.write_str(key_text(key, style));
-    }
-  }
+  for_each_key_piece(keys, context.settings().key_quote_style, [&](std::string_view piece) { context.write_str(piece); });
+  if (!equals_width) return;
+  const std::uint64_t width = key_alignment_width(context, keys);
+  if (width < *equals_width) context.write_spaces(*equals_width - width);
 }
 
 }  // namespace varno::format

@@ -50,9 +50,9 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
     // and equals-sign padding included.
     std::uint64_t widest = 0;
     for_each_pair(group, [&](const ast::KeyValueWithComma& pair) {
-      const std::string text = context.lay_out_apart(
-          ApartMode::Measure, [&] { format_key_value(context, pair.key_value, equals_width, std::nullopt); });
-      widest = std::max(widest, alignment_width(text));
+      widest = std::max(widest, context.widest_line_apart(ApartMode::Measure, [&] {
+        format_key_value(context, pair.key_value, equals_width, std::nullopt);
+      }));
     });
     comment_column = widest;
   }
