@@ -35,35 +35,71 @@ struct MultiLineKey {
 struct MultiLineKeyHash {
   std::size_t operator()(const MultiLineKey& key) const;
 };
+struct EntryIndexHash {
+  std::size_t operator()(std::uint32_t index) const;
+};
 
-// The first column from which a node takes several lines.
-using MultiLineThreshold = std::uint32_t;
-inline constexpr MultiLineThreshold kNeverMultiLine = 0xFFFFFFFFu;
-
-// An open-addressed table of thresholds. Emptying it only moves to a new
+// An open-addressed table of values by key. Emptying it only moves to a new
 // generation, so clearing a large table costs nothing, and storing takes no
 // allocation once the table has grown.
-class DecisionCache {
+template <class Key, class Value, class Hash>
+class FlatTable {
  public:
-  std::optional<MultiLineThreshold> find(const MultiLineKey& key) const;
-  void store(const MultiLineKey& key, MultiLineThreshold threshold);
+  std::optional<Value> find(const Key& key) const {
+    if (size_ == 0) return std::nullopt;
+    const Slot& slot = slots_[slot_for(key)];
+    if (slot.generation != generation_) return std::nullopt;
+    return slot.value;
+  }
+  void store(const Key& key, const Value& value) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[slot_for(key)];
+    if (slot.generation != generation_) ++size_;
+    slot = {key, value, generation_};
+  }
   std::size_t size() const { return size_; }
-  void clear();
+  void clear() {
+    size_ = 0;
+    if (++generation_ != 0) return;
+    // After four billion clears the generations start again from free slots.
+    for (Slot& slot : slots_) slot.generation = 0;
+    generation_ = 1;
+  }
 
  private:
   struct Slot {
-    MultiLineKey key;
-    MultiLineThreshold threshold = 0;
+    Key key{};
+    Value value{};
     std::uint32_t generation = 0;  // the slot is taken when it equals the table's
   };
   // The slot that holds `key`, or the free one where it belongs.
-  std::size_t slot_for(const MultiLineKey& key) const;
-  void grow();
+  std::size_t slot_for(const Key& key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Hash{}(key) & mask;
+    while (slots_[at].generation == generation_ && !(slots_[at].key == key)) at = (at + 1) & mask;
+    return at;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::uint32_t live = generation_;
+    generation_ = 1;
+    size_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.generation == live) store(slot.key, slot.value);
+    }
+  }
 
   std::vector<Slot> slots_;  // a power of two in size, at most half taken
   std::size_t size_ = 0;
   std::uint32_t generation_ = 1;
 };
+
+// The first column from which a node takes several lines.
+using MultiLineThreshold = std::uint32_t;
+inline constexpr MultiLineThreshold kNeverMultiLine = 0xFFFFFFFFu;
+
+using DecisionCache = FlatTable<MultiLineKey, MultiLineThreshold, MultiLineKeyHash>;
 
 // The shape of one array or inline table that forces the multi-line form
 // whatever the width.
@@ -89,25 +125,25 @@ struct ContainerFacts {
 
 // The facts of the container nodes of one tape, by entry index, filled as they
 // are asked for. Facts of another tape replace them all.
-//
-// A sparse set: `slot_of_` maps an entry index to a place in `facts_`, and the
-// mapping counts only where that place names the index back. Clearing empties
-// `facts_` alone, and stale places in `slot_of_` are never trusted.
 class ContainerFactsMemo {
  public:
-  std::optional<ContainerFacts> find(const parser::SyntaxTape& tape, std::uint32_t index) const;
-  void store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts);
+  std::optional<ContainerFacts> find(const parser::SyntaxTape& tape, std::uint32_t index) const {
+    if (tape_ != &tape) return std::nullopt;
+    return facts_.find(index);
+  }
+  void store(const parser::SyntaxTape& tape, std::uint32_t index, const ContainerFacts& facts) {
+    if (tape_ != &tape) {
+      tape_ = &tape;
+      facts_.clear();
+    }
+    facts_.store(index, facts);
+  }
   std::size_t size() const { return facts_.size(); }
   void clear() { facts_.clear(); }
 
  private:
-  struct Stored {
-    std::uint32_t index = 0;
-    ContainerFacts facts;
-  };
   const parser::SyntaxTape* tape_ = nullptr;
-  std::vector<std::uint32_t> slot_of_;  // grows to the largest tape seen, never cleared
-  std::vector<Stored> facts_;
+  FlatTable<std::uint32_t, ContainerFacts, EntryIndexHash> facts_;
 };
 
 }  // namespace varno::format
