@@ -14,7 +14,7 @@ namespace {
 
 void format_single_line(FormatContext& context, const ast::Array& array, std::optional<std::uint64_t> comment_column) {
   const FormatSettings& settings = context.settings();
-  format_leading_comments(context, ast::leading_comments(array));
+  format_leading_comments_of(context, array);
   context.write_indent();
   // Commas are written anew; a comma after the last value would have made the
   // array multi-line (outside directive content, where it is dropped).
@@ -59,7 +59,7 @@ void format_value_group(FormatContext& context, const ast::ValueWithCommaGroup& 
 }
 
 void format_multi_line(FormatContext& context, const ast::Array& array, std::optional<std::uint64_t> comment_column) {
-  format_leading_comments(context, ast::leading_comments(array));
+  format_leading_comments_of(context, array);
   context.write_indent();
   context.write_str("[");
   ast::OpeningComments opening = ast::array_bracket_start_comments(array);

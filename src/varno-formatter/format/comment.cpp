@@ -123,6 +123,20 @@ void format_leading_comments(FormatContext& context, std::span<const ast::Commen
   }
 }
 
+void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node) {
+  if (context.measure_mode()) return;
+  // Most nodes start with a child node (keys, a value) or a bracket: no
+  // comment stands above them, and no list of comments need be made.
+  const std::uint32_t first = node.index() + 1;
+  if (first >= node.entry().subtree_end) return;
+  const parser::TapeEntry& entry = node.tape().entry(first);
+  if (!entry.is_token() || (entry.kind != lexer::SyntaxKind::COMMENT && entry.kind != lexer::SyntaxKind::WHITESPACE &&
+                            entry.kind != lexer::SyntaxKind::LINE_BREAK)) {
+    return;
+  }
+  format_leading_comments(context, ast::leading_comments(node));
+}
+
 void format_dangling_comment_group(FormatContext& context, const ast::DanglingCommentGroup& group) {
   if (context.measure_mode()) return;
   bool first = true;

@@ -23,7 +23,7 @@ bool key_value_has_trailing_comment(const ast::KeyValue& key_value) {
 void format_single_line(FormatContext& context, const ast::InlineTable& table,
                         std::optional<std::uint64_t> comment_column) {
   const FormatSettings& settings = context.settings();
-  format_leading_comments(context, ast::leading_comments(table));
+  format_leading_comments_of(context, table);
   context.write_indent();
   bool first = true;
   ast::ChildIter inside(table);
@@ -74,7 +74,7 @@ std::optional<std::uint64_t> equals_width(FormatContext& context, const ast::Inl
 
 void format_multi_line(FormatContext& context, const ast::InlineTable& table,
                        std::optional<std::uint64_t> comment_column) {
-  format_leading_comments(context, ast::leading_comments(table));
+  format_leading_comments_of(context, table);
   context.write_indent();
   context.write_str("{");
   ast::OpeningComments opening = ast::inline_table_brace_start_comments(table);

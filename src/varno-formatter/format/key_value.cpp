@@ -20,12 +20,6 @@ ast::Keys keys_of(const ast::KeyValue& key_value) {
   return *keys;
 }
 
-ast::Value value_of(const ast::KeyValue& key_value) {
-  auto value = key_value.value();
-  if (!value) platform::internal_failure("a key-value has no value");
-  return *value;
-}
-
 // Each key-value of the group and the comma after it, walked anew on every
 // call: cheaper than collecting them when most groups are walked once.
 template <class Visit>
@@ -65,7 +59,7 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
     if (!context.directive_content()) context.bound_memories();
     format_key_value(context, pair.key_value, equals_width, comment_column);
     if (pair.comma) {
-      const bool trailing = value_trailing_comment(ast::value_view(value_of(pair.key_value))).has_value();
+      const bool trailing = value_trailing_comment(ast::value_view(key_value_value(pair.key_value))).has_value();
       format_body_comma(context, *pair.comma, trailing, comment_column);
     }
   });
@@ -90,7 +84,7 @@ void format_body_groups(FormatContext& context, std::span<const ast::BodyGroup> 
 
 void format_key_value(FormatContext& context, const ast::KeyValue& key_value, std::optional<std::uint64_t> equals_width,
                       std::optional<std::uint64_t> comment_column) {
-  format_leading_comments(context, ast::leading_comments(key_value));
+  format_leading_comments_of(context, key_value);
   context.write_indent();
   format_keys(context, keys_of(key_value), equals_width);
   const std::string& space = context.settings().key_value_equals_sign_space;
@@ -98,7 +92,7 @@ void format_key_value(FormatContext& context, const ast::KeyValue& key_value, st
   context.write_str("=");
   context.write_str(space);
   context.set_skip_next_indent();
-  format_value(context, value_of(key_value), comment_column);
+  format_value(context, key_value_value(key_value), comment_column);
 }
 
 }  // namespace varno::format

@@ -54,12 +54,6 @@ KeyLead key_lead(FormatContext& context, const ast::KeyValue& key_value) {
   return {width, with_space == width};
 }
 
-ast::Value value_of(const ast::KeyValue& key_value) {
-  auto value = key_value.value();
-  if (!value) platform::internal_failure("a key-value has no value");
-  return *value;
-}
-
 // What one element (a value, or a key-value of an inline table) adds to the
 // facts of its container.
 struct ElementFacts {
@@ -210,7 +204,7 @@ void for_each_element(const ast::SyntaxView& container, Visit visit) {
     return;
   }
   while (const auto key_value = ast::next_key_value_in_groups(inside)) {
-    if (!visit(value_of(*key_value), *key_value)) return;
+    if (!visit(key_value_value(*key_value), *key_value)) return;
   }
 }
 

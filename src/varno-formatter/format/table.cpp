@@ -70,7 +70,7 @@ void format_header_item(FormatContext& context, const HeaderItem& item, std::spa
     context.raise_indent(ast::HeaderIndex::lookup(header.tape(), header.index()).depth);
   }
 
-  format_leading_comments(context, ast::leading_comments(header));
+  format_leading_comments_of(context, header);
   context.write_indent();
   context.write_str(array_of_tables ? "[[" : "[");
   format_keys(context, item.keys, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "platform/internal_error.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/format/array.hpp"
 #include "varno-formatter/format/comment.hpp"
@@ -45,7 +46,7 @@ void write_scalar_text(FormatContext& context, SyntaxKind kind, std::string_view
 }
 
 void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::optional<std::uint64_t> comment_column) {
-  format_leading_comments(context, ast::leading_comments(value));
+  format_leading_comments_of(context, value);
   context.write_indent();
   const std::uint32_t token = ast::text_node_token(value.tape(), value.index());
   write_scalar_text(context, value.kind(), value.tape().source_text(token));
@@ -64,6 +65,18 @@ void format_value(FormatContext& context, const ast::Value& value, std::optional
   } else {
     format_scalar(context, ast::value_view(value), comment_column);
   }
+}
+
+ast::Value key_value_value(const ast::KeyValue& key_value) {
+  // Kinds are compared first, so that only the value child is made a view.
+  const parser::SyntaxTape& tape = key_value.tape();
+  for (const std::uint32_t child : key_value.children()) {
+    const parser::TapeEntry& entry = tape.entry(child);
+    if (!entry.is_token() && ast::is_value_kind(entry.kind)) {
+      if (auto value = ast::value_cast(tape, child)) return *value;
+    }
+  }
+  platform::internal_failure("a key-value has no value");
 }
 
 std::optional<ast::Comment> value_trailing_comment(const ast::SyntaxView& value) {

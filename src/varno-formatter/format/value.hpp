@@ -16,6 +16,11 @@ namespace varno::format {
 // when trailing-comment alignment is on; nested values hand it on.
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
 
+// The value node of a key-value, the first child of a value kind as
+// `ast::KeyValue::value` finds it; none is an internal failure, as a document
+// that parsed has one.
+ast::Value key_value_value(const ast::KeyValue& key_value);
+
 // The value's last token when it is a comment.
 std::optional<ast::Comment> value_trailing_comment(const ast::SyntaxView& value);
 
