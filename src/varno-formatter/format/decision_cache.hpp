@@ -30,13 +30,32 @@ struct MultiLineKey {
   friend bool operator==(const MultiLineKey&, const MultiLineKey&) = default;
 };
 
-// Mixes the key with a seed drawn once per process, so that crafted offsets
-// cannot pile the keys into one bucket.
+// A seed drawn once per process, which the hashes mix with every key so that
+// crafted offsets cannot pile the keys into one bucket.
+std::uint64_t process_seed();
+
+// The finaliser of SplitMix64: every input bit reaches every output bit.
+constexpr std::uint64_t mix_hash(std::uint64_t value) {
+  value ^= value >> 30;
+  value *= 0xbf58476d1ce4e5b9ULL;
+  value ^= value >> 27;
+  value *= 0x94d049bb133111ebULL;
+  value ^= value >> 31;
+  return value;
+}
+
 struct MultiLineKeyHash {
-  std::size_t operator()(const MultiLineKey& key) const;
+  std::size_t operator()(const MultiLineKey& key, std::uint64_t seed) const {
+    const std::uint64_t flags = std::uint64_t{key.indent_depth} | std::uint64_t{key.is_array} << 8 |
+                                std::uint64_t{key.skip_next_indent} << 9 | std::uint64_t{key.measure_mode} << 10 |
+                                std::uint64_t{key.directive_content} << 11;
+    return static_cast<std::size_t>(mix_hash(mix_hash(seed ^ (std::uint64_t{key.start} << 32 | key.end)) ^ flags));
+  }
 };
 struct EntryIndexHash {
-  std::size_t operator()(std::uint32_t index) const;
+  std::size_t operator()(std::uint32_t index, std::uint64_t seed) const {
+    return static_cast<std::size_t>(mix_hash(seed ^ index));
+  }
 };
 
 // An open-addressed table of values by key. Emptying it only moves to a new
@@ -75,7 +94,7 @@ class FlatTable {
   // The slot that holds `key`, or the free one where it belongs.
   std::size_t slot_for(const Key& key) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = Hash{}(key) & mask;
+    std::size_t at = Hash{}(key, seed_) & mask;
     while (slots_[at].generation == generation_ && !(slots_[at].key == key)) at = (at + 1) & mask;
     return at;
   }
@@ -90,6 +109,7 @@ class FlatTable {
     }
   }
 
+  std::uint64_t seed_ = process_seed();
   std::vector<Slot> slots_;  // a power of two in size, at most half taken
   std::size_t size_ = 0;
   std::uint32_t generation_ = 1;
