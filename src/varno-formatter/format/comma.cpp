@@ -18,7 +18,7 @@ void write_comma_line(FormatContext& context, std::span<const ast::Comment> comm
 // The trailing comment of a body comma that is not written: one without
 // comments above it, after a key-value without a trailing comment of its own.
 std::optional<ast::Comment> moved_comment(const ast::Comma& comma, bool key_value_has_trailing_comment) {
-  if (key_value_has_trailing_comment || !ast::leading_comments(comma).empty()) return std::nullopt;
+  if (key_value_has_trailing_comment || !leading_comments_of(comma).empty()) return std::nullopt;
   return ast::trailing_comment_after(comma, lexer::SyntaxKind::COMMA);
 }
 
@@ -26,7 +26,7 @@ std::optional<ast::Comment> moved_comment(const ast::Comma& comma, bool key_valu
 
 void format_element_comma(FormatContext& context, const ast::Comma& comma, bool element_has_trailing_comment,
                           std::optional<std::uint64_t> comment_column) {
-  const std::vector<ast::Comment> above = ast::leading_comments(comma);
+  const std::vector<ast::Comment> above = leading_comments_of(comma);
   if (!above.empty() || element_has_trailing_comment) {
     write_comma_line(context, above);
   } else {
@@ -43,7 +43,7 @@ void format_body_comma(FormatContext& context, const ast::Comma& comma, bool key
     format_aligned_trailing_comment(context, *moved, comment_column);
     return;
   }
-  const std::vector<ast::Comment> above = ast::leading_comments(comma);
+  const std::vector<ast::Comment> above = leading_comments_of(comma);
   const auto trailing = ast::trailing_comment_after(comma, lexer::SyntaxKind::COMMA);
   if (!above.empty() || trailing) write_comma_line(context, above);
   if (trailing) format_aligned_trailing_comment(context, *trailing, comment_column);

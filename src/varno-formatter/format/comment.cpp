@@ -123,17 +123,27 @@ void format_leading_comments(FormatContext& context, std::span<const ast::Commen
   }
 }
 
-void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node) {
-  if (context.measure_mode()) return;
-  // Most nodes start with a child node (keys, a value) or a bracket: no
-  // comment stands above them, and no list of comments need be made.
+namespace {
+
+// Most nodes start with a child node (keys, a value), a bracket or a comma: no
+// comment stands above them, and no list of comments need be made.
+bool may_start_with_comment(const ast::SyntaxView& node) {
   const std::uint32_t first = node.index() + 1;
-  if (first >= node.entry().subtree_end) return;
+  if (first >= node.entry().subtree_end) return false;
   const parser::TapeEntry& entry = node.tape().entry(first);
-  if (!entry.is_token() || (entry.kind != lexer::SyntaxKind::COMMENT && entry.kind != lexer::SyntaxKind::WHITESPACE &&
-                            entry.kind != lexer::SyntaxKind::LINE_BREAK)) {
-    return;
-  }
+  return entry.is_token() && (entry.kind == lexer::SyntaxKind::COMMENT || entry.kind == lexer::SyntaxKind::WHITESPACE ||
+                              entry.kind == lexer::SyntaxKind::LINE_BREAK);
+}
+
+}  // namespace
+
+std::vector<ast::Comment> leading_comments_of(const ast::SyntaxView& node) {
+  if (!may_start_with_comment(node)) return {};
+  return ast::leading_comments(node);
+}
+
+void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node) {
+  if (context.measure_mode() || !may_start_with_comment(node)) return;
   format_leading_comments(context, ast::leading_comments(node));
 }
 

@@ -23,8 +23,10 @@ void format_comment(FormatContext& context, const ast::Comment& comment, bool co
 // Each comment on a line of its own, followed by a line ending. Nothing in
 // measure mode.
 void format_leading_comments(FormatContext& context, std::span<const ast::Comment> comments);
-// The same for the comments at the start of `node` (`ast::leading_comments`),
-// looked for only when its first child could begin them.
+// `ast::leading_comments` of `node`, looked for only when its first child
+// could begin them.
+std::vector<ast::Comment> leading_comments_of(const ast::SyntaxView& node);
+// `format_leading_comments` of the comments at the start of `node`.
 void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node);
 
 // The comments of the group one per line, with no line ending after the last.
