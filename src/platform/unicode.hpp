@@ -24,6 +24,13 @@ DecodedCharacter decode_utf8(std::string_view text, std::size_t offset);
 // True for bytes 0x80 to 0xBF, which never start a character.
 constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// The Unicode White_Space property.
+constexpr bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
 // Counts extended grapheme clusters (Unicode Standard Annex #29) of a text that
 // arrives in pieces. Feeding the pieces one after another gives the same total as
 // counting their concatenation at once, so a caller can count a growing line

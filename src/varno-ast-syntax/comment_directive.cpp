@@ -13,34 +13,11 @@ constexpr std::string_view kColonMarker = "varno:";
 constexpr std::string_view kSchemaMarker = "#:schema ";
 constexpr std::string_view kFileScheme = "file://";
 
-// Unicode white space as the directive markers and the schema URL skip it.
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case U'\t':
-    case U'\n':
-    case 0x0B:
-    case 0x0C:
-    case U'\r':
-    case U' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 // The offset of the first character at or after `from` that is not white space.
 std::size_t skip_white_space(std::string_view text, std::size_t from) {
   while (from < text.size()) {
     const platform::DecodedCharacter c = platform::decode_utf8(text, from);
-    if (!c.well_formed || !is_white_space(c.code_point)) break;
+    if (!c.well_formed || !platform::is_white_space(c.code_point)) break;
     from += c.length;
   }
   return from;
@@ -53,7 +30,7 @@ std::size_t trim_white_space_end(std::string_view text, std::size_t from, std::s
   while (at < to) {  // forwards, so that multi-byte characters are read whole
     const platform::DecodedCharacter c = platform::decode_utf8(text, at);
     at += c.length;
-    if (!c.well_formed || !is_white_space(c.code_point)) end = at;
+    if (!c.well_formed || !platform::is_white_space(c.code_point)) end = at;
   }
   return end > from ? end : from;
 }

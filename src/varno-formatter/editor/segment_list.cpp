@@ -18,13 +18,6 @@ constexpr std::uint64_t kLabelEnd = std::uint64_t{1} << kLabelBits;
 
 bool overlaps(Span piece, Span span) { return piece.start < span.end && span.start < piece.end; }
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
 std::size_t origin_class(Span origin) { return std::bit_width(origin.length()); }
 
 }  // namespace
@@ -349,13 +342,13 @@ std::optional<std::string> SegmentList::separator(const Pieces& previous, const 
   const EdgeChar after = first_char(item);
   if (!before.readable || !after.readable) return std::nullopt;
   if ((kind == lexer::SyntaxKind::TABLE || kind == lexer::SyntaxKind::ARRAY_OF_TABLE) &&
-      after.value && !is_white_space(*after.value)) {
+      after.value && !platform::is_white_space(*after.value)) {
     return std::string(before.value == U'\n' ? "\n" : "\n\n");
   }
-  if (!before.value || is_white_space(*before.value) || *before.value == U',') {
+  if (!before.value || platform::is_white_space(*before.value) || *before.value == U',') {
     return std::string();
   }
-  if (!after.value || is_white_space(*after.value)) return std::string();
+  if (!after.value || platform::is_white_space(*after.value)) return std::string();
   return std::string("\n");
 }
 

@@ -1,5 +1,6 @@
 #include "varno-formatter/format/comment.hpp"
 
+#include "platform/unicode.hpp"
 #include "varno-formatter/format/root.hpp"
 #include "varno-parser/parsed.hpp"
 
@@ -10,41 +11,18 @@ constexpr std::string_view kSchemaMarker = "#:schema ";
 constexpr std::string_view kDocumentMarker = "#:varno ";
 constexpr std::string_view kValueMarker = "# varno: ";
 
-// Unicode White_Space, the set trimmed around a schema path.
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case U'\t':
-    case U'\n':
-    case 0x0B:
-    case 0x0C:
-    case U'\r':
-    case U' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 std::string_view trim_white_space(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size()) {
     const platform::DecodedCharacter c = platform::decode_utf8(text, first);
-    if (!c.well_formed || !is_white_space(c.code_point)) break;
+    if (!c.well_formed || !platform::is_white_space(c.code_point)) break;
     first += c.length;
   }
   std::size_t last = first;
   for (std::size_t at = first; at < text.size();) {  // forwards, reading characters whole
     const platform::DecodedCharacter c = platform::decode_utf8(text, at);
     at += c.length;
-    if (!c.well_formed || !is_white_space(c.code_point)) last = at;
+    if (!c.well_formed || !platform::is_white_space(c.code_point)) last = at;
   }
   return text.substr(first, last - first);
 }
