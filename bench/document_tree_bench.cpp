@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "generated_documents.hpp"
+
 #include <random>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "varno-parser/parsed.hpp"
 
 namespace {
+
+using varno::bench::lockfile_document;
 
 using varno::text::TomlVersion;
 
@@ -40,22 +44,6 @@ std::string mixed_document(std::size_t size) {
     text += "message = \"line one\\nline two\\t\\\"quoted\\\"\"\n";
     text += "owner.email = \"ops@example.org\"\n";
     text += "owner.team.name = \"infra\"\n\n";
-  }
-  return text;
-}
-
-// One array-of-tables element per package: name, version, source, checksum
-// and dependencies.
-std::string lockfile_document(std::size_t size) {
-  std::mt19937 random(11);
-  std::string text = "version = 3\n\n";
-  for (int package = 0; text.size() < size; ++package) {
-    text += "[[package]]\nname = \"crate-" + std::to_string(package) + "\"\n";
-    text += "version = \"" + std::to_string(random() % 10) + "." + std::to_string(random() % 30) + ".0\"\n";
-    text += "source = \"registry+https://github.com/rust-lang/crates.io-index\"\n";
-    text += "checksum = \"" + std::to_string(random()) + std::to_string(random()) + "\"\n";
-    text += "dependencies = [\n \"crate-" + std::to_string(random() % (package + 1)) + "\",\n \"crate-" +
-            std::to_string(random() % (package + 1)) + "\",\n]\n\n";
   }
   return text;
 }

@@ -8,6 +8,8 @@
 //   cmake --build build-bench -j4 --target lint_bench && build-bench/bench/lint_bench
 
 #include <benchmark/benchmark.h>
+
+#include "generated_documents.hpp"
 #include <fmt/format.h>
 
 #include <random>
@@ -19,6 +21,8 @@
 #include "varno-parser/parsed.hpp"
 
 namespace {
+
+using varno::bench::lockfile_document;
 
 using varno::text::TomlVersion;
 
@@ -43,21 +47,6 @@ std::string mixed_document(std::size_t size) {
     text += "message = \"line one\\nline two\\t\\\"quoted\\\"\"\n";
     text += "owner.email = \"ops@example.org\"\n";
     text += "owner.team.name = \"infra\"\n\n";
-  }
-  return text;
-}
-
-// One array-of-tables element per package.
-std::string lockfile_document(std::size_t size) {
-  std::mt19937 random(11);
-  std::string text = "version = 3\n\n";
-  for (int package = 0; text.size() < size; ++package) {
-    text +=
-        fmt::format("[[package]]\nname = \"crate-{}\"\nversion = \"{}.{}.0\"\n", package, random() % 10, random() % 30);
-    text += "source = \"registry+https://github.com/rust-lang/crates.io-index\"\n";
-    text += fmt::format("checksum = \"{}{}\"\n", random(), random());
-    text += fmt::format("dependencies = [\n \"crate-{}\",\n \"crate-{}\",\n]\n\n", random() % (package + 1),
-                        random() % (package + 1));
   }
   return text;
 }

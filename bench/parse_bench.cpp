@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "generated_documents.hpp"
+
 #include <random>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "varno-parser/parsed.hpp"
 
 namespace {
+
+using varno::bench::lockfile_document;
 
 // A document of tables, arrays of tables, key/values of every value kind,
 // arrays, inline tables and comments, at least `size` bytes long.
@@ -43,37 +47,6 @@ std::string mixed_document(std::size_t size) {
     text += "message = \"line one\\nline two\\t\\\"quoted\\\"\"\n";
     text += "description = \"\"\"\nA longer text that spans\nmore than one line.\n\"\"\"\n";
     text += "owner.email = \"ops@example.org\"\n\n";
-  }
-  return text;
-}
-
-// A lockfile: one array-of-tables element per package with name, version,
-// source, checksum and a list of dependencies.
-std::string lockfile_document(std::size_t size) {
-  std::mt19937 random(11);
-  std::string text = "# This file is generated. It is not intended for manual editing.\nversion = 3\n\n";
-  const auto hex = [&](int digits) {
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < digits; ++i) out += kDigits[random() % 16];
-    return out;
-  };
-  for (int package = 0; text.size() < size; ++package) {
-    text += "[[package]]\n";
-    text += "name = \"crate-" + std::to_string(package) + "\"\n";
-    text += "version = \"" + std::to_string(random() % 5) + "." + std::to_string(random() % 30) + "." +
-            std::to_string(random() % 20) + "\"\n";
-    text += "source = \"registry+https://github.com/rust-lang/crates.io-index\"\n";
-    text += "checksum = \"" + hex(64) + "\"\n";
-    const int dependencies = static_cast<int>(random() % 6);
-    if (dependencies > 0) {
-      text += "dependencies = [\n";
-      for (int d = 0; d < dependencies; ++d) {
-        text += " \"crate-" + std::to_string(random() % (package + 1)) + "\",\n";
-      }
-      text += "]\n";
-    }
-    text += "\n";
   }
   return text;
 }

@@ -4,11 +4,11 @@
 // worker thread has.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 
 #include "tree_from_text.hpp"
+#include "support/small_stack.hpp"
 #include "varno-document/tree_display.hpp"
 #include "varno-document/tree_to_document.hpp"
 
@@ -16,31 +16,6 @@ namespace varno::document_tree {
 namespace {
 
 using text::TomlVersion;
-
-// A quarter of what a host's worker thread has; AddressSanitizer's redzones
-// make every frame several times larger, so its builds get four times that.
-#ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t kSmallStack = 2048 * 1024;
-#else
-constexpr std::size_t kSmallStack = 512 * 1024;
-#endif
-
-void run_on_small_stack(std::function<void()> work) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kSmallStack);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attributes,
-                [](void* argument) -> void* {
-                  (*static_cast<std::function<void()>*>(argument))();
-                  return nullptr;
-                },
-                &work),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
 
 std::string dotted_key(int parts) {
   std::string key = "k";
@@ -91,14 +66,14 @@ TEST(DeepDocuments, DeepestAcceptedDocumentOnASmallStack) {
   const std::string text = deepest_document(128, 128);
   const std::size_t depth = 129 * 128 - 1;  // every key part but the value's last one is a table level
   build_convert_copy_release(text, true, depth);
-  run_on_small_stack([&] { build_convert_copy_release(text, true, depth); });
+  test_support::run_on_small_stack([&] { build_convert_copy_release(text, true, depth); });
 }
 
 TEST(DeepDocuments, MegabyteKeysAndBracketsAreRefusedWithoutCrashing) {
   const std::string keys = dotted_key(500'000) + " = 1\n[" + dotted_key(300'000) + "]\n";
   const std::string brackets = "a = " + std::string(1'000'000, '[');
   const std::string tables = "a = " + std::string(1'000'000, '{');
-  run_on_small_stack([&] {
+  test_support::run_on_small_stack([&] {
     build_convert_copy_release(keys, false, 0);
     build_convert_copy_release(brackets, false, 0);
     build_convert_copy_release(tables, false, 0);

@@ -4,13 +4,13 @@
 #include "varno-document/document_tree.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "platform/internal_error.hpp"
+#include "support/small_stack.hpp"
 #include "tree_builders.hpp"
 #include "varno-document/diagnostic.hpp"
 #include "varno-document/tree_display.hpp"
@@ -158,28 +158,11 @@ TEST(Diagnostics, ShiftMovesTheRangeAndWarns) {
   EXPECT_EQ(diagnostic_level_text(DiagnosticLevel::Warning), "warning");
 }
 
-void run_on_small_stack(std::function<void()> work) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, 512 * 1024);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attributes,
-                [](void* argument) -> void* {
-                  (*static_cast<std::function<void()>*>(argument))();
-                  return nullptr;
-                },
-                &work),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 // Far deeper than any document may nest (128 x 128 levels): built, copied,
-// displayed, converted and released on a 512 KiB stack.
+// displayed, converted and released on a small stack.
 TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
   bool done = false;
-  run_on_small_stack([&] {
+  test_support::run_on_small_stack([&] {
     constexpr int kDepth = 100'000;
     DocumentTreeValue value = integer(1);
     for (int level = 0; level < kDepth; ++level) {

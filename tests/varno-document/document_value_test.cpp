@@ -1,7 +1,6 @@
 #include "varno-document/document_value.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "support/small_stack.hpp"
 
 namespace varno::document {
 namespace {
@@ -83,36 +83,11 @@ TEST(DocumentValue, KindsPayloadsAndCopies) {
   EXPECT_NE(DocumentValue(nan), DocumentValue(nan));
 }
 
-// Runs `work` on a thread with a small stack, like the worker threads of some
-// hosts, so that a recursive walk over a deep value would overflow.
-void run_on_small_stack(void (*work)(bool&), bool& result) {
-  struct Job {
-    void (*work)(bool&);
-    bool* result;
-  } job{work, &result};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, 512 * 1024);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attributes,
-                [](void* argument) -> void* {
-                  auto* job = static_cast<Job*>(argument);
-                  job->work(*job->result);
-                  return nullptr;
-                },
-                &job),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 // Nesting far deeper than any document may (the parser and key limits allow
 // 128 x 128 levels), built, copied, compared and released on a small stack.
 TEST(DocumentValue, DeepValuesCopyCompareAndReleaseWithoutRecursion) {
   bool same = false;
-  run_on_small_stack(
-      [](bool& result) {
+  test_support::run_on_small_stack([&same] {
         constexpr int kDepth = 200'000;
         DocumentValue value(DocumentInteger{0});
         for (int level = 0; level < kDepth; ++level) {
@@ -130,9 +105,8 @@ TEST(DocumentValue, DeepValuesCopyCompareAndReleaseWithoutRecursion) {
         DocumentTable root;
         root.insert("deep", std::move(value));
         const DocumentTable copy = root;
-        result = copy == root;
-      },
-      same);
+        same = copy == root;
+      });
   EXPECT_TRUE(same);
 }
 

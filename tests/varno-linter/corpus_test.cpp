@@ -2,7 +2,6 @@
 // deepest and largest documents lint on a small stack.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "lint_support.hpp"
+#include "support/small_stack.hpp"
 
 namespace varno::linter {
 namespace {
@@ -47,31 +47,6 @@ TEST(LintCorpus, ValidDocumentsHaveNoErrors) {
   EXPECT_GT(documents, 0);
 }
 
-// A quarter of what a host's worker thread has (four times that under
-// AddressSanitizer, whose frames are larger).
-#ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t kSmallStack = 2048 * 1024;
-#else
-constexpr std::size_t kSmallStack = 512 * 1024;
-#endif
-
-void run_on_small_stack(std::function<void()> work) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kSmallStack);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attributes,
-                [](void* argument) -> void* {
-                  (*static_cast<std::function<void()>*>(argument))();
-                  return nullptr;
-                },
-                &work),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 std::string repeated(std::string_view piece, std::size_t count) {
   std::string text;
   text.reserve(piece.size() * count);
@@ -80,7 +55,7 @@ std::string repeated(std::string_view piece, std::size_t count) {
 }
 
 TEST(LintCorpus, DeepAndLargeDocuments) {
-  run_on_small_stack([] {
+  test_support::run_on_small_stack([] {
     // Nesting at the parser's limit, with a missing comma at the bottom.
     const std::string arrays = "a = " + repeated("[", 127) + "[1 2]" + repeated("]", 127) + "\n";
     EXPECT_EQ(testing::lint(arrays).size(), 1u);
