@@ -1,6 +1,6 @@
 #pragma once
-// The compute tasks: one lint or format request between the argument reading
-// and the result object. They resolve the configuration, run the library
+// The compute tasks: everything a lint or format call does after its arguments
+// are read and before its result object is built. They resolve the configuration, run the library
 // operation on the calling thread and turn its outcome into output records or a
 // "GenericFailure" error. They touch no host value, so they run on the
 // JavaScript thread (lintSync, formatSync) and on pool threads (lint, format).

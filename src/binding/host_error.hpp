@@ -16,8 +16,8 @@ const char* status_name(napi_status status);
 // A BindingError carrying a failed call's status.
 BindingError status_error(napi_status status, std::string message);
 
-// An `Error` whose `code` is the status name and whose `message` the text; null
-// when the host cannot create one.
+// Makes a JavaScript `Error` with `code` set to the status name and `message`
+// to the error's text; null if the host fails to make it.
 napi_value create_host_error(napi_env env, const BindingError& error);
 
 // Throws the error; an exception the host already has pending is replaced.

@@ -10,8 +10,8 @@
 
 namespace varno::binding {
 
-// `undefined` and `null` give no options. Any other value is read by property
-// access (a primitive reads as options with both fields absent): `config` as
+// `undefined` and `null` mean no options. For anything else the two fields are
+// fetched as properties (so a primitive yields options with neither field): `config` as
 // `false`/`true`, a text or a `ConfigFile` {content, path}; `overrideConfig` as
 // any JSON value.
 HostResult<std::optional<Options>> options_from_host(napi_env env, napi_value value);

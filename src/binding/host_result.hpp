@@ -1,7 +1,7 @@
 #pragma once
 // Building the result objects: `LintResult` {diagnostics} and `FormatResult`
-// {diagnostics, formatted}. Every property is a writable, enumerable and
-// configurable data property, defined in a fixed order.
+// {diagnostics, formatted}. Properties are plain data properties (writable,
+// enumerable, configurable) and always defined in the same order.
 
 #include <node_api.h>
 

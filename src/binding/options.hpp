@@ -9,8 +9,8 @@
 
 namespace varno::binding {
 
-// A configuration text together with the path of the file it came from; the
-// file itself is never opened.
+// Configuration text handed in by the caller, labelled with a file path that
+// is used for display and lookup but never read.
 struct ConfigFile {
   std::string content;
   std::string path;

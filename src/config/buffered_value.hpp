@@ -1,6 +1,6 @@
 #pragma once
-// A self-contained copy of one configuration value, against which the
-// alternatives of an untagged union are tried one after another.
+// An owned copy of one configuration value, kept so that each alternative of
+// an untagged union can be tried on it in turn.
 
 #include <cstddef>
 #include <cstdint>

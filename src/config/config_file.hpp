@@ -15,8 +15,8 @@ namespace varno::config {
 // Where a configuration was found.
 enum class ConfigLevel : std::uint8_t { Project, User, System, None };
 
-// The failure of finding or loading a configuration file; every kind names the
-// path or URI concerned.
+// Why a configuration file could not be found or loaded; each kind carries the
+// path or URI it is about.
 struct ConfigFileError {
   enum class Kind : std::uint8_t {
     UnsupportedUri,  // "unsupported config uri: {}"

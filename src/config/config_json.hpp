@@ -1,6 +1,6 @@
 #pragma once
-// The configuration as a JSON value: the form into which the caller's override is
-// merged. Every option has its member at a fixed place, also when it is absent
+// The configuration as a JSON value, which is the shape the caller's override
+// is merged into. Every option has its member at a fixed place, also when it is absent
 // (then null), so a patch always meets the member it names.
 
 #include "config/config.hpp"

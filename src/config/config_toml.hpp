@@ -1,7 +1,7 @@
 #pragma once
-// The configuration as a TOML document: the text that the entry layer hands to
-// the library operations, which read it back with parse_config_text into an
-// equal `Config`.
+// Writes a `Config` out as TOML. The entry layer passes this text down to the
+// library calls; parse_config_text turns it back into a `Config` equal to the
+// original.
 
 #include "config/config.hpp"
 #include "config/toml_document.hpp"

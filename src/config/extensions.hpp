@@ -194,7 +194,7 @@ struct VarnoGotoDefinitionFeatureTree {
   std::optional<ToggleFeatureDefaultTrue> path;
   bool operator==(const VarnoGotoDefinitionFeatureTree&) const = default;
 };
-// A record without keys: only an empty table (or empty array) fits it.
+// A record with no fields, so it accepts nothing but an empty table or array.
 struct VarnoHoverFeatureTree {
   bool operator==(const VarnoHoverFeatureTree&) const = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The configuration of one library operation, and the choice of the `overrides`
-// entry that applies to a document.
+// The configuration a single library call works with, and how the `overrides`
+// entry matching a document is picked.
 
 #include <filesystem>
 #include <optional>
@@ -19,8 +19,8 @@ struct SearchedConfig {};
 struct ConfigText {
   std::string text;
 };
-// A configuration text and the path of the file it came from, which is never
-// opened.
+// The text of a configuration plus the path it was read from; the path only
+// labels the text and is never opened.
 struct ConfigFileText {
   std::string text;
   std::filesystem::path path;

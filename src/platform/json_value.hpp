@@ -1,7 +1,7 @@
 #pragma once
 // Plain JSON values: no positions, every part owned, objects keep their members
-// in insertion order. They carry schema literals, the caller's override and the
-// configuration's JSON form. Copying, comparing, destroying, writing and merging
+// in insertion order. Used for literals inside schemas, for the override a
+// caller passes in, and for the JSON shape of a configuration. Copying, comparing, destroying, writing and merging
 // walk the tree with explicit stacks, so no depth of nesting can exhaust the
 // call stack.
 
@@ -172,8 +172,8 @@ std::string json_text(const JsonValue& value);
 
 // Merges `patch` into `target`: two objects merge member by member in the
 // patch's order (keys the target lacks are appended at its end); any other
-// pair replaces the target with a copy of the patch. A null patch value sets
-// null; no member is ever deleted.
+// pair replaces the target with a copy of the patch. Unlike RFC 7386, a null in
+// the patch is stored as null rather than removing the member.
 void merge_json_patch(JsonValue& target, const JsonValue& patch);
 
 }  // namespace varno::platform

@@ -1,6 +1,6 @@
 #pragma once
-// The check of one label of a host name (the text between two dots) for the "hostname"
-// string format. It knows nothing of the Public Suffix List.
+// Checks a single dot-separated label of a host name for the "hostname" string
+// format. It knows nothing of the Public Suffix List.
 
 #include <cstdint>
 #include <string_view>

@@ -8,8 +8,8 @@
 
 namespace varno::public_suffix {
 
-// The bytes of the name that the lookup has not consumed yet: the start of the name,
-// which never moves, and the length of the part to the left of the labels already taken.
+// The part of the name the lookup still has to read: a fixed pointer to the name's
+// first byte and how many bytes remain left of the labels matched so far.
 struct NameBytes {
   const char* start = nullptr;
   std::uint32_t length = 0;

@@ -14,8 +14,8 @@ enum class SuffixSection : std::uint8_t {
 };
 
 struct SuffixMatch {
-  // Bytes at the right end of the name that form its public suffix, the dots between
-  // its labels included. It begins with a dot only where a wildcard took an empty label.
+  // Length in bytes of the public suffix, counted from the end of the name and
+  // including the dots inside it. It begins with a dot only where a wildcard took an empty label.
   std::uint32_t length = 0;
   SuffixSection section = SuffixSection::Unlisted;
 

@@ -1,6 +1,6 @@
 #pragma once
-// Accessor paths: a place in a document as a list of steps, each a table key or
-// an array position. `Accessor` is a step of a concrete path; `SchemaAccessor`
+// Accessor paths locate a value in a document by a sequence of steps, where a
+// step is either a key into a table or an index into an array. `Accessor` is a step of a concrete path; `SchemaAccessor`
 // is a step of the paths the schema subsystems keep, which may also be a
 // wildcard. Paths are plain lists (std::vector) that own their key texts.
 

@@ -5,18 +5,20 @@
 //
 // A ChildIter walks the direct children of one node, from child to child by
 // subtree end, and allocates nothing. The `next_...` steps advance an iterator
-// held by the caller; steps of one container may continue one another's walk
-// (the dangling comment groups at the head of a body, then its groups). Steps
-// that walk after an opening token pass it on their first call:
-// - the opening token: "]" of a TABLE header, "]]" of an ARRAY_OF_TABLE header,
-//   "{" of an INLINE_TABLE, "[" of an ARRAY; without one the walk is empty;
-// - the body of a TABLE or ARRAY_OF_TABLE: the children after the opening token
-//   from the first LINE_BREAK or DANGLING_COMMENT_GROUP on (the white space and
-//   comment of the header line are left out);
-// - the inside of an INLINE_TABLE or ARRAY: the children after the opening
-//   token, less one WHITESPACE directly after it and then one COMMENT with the
-//   LINE_BREAK directly after it (the comment that trails the opening bracket).
-// Trivia are WHITESPACE and LINE_BREAK tokens and DANGLING_COMMENT_GROUP nodes.
+// held by the caller; one container's steps may pick up where another stopped
+// (first the comment groups that open a body, then the groups after them).
+// Steps that start behind an opening token skip it on their first call:
+// - the opening token is "]" closing a TABLE header, "]]" closing an
+//   ARRAY_OF_TABLE header, "{" of an INLINE_TABLE or "[" of an ARRAY; a
+//   container that lacks it yields nothing;
+// - a TABLE or ARRAY_OF_TABLE body starts at the first LINE_BREAK or
+//   DANGLING_COMMENT_GROUP after that token, so the spaces and comment on the
+//   header's own line are not part of it;
+// - an INLINE_TABLE or ARRAY inside starts after the token, skipping one
+//   WHITESPACE right behind it and then one COMMENT plus its LINE_BREAK (a
+//   comment written on the bracket's line).
+// "Trivia" here means tokens of kind WHITESPACE or LINE_BREAK, and nodes of
+// kind DANGLING_COMMENT_GROUP.
 // Every walk ends at the container's subtree end, so a malformed container
 // gives a shorter or empty sequence, never an error.
 
@@ -60,19 +62,19 @@ class ChildIter {
   bool head_done_ = false; // a walk over the dangling groups at the head has ended
 };
 
-// A group of the body of the root, a table or an array of tables.
+// One group in the body of the root, of a table or of an array-of-tables element.
 using BodyGroup = std::variant<DanglingCommentGroup, KeyValueGroup>;
 // A group of the inside of an inline table.
 using InlineTableGroup = std::variant<DanglingCommentGroup, KeyValueWithCommaGroup>;
 // A group of the inside of an array.
 using ArrayGroup = std::variant<DanglingCommentGroup, ValueWithCommaGroup>;
 
-// A key-value and the COMMA node that follows it, if any.
+// A key-value paired with the COMMA node behind it (absent when none follows).
 struct KeyValueWithComma {
   KeyValue key_value;
   std::optional<Comma> comma;
 };
-// A value and the COMMA node that follows it, if any.
+// A value paired with the COMMA node behind it (absent when none follows).
 struct ValueWithComma {
   Value value;
   std::optional<Comma> comma;
@@ -101,8 +103,9 @@ struct OpeningComments {
   ChildIter inside;
 };
 
-// The COMMENT after the next child of `kind` on its line: the child right after
-// it, or the one after one WHITESPACE; none when another element comes first.
+// Finds the next child of `kind` and answers the COMMENT written behind it on
+// the same line, either adjacent or separated by a single WHITESPACE; answers
+// none if anything else sits in between.
 // The iterator is left after the comment, or after the child of `kind`.
 std::optional<Comment> trailing_comment_after(ChildIter& iter, SyntaxKind kind);
 std::optional<Comment> trailing_comment_after(const SyntaxView& node, SyntaxKind kind);
@@ -117,9 +120,9 @@ ChildIter array_element_iter(const Array& array);
 std::optional<SyntaxElement> array_elements_next(ChildIter& iter);
 std::optional<SyntaxElement> array_elements_nth(ChildIter& iter, std::uint32_t n);
 
-// The DANGLING_COMMENT_GROUP nodes at the head of the body (or inside), before
-// its first other non-trivia child; the walk then ends for good and leaves that
-// child to the steps that follow.
+// Yields the DANGLING_COMMENT_GROUP nodes that open a body (or an inside) up to
+// the first child of another non-trivia kind; after that this walk is over and
+// the child is left for the next step to read.
 std::optional<DanglingCommentGroup> next_table_header_dangling_comment_group(ChildIter& iter);
 std::optional<DanglingCommentGroup> next_array_of_table_header_dangling_comment_group(ChildIter& iter);
 std::optional<DanglingCommentGroup> inline_table_dangling_comment_groups_next(ChildIter& iter);
@@ -128,8 +131,8 @@ std::optional<DanglingCommentGroup> next_array_leading_dangling_comment_group(Ch
 // Every child of the body.
 std::optional<SyntaxElement> table_body_elements_next(ChildIter& iter);
 std::optional<SyntaxElement> array_of_table_body_elements_next(ChildIter& iter);
-// The children of the body from its first non-trivia child on, trivia after it
-// included.
+// The body's children starting at the first one that is not trivia; trivia
+// between later children are yielded too.
 std::optional<SyntaxElement> next_table_element(ChildIter& iter);
 std::optional<SyntaxElement> next_array_of_table_element(ChildIter& iter);
 // The opening token, then every child after it; the nth skips n of them first.
@@ -137,14 +140,15 @@ std::optional<SyntaxElement> next_inline_table_element(ChildIter& iter);
 std::optional<SyntaxElement> inline_table_entries_nth(ChildIter& iter, std::uint32_t n);
 std::optional<SyntaxElement> next_array_element(ChildIter& iter);
 
-// The DANGLING_COMMENT_GROUP and KEY_VALUE_GROUP children of the root from its
-// first non-trivia child on (the groups at the head of the document are not
-// yielded), and likewise of a table or array-of-tables body.
+// DANGLING_COMMENT_GROUP and KEY_VALUE_GROUP children of the root, starting at
+// its first non-trivia child so the comment groups opening the document are
+// skipped; the table and array-of-tables versions do the same for a body.
 std::optional<BodyGroup> next_body_group(ChildIter& iter);
 std::optional<BodyGroup> next_table_body_group(ChildIter& iter);
 std::optional<BodyGroup> next_array_of_table_body_group(ChildIter& iter);
-// The DANGLING_COMMENT_GROUP and KEY_VALUE_WITH_COMMA_GROUP children of an
-// inline table's inside, head groups included.
+// Children of an inline table's inside that are comment groups
+// (DANGLING_COMMENT_GROUP) or key-value groups (KEY_VALUE_WITH_COMMA_GROUP),
+// the leading ones included.
 std::optional<InlineTableGroup> next_inline_table_body_group(ChildIter& iter);
 // The DANGLING_COMMENT_GROUP and VALUE_WITH_COMMA_GROUP children of an array's
 // inside, head groups included.
@@ -163,19 +167,20 @@ std::optional<KeyValueWithComma> next_key_value_with_comma(ChildIter& iter);
 std::vector<KeyValueWithComma> collect_key_values_with_comma(const SyntaxView& node);
 // The same for value nodes.
 std::optional<ValueWithComma> next_value_with_comma(ChildIter& iter);
-// The items of the VALUE_WITH_COMMA_GROUP children of an array, from its first
-// non-trivia child on, one by one. The value directives ("# varno:") of the
+// Yields, one at a time, the items held in an array's VALUE_WITH_COMMA_GROUP
+// children, starting at the first non-trivia child. The value directives ("# varno:") of the
 // DANGLING_COMMENT_GROUP children passed on the way are appended to
 // `directives`.
 std::optional<ArrayValueWithComma> array_values_with_comments_next(ChildIter& iter,
                                                                    std::vector<CommentDirectiveText>& directives);
 
-// Over the root: the comments at the head of the document, those inside the
-// DANGLING_COMMENT_GROUP children before its first child that is not
-// WHITESPACE, LINE_BREAK or such a group.
+// Walks the root and yields the comments that open the document: the ones
+// held in DANGLING_COMMENT_GROUP children that come before anything other than
+// WHITESPACE, LINE_BREAK or another such group.
 std::optional<Comment> next_head_comment(ChildIter& iter);
-// The document directives ("#:varno ") among them. Directives written directly
-// above the first item are among Root::first_item_leading_comments instead.
+// Of those comments, the document directives ("#:varno "). A directive on the
+// lines right above the first item belongs to that item and is found through
+// Root::first_item_leading_comments.
 std::optional<CommentDirectiveText> next_document_comment_directive(ChildIter& iter);
 
 }  // namespace varno::ast

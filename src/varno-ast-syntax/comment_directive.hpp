@@ -21,7 +21,7 @@ namespace varno::ast {
 struct CommentDirectiveText {
   std::string content;        // everything after the marker to the end of the comment, not trimmed
   text::Span directive_span;  // the marker word with its colon, in source offsets
-  text::Span content_span;    // the content, from its first byte to the end of the comment
+  text::Span content_span;    // where the content lies: from its start until the comment ends
 
   friend bool operator==(const CommentDirectiveText&, const CommentDirectiveText&) = default;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// The texts of string and key tokens. Most tokens need no decoding and their
-// value is a view of the source; the few basic strings that hold a backslash
-// are decoded once per parse, under the TOML version in force, into one
-// buffer, the DecodedTextPool. Every later read of a token text is then a view,
+// The texts of string and key tokens. Most tokens are taken verbatim, as a
+// view into the source; only basic strings containing a backslash are decoded,
+// once per parse and under the TOML version in force, into one shared buffer,
+// the DecodedTextPool. Every later read of a token text is then a view,
 // of the source or of the pool, and allocates nothing.
 //
 // The functions below that take a version decode directly, without the pool.
@@ -59,9 +59,9 @@ class DecodedTextPool {
 // internal failure.
 toml_text::DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version);
 
-// The token of a key or string node: the first token of the node's own kind in
-// its subtree (a token is its own). None is the internal failure "TOML text
-// node must contain its token".
+// The token carrying a key or string node's text: the earliest token in its
+// subtree whose kind matches the node's (a token answers itself). A node
+// without one is the internal failure "TOML text node must contain its token".
 std::uint32_t text_node_token(const SyntaxTape& tape, std::uint32_t index);
 
 // decode_token_text of the node's own token.
@@ -80,7 +80,7 @@ std::optional<std::vector<std::string>> collect_key_texts(const SyntaxTape& tape
 // decoded under v1.1.0; a key that does not decode equals no key. The two may
 // be of different tapes.
 bool keys_text_prefix_eq(const Keys& first, const Keys& second);
-// Both hold the same number of keys and keys_text_prefix_eq holds.
+// keys_text_prefix_eq, and both have equally many keys.
 bool keys_text_eq(const Keys& first, const Keys& second);
 
 }  // namespace varno::ast

@@ -1,20 +1,20 @@
 #pragma once
-// The header index: for every table and array-of-tables header of a tape,
-// which prefixes of its key path name arrays of tables and which element of
-// each is meant, how many earlier headers it is nested under, and how far the
-// run of headers nested under it reaches. Built once, on the first lookup, by
-// one walk over the root's headers, and kept in the tape's HeaderIndexSlot.
+// The header index records, for each table and array-of-tables header in a
+// tape: the prefixes of its key path that refer to arrays of tables and the
+// element each one selects, the count of preceding headers that enclose it, and
+// the extent of the following headers it encloses. One pass over the root's
+// headers builds it when it is first asked for; the tape's HeaderIndexSlot
+// keeps it.
 //
-// Key paths are identified by path ids: the pair (id of the path without its
-// last key, decoded text of the last key) maps to one id, handed out from 1 in
-// order of first appearance; the empty path is 0. Keys are decoded under
+// Each key path gets a numeric id. A path is looked up by the id of its parent
+// path together with the decoded text of its final key; new paths are numbered
+// from 1 as they are met, and 0 stands for the empty path. Keys are decoded under
 // v1.1.0 whatever the version in force, so a key written bare, quoted or
 // literal has one id. A key that does not decode is left out of the ids.
 //
-// Array-of-tables counts are kept per path id and never cleared when the first
-// key changes: an array-of-tables header with path P counts one more element
-// of P and clears the counts of the paths under P, whose arrays belong to P's
-// previous element. So [[a]] [[b]] [[a]] makes the second a element 1, and
+// Element counts of arrays of tables live per path id and survive a change of
+// the first key. A [[P]] header adds an element to P and resets the counts of
+// paths that extend P, since their arrays sat in P's earlier element. So [[a]] [[b]] [[a]] makes the second a element 1, and
 // [[a]] [[b]] [a.c] puts c into the last element of a.
 
 #include <cstdint>
@@ -29,12 +29,13 @@ namespace varno::ast {
 // What the index knows of one header. The list views the index and lives as
 // long as the tape.
 struct HeaderInfo {
-  // The last header of the unbroken run of headers that directly follow this
-  // one and whose key paths extend its path.
+  // Of the consecutive headers right after this one whose paths all extend
+  // this header's path, the final one.
   std::optional<std::uint32_t> last_descendant_header;
-  // One entry per key node: for a prefix that names an array of tables, the
-  // number of its elements so far (its last element number plus 1); for the
-  // last key of an array-of-tables header, its own element number; else 0.
+  // An entry for each key node: when the prefix ending there is an array of
+  // tables, how many elements it has at this point (index of the newest + 1);
+  // for the final key of an array-of-tables header, the element it opens;
+  // otherwise 0.
   std::span<const std::uint32_t> array_of_tables_indices;
   // The number of earlier headers of the current group (headers with the same
   // first key in a row) whose paths are proper prefixes of this one's.

@@ -150,7 +150,7 @@ using ValueWithCommaGroup = KindView<SyntaxKind::VALUE_WITH_COMMA_GROUP>;
 // it and the comment after it.
 using Comma = KindView<SyntaxKind::COMMA>;
 
-// A COMMENT token: "#" and the rest of its line, without the line break.
+// A COMMENT token: from "#" up to, not including, the line's break.
 class Comment : public KindView<SyntaxKind::COMMENT> {
  public:
   using KindView::KindView;
@@ -319,10 +319,10 @@ inline std::vector<Comment> leading_comments(const SyntaxView& node) {
   return leading_comments(node.tape(), node.index());
 }
 
-// A LINE_BREAK token; a DANGLING_COMMENT_GROUP, KEY_VALUE_GROUP or
-// KEY_VALUE_WITH_COMMA_GROUP holding one at any depth through such groups; a
-// COMMA or KEY_VALUE with a LINE_BREAK among its direct children. Line breaks
-// inside nested values do not count.
+// True for a LINE_BREAK token itself; for a comment, key-value or
+// key-value-with-comma group that contains one, directly or through nested
+// groups of those kinds; and for a COMMA or KEY_VALUE having one as a direct
+// child. Breaks within nested values are not looked at.
 bool has_line_break(const SyntaxTape& tape, std::uint32_t index);
 inline bool has_line_break(const SyntaxElement& element) { return has_line_break(*element.tape, element.index); }
 inline bool has_line_break(const SyntaxView& view) { return has_line_break(view.tape(), view.index()); }

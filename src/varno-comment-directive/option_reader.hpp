@@ -1,15 +1,14 @@
 #pragma once
-// Reading the merged content of a key or value directive (a plain table) into
-// its option records. Reading is strict about value forms and lenient about
-// keys: a key that no field names is passed over unseen (the schema check of
-// the directive reports it), and a value of the wrong form fails the whole read
-// with an error text. Callers drop that text and take the directive as giving
-// no options; the texts name the forms exactly for the tests and for whoever
-// reads a failure.
+// Turns the merged content of a key or value directive (a plain table) into
+// its option records. Unknown keys are tolerated and skipped silently (the
+// directive's schema check is what reports them), but a value whose form does
+// not fit makes the whole read fail with an error text. Callers throw that
+// text away and treat the directive as setting nothing; the texts still spell
+// out the expected forms so tests and anyone debugging can see why.
 //
-// Rule sets are read in two stages: their table is copied into a list of
-// buffered entries, then each part, in order, claims the entries whose keys it
-// holds and reads their values. Entries that no part claims are ignored.
+// A rule set table is read in two passes: first its entries are copied into a
+// buffered list, then each part in turn takes the entries for its own keys and
+// reads them. Whatever no part takes is dropped.
 
 #include <cstdint>
 #include <optional>
@@ -40,8 +39,8 @@ enum class RecordForms : std::uint8_t {
   TableOnly,     // a table: how the linter reads the directives of its nodes
 };
 
-// A rule set table copied for claiming: a key and its buffered value, or an
-// empty slot once a part has taken the entry.
+// The entries of a rule set table waiting to be taken: a key with its buffered
+// value, reset to nullopt when a part takes it.
 using BufferedEntryList = std::vector<std::optional<std::pair<std::string, config::BufferedValue>>>;
 
 // The buffered form of a document value: booleans, numbers and texts as they

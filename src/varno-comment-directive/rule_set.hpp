@@ -1,7 +1,7 @@
 #pragma once
 // The rule sets of key and value directives. A composite rule set is a list of
-// parts, each a fixed list of rule keys; the set of a directive kind is the
-// union of its parts, read in the order the parts are listed. The parts every
+// parts, each a fixed list of rule keys; a directive kind's set combines all
+// of its parts, which are read one after another as listed. The parts every
 // kind shares are here; those of one kind of value are in value/.
 //
 // Each part is described once, as a record of the configuration's descriptor

@@ -1,6 +1,6 @@
 #pragma once
-// The content of a key or value directive ("# varno: ..."): format and lint
-// options, each holding the rule set of the directive's kind. Every field is
+// What a key or value directive ("# varno: ...") holds: optional format and
+// lint options, each made of the rule set for the directive's kind. Every field is
 // optional, and an absent one means the default, never off. The kinds and
 // their rule sets are in value/.
 

@@ -1,7 +1,7 @@
 #pragma once
-// Reading date-time texts: the parser, the shape checks that match its result
-// to the kind of the token it came from, and the text normalisation that
-// applies the TOML-version rule for omitted seconds before parsing.
+// Reading date-time texts: the parser itself, checks that what it parsed fits
+// the kind of token the text came from, and the preparation step that rewrites
+// the text, honouring the version's rule on missing seconds, before parsing.
 
 #include <optional>
 #include <string>
@@ -38,7 +38,7 @@ platform::Expected<LocalDateTime, DateTimeError> expect_local_date_time(const Pa
 platform::Expected<LocalDate, DateTimeError> expect_local_date(const ParsedDateTime& parsed);
 platform::Expected<LocalTime, DateTimeError> expect_local_time(const ParsedDateTime& parsed);
 
-// Prepares the text of an offset or local date-time token for the parser: the
+// Readies a date-time token's text (with or without offset) for parsing: the
 // "T" or "t" delimiter becomes a space, and omitted seconds become ":00" under
 // v1.1.0 (and its preview) or the omitted-seconds error under v1.0.0.
 platform::Expected<std::string, DateTimeParseErrorKind> normalize_date_time_text(std::string_view text,

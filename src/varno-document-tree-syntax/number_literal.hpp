@@ -11,7 +11,7 @@
 
 namespace varno::document_tree {
 
-// Reads a signed 64-bit integer in radix 2, 8, 10 or 16: an optional "+" or
+// Parses an int64 written in binary, octal, decimal or hexadecimal: an optional "+" or
 // "-", then at least one digit of the radix (either case for 16). Telling the
 // failures apart is why this is not std::from_chars: empty text, a character
 // that is no digit, and a number too large or too small for 64 bits.

@@ -16,7 +16,7 @@ namespace varno::document_tree {
 
 // The comment's text after its "#", or a ParseCommentError spanning the
 // comment when that text holds a control character other than tab
-// (U+0000 to U+0008, U+000A to U+001F, U+007F).
+// (below U+0020 except U+0009, or U+007F).
 platform::Expected<std::string_view, document::DocumentTreeError> validate_comment(const SyntaxTape& tape,
                                                                                    std::uint32_t comment);
 

@@ -1,7 +1,7 @@
 #pragma once
-// One finding about the input, in the form every part of the system reports
-// it: the parser, the document tree, the linter, the validator and the comment
-// directives all append Diagnostic records to the list an operation returns.
+// One finding about the input. Every stage that checks a document (parsing,
+// tree building, linting, schema validation, directive reading) adds its
+// findings as Diagnostic records to the one list an operation hands back.
 
 #include <cstdint>
 #include <optional>
@@ -40,9 +40,9 @@ std::ostream& operator<<(std::ostream& out, const Diagnostic& diagnostic);
 // once: that diagnostic is left out when `diagnostics` already holds it.
 void document_tree_errors_to_diagnostics(std::vector<DocumentTreeError> errors, std::vector<Diagnostic>& diagnostics);
 
-// A copy with no source file, level Warning and the range moved by `offset`:
-// places findings made inside a directive comment's content, parsed as a text
-// of its own, at their place in the document.
+// Copies the diagnostic as a Warning without source file and with its range
+// shifted by `offset`. A directive comment's content is parsed as a separate
+// text; this maps its findings back onto the document.
 Diagnostic shift_diagnostic_span(const Diagnostic& diagnostic, std::uint32_t offset);
 
 }  // namespace varno::document

@@ -1,13 +1,15 @@
 #pragma once
-// The document tree: the semantic form of one TOML document. A root table maps
-// keys to values: nested tables, arrays and scalars, each with the byte range
-// it came from and the key and value directive comments ("# varno: ...") found
-// around it. Every header, key-value and array-of-tables element is first built
-// as a small tree of its own and then merged into the tree so far
-// (tree_merge.hpp); that merge finds duplicate and conflicting definitions.
+// The document tree: what a TOML document means, as opposed to how it is
+// written. Its root table maps keys to tables, arrays and scalars; every value
+// remembers the source bytes it was read from and the key and value directive
+// comments ("# varno: ...") written next to it. Each header, key-value and
+// array-of-tables element becomes a little tree first, which is then merged
+// into the tree built so far (tree_merge.hpp); duplicate and conflicting
+// definitions are detected during that merge.
 //
-// Key texts and string values are views into the source text or the decoded
-// text pool of its parse, so a tree must not outlive either.
+// Keys and string values point into the source text or into the pool of
+// decoded texts that came with its parse; neither may be freed while the tree
+// is alive.
 //
 // Trees nest as deep as the document allows (128 nested arrays and inline
 // tables, each holding keys of up to 128 parts), so copying and destroying a
@@ -40,8 +42,9 @@ struct DocumentTreeArray;
 // its content and where the marker and the content stand.
 using ast::CommentDirectiveText;
 
-// The directive comments of one place, in source order. Absent means the place
-// had no directive comment at all, which readers tell apart from empty.
+// The directive comments found at one place, in source order. nullopt says no
+// directive comment stood there; readers treat that differently from an empty
+// list.
 using DirectiveList = std::optional<std::vector<CommentDirectiveText>>;
 
 // Appends `list` to `target`; an absent target becomes a copy of it. An absent
@@ -57,8 +60,9 @@ enum class KeyKind : std::uint8_t {
   LiteralString = 2,
 };
 
-// One key of a dotted key or header. Two keys name the same entry when their
-// texts are equal byte for byte; kind and range take no part.
+// One key of a dotted key or header. Keys are the same entry exactly when their
+// decoded texts have identical bytes; how they were quoted and where they stand
+// do not matter.
 struct Key {
   DirectiveList comment_directives;  // the key directives that belong to this key
   std::string_view text;             // decoded; a view of the source or the decoded text pool
@@ -73,8 +77,8 @@ enum class TableKind : std::uint8_t {
   InlineTableWithComment = 1,  // { ... } with a comment anywhere inside
   Root = 2,                    // the document's root table
   Table = 3,                   // defined by a header, an array-of-tables element, or new
-  ParentTable = 4,             // made for a header key that is not the last one
-  ParentKey = 6,               // made for a dotted-key prefix that holds a further table (a in a.b.c = 1)
+  ParentTable = 4,             // implied by an inner key of a header ([a.b] implies a)
+  ParentKey = 6,               // implied by a dotted-key prefix above another table (a in a.b.c = 1)
   KeyValue = 7,                // holds the last key of a key-value (a.b in a.b.c = 1)
 };
 
@@ -90,7 +94,7 @@ constexpr TableKind inline_table_kind(bool has_comment) {
 std::string_view table_kind_name(TableKind kind);
 
 enum class ArrayKind : std::uint8_t {
-  ArrayOfTable = 0,        // [[a.b]]: its elements are appended to an existing array of tables
+  ArrayOfTable = 0,        // [[a.b]]: each header adds one more element to the array
   ParentArrayOfTable = 1,  // a header under an earlier array of tables: its one table goes into the last element
   Array = 2,               // written as a value; never merged
 };
@@ -159,7 +163,8 @@ class DocumentTreeValue {
   DocumentTreeValue(DocumentTreeArray array);
   DocumentTreeValue(DocumentTreeTable table);
 
-  // A deep copy; key and string texts stay views of the same source.
+  // Copies the whole subtree; the copy's keys and strings still point into the
+  // original source.
   DocumentTreeValue(const DocumentTreeValue& other);
   DocumentTreeValue(DocumentTreeValue&& other) noexcept = default;
   DocumentTreeValue& operator=(const DocumentTreeValue& other);
@@ -265,8 +270,8 @@ struct DocumentTreeTable {
   // For a header table, the directives of the comment lines directly above
   // the header and of the comment trailing it; copied into implicit parents.
   DirectiveList comment_directives;
-  // For a header table, those of the comment groups between the header line
-  // and the first key-value; for the root, those at the top of the document.
+  // For a header table, those of the comment groups after the header line and
+  // before the first key-value; for the root, those opening the document.
   DirectiveList inner_comment_directives;
   // Those of the comment groups between and after the key-values of the body.
   DirectiveList dangling_comment_directives;

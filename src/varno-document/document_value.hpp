@@ -42,7 +42,7 @@ struct DocumentString {
 
 struct DocumentArray {
   std::vector<DocumentValue> values;
-  // True for an array written as a value, false for an array of tables.
+  // False when the array comes from [[...]] headers, true otherwise.
   bool is_array_value = true;
 
   friend bool operator==(const DocumentArray& left, const DocumentArray& right);

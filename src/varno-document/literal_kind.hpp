@@ -1,5 +1,5 @@
 #pragma once
-// How a literal was written. The value itself does not depend on it; the
+// The spelling a literal was given, which never changes its value; the
 // document tree and the plain document keep it for display and for the rules
 // that care about the written form.
 

@@ -1,7 +1,7 @@
 #pragma once
-// Merging partial document trees. Every header, key-value and array-of-tables
-// element is built as a small tree and merged into the tree so far; the merge
-// is where duplicate and conflicting definitions are found. It never stops
+// Merging partial document trees. The tree of each header, key-value and
+// array-of-tables element joins the tree built so far here, and this is the
+// step that notices duplicate and conflicting definitions. It never stops
 // early: each problem is an error in the returned list, the definition that was
 // there first survives, and what the later one would have added is dropped
 // wherever it clashes.

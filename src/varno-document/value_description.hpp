@@ -25,7 +25,8 @@ std::string describe_document_value(const DocumentValue& value, DateTimeWording 
 // written as \u{hex}.
 std::string describe_string(std::string_view text);
 
-// The check that an enumeration variant read from a document takes no value:
+// For an enumeration variant that carries no data, checks the document gave
+// it no value:
 // success without a value, otherwise "invalid type: {}, expected unit" with
 // the value described (date-times as "newtype struct").
 platform::Expected<void, std::string> document_value_invalid_type(const DocumentValue* value);

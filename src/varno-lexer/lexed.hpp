@@ -22,7 +22,7 @@ struct LexedToken {
 static_assert(sizeof(LexedToken) == 12);
 
 struct LexError {
-  text::Span span;  // always the span of the INVALID_TOKEN token pushed with it
+  text::Span span;  // equals the span of the INVALID_TOKEN emitted alongside
   ParseErrorKind kind;
 };
 
@@ -35,7 +35,8 @@ struct Lexed {
   // In source order; the last is the only EOF, empty, at the end of the text.
   std::vector<LexedToken> tokens;
   std::vector<LexError> errors;  // in source order
-  // 0, then the offset after every LF consumed anywhere in the text.
+  // Where each line begins: 0 first, then the offset just past each LF read,
+  // wherever it occurs (multi-line strings and invalid text included).
   std::vector<std::uint32_t> line_starts;
   std::uint32_t whitespace_count = 0;  // the WHITESPACE tokens left out of `tokens`
   bool has_crlf = false;               // a CR LF pair was read as a LINE_BREAK

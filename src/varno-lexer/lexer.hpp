@@ -1,6 +1,7 @@
 #pragma once
-// The lexer: a TOML text to tokens that tile it, one error per rejected piece
-// of text, the line starts and whether CR LF line breaks occur. It never fails
+// The lexer cuts a TOML text into tokens covering every byte, records an error
+// for each stretch it rejects, notes where lines begin and whether any line
+// ends in CR LF. It never fails
 // and never stops early, and it does not depend on the TOML version.
 
 #include <string_view>

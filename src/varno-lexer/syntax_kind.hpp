@@ -1,7 +1,6 @@
 #pragma once
-// The kind of every lexer token and every syntax tape entry. The numbering is
-// fixed: the lexer, the parser, the tape readers, the formatter, the linter and
-// the editor all rely on it.
+// Kinds of lexer tokens and of syntax tape entries. Each kind keeps its number
+// for good, since every stage from lexing to editing compares and stores them.
 
 #include <cstdint>
 #include <ostream>
@@ -39,13 +38,13 @@ namespace varno::lexer {
   X(WHITESPACE, "WHITESPACE")      /* a run of spaces and tabs */                       \
   X(LINE_BREAK, "LINE_BREAK")      /* LF or CR LF */                                    \
   X(COMMENT, "COMMENT")            /* "#" to the end of its line, without the line break */ \
-  X(ERROR, "ERROR")                /* node: a top-level line that fits no grammar rule */ \
+  X(ERROR, "ERROR")                /* node: a top-level line the grammar cannot read */ \
   X(ROOT, "ROOT")                  /* node: the whole document, always entry 0 */        \
   X(KEYS, "KEYS")                  /* node: a key or dotted key */                       \
   X(KEY, "KEY")                    /* reserved; never produced */                        \
   X(VALUE, "VALUE")                /* reserved; never produced */                        \
   X(KEY_VALUE, "KEY_VALUE")                                                            \
-  X(BARE_KEY, "BARE_KEY")          /* token: a bare word; also the node of a bare key */ \
+  X(BARE_KEY, "BARE_KEY")          /* token: bare word; node: a key written bare */ \
   X(ARRAY, "ARRAY")                                                                    \
   X(TABLE, "TABLE")                /* node: a "[...]" header with its body */            \
   X(INLINE_TABLE, "INLINE_TABLE")                                                      \
@@ -55,7 +54,7 @@ namespace varno::lexer {
   X(KEY_VALUE_WITH_COMMA_GROUP, "KEY_VALUE_WITH_COMMA_GROUP") /* inside an inline table */ \
   X(VALUE_WITH_COMMA_GROUP, "VALUE_WITH_COMMA_GROUP")         /* inside an array */     \
   X(INVALID_TOKEN, "INVALID_TOKEN") /* rejected text; also a node for a missing key or value */ \
-  X(LAST_, "__LAST")               /* one past the last kind; never in a tape */
+  X(LAST_, "__LAST")               /* count marker after the real kinds; tapes never hold it */
 
 // EOF_ and LAST_ carry a trailing underscore: EOF is a macro of <cstdio>, and names
 // beginning with two underscores are reserved.
@@ -73,8 +72,8 @@ std::string_view syntax_kind_name(SyntaxKind kind);
 
 std::ostream& operator<<(std::ostream& out, SyntaxKind kind);
 
-// The four string kinds, the four integer kinds, FLOAT, BOOLEAN and the four
-// date-time kinds: the tokens that are whole scalar values.
+// Tokens that by themselves make a complete scalar value: every string,
+// integer and date-time kind, plus FLOAT and BOOLEAN.
 constexpr bool is_scalar(SyntaxKind kind) {
   return kind >= SyntaxKind::BASIC_STRING && kind <= SyntaxKind::LOCAL_TIME;
 }

@@ -13,7 +13,8 @@
 
 namespace varno::lib {
 
-// Either the formatted text and no diagnostics, or no text and the parse errors.
+// On success the formatted text with an empty diagnostic list; on a parse
+// failure no text, only the diagnostics.
 struct FormatOutput {
   std::optional<std::string> formatted;
   std::vector<PositionedDiagnostic> diagnostics;

@@ -1,25 +1,27 @@
-// The TOML grammar: a recursive descent over the tokens that records nodes and
-// tokens as events. It never fails: wrong input becomes INVALID_TOKEN and ERROR
-// nodes with parse errors, and parsing resumes at the next sensible point. It
-// takes no TOML version; what only some versions allow is judged later.
+// The TOML grammar: recursive descent over the lexed tokens, emitting node and
+// token events. Parsing cannot fail: bad input is wrapped in INVALID_TOKEN and
+// ERROR nodes, a parse error is recorded, and the parser picks up again at the
+// next place where it can make sense of the text. No TOML version is consulted
+// here; version-specific rules are checked by later passes.
 //
-// Where LINE_BREAK and COMMENT tokens lie (the formatter, the linter and the
-// syntax views rely on it):
-// - Blank lines, and the line break that ends the last line of a group or a
-//   header line, are children of the body being parsed (ROOT, TABLE,
-//   ARRAY_OF_TABLE, ARRAY or INLINE_TABLE).
-// - The line break between two key/value lines of a group, and comment lines
-//   directly above a key/value line, are the first children of that KEY_VALUE;
-//   the first KEY_VALUE of a group never starts with a line break.
-// - Comment lines directly above a header are the first children of its TABLE
-//   or ARRAY_OF_TABLE.
-// - Comment lines followed by a blank line, the end of the text, or a closing
-//   "]" or "}" form a DANGLING_COMMENT_GROUP in the enclosing body.
-// - In arrays, comment lines directly above a value, and the line break between
-//   two values of one group, are the first children of the value's node.
-// - A comment after a value on its line is the last child of the value's node;
-//   after a missing value, of the KEY_VALUE; after a header, of the header
-//   node; after "[" or "{", of the ARRAY or INLINE_TABLE.
+// Placement of LINE_BREAK and COMMENT tokens, which the formatter, linter and
+// syntax views all depend on:
+// - An empty line belongs to the body under construction (ROOT, TABLE,
+//   ARRAY_OF_TABLE, ARRAY or INLINE_TABLE), as does the line break closing a
+//   header line or the final line of a group.
+// - Inside a group, the break separating two key/value lines opens the second
+//   KEY_VALUE, and so do the comment lines written just above it; a group's
+//   first KEY_VALUE therefore never begins with a line break.
+// - Comments on the lines just above a header open that header's TABLE or
+//   ARRAY_OF_TABLE node.
+// - A run of comment lines that ends at an empty line, at the end of input or
+//   at a "]" or "}" becomes a DANGLING_COMMENT_GROUP of the surrounding body.
+// - In an array, the comments just above an element and the break separating
+//   it from the previous element of its group open the element's node.
+// - A comment to the right of a value closes the value's node; when the value
+//   is missing it closes the KEY_VALUE; to the right of a header it closes the
+//   header node; right after "[" or "{" it belongs to the ARRAY or
+//   INLINE_TABLE.
 //
 // Recursion: only arrays and inline tables nest, and `with_depth` stops them at
 // 128 levels; everything else loops.
@@ -150,8 +152,9 @@ class Grammar {
     if (!is_line_end(p_.nth(1))) p_.error_and_skip_line(ParseErrorKind::ExpectedLineBreak);
   }
 
-  // How many tokens of line breaks and comment lines lie before the next item;
-  // consumes nothing. A comment line followed by a blank line is not counted.
+  // Counts the line-break and comment tokens ahead of the next item without
+  // consuming them; comments that an empty line separates from the item are
+  // left out of the count.
   std::uint32_t trivia_lines() {
     const std::uint32_t at = p_.position();
     if (at >= trivia_run_.start && at <= trivia_run_.end) return trivia_run_.end - at;
@@ -251,8 +254,8 @@ class Grammar {
     empty.complete(SyntaxKind::INVALID_TOKEN);
   }
 
-  // A comma node carries the line breaks and comment lines before the comma and
-  // the comment after it.
+  // The COMMA node holds the comma together with any line breaks and comment
+  // lines in front of it and a comment to its right.
   void comma() {
     Marker node = p_.start();
     leading_trivia();
@@ -338,8 +341,8 @@ class Grammar {
     ++key_parts_;
   }
 
-  // A float such as 1.5 used as a key is the dotted key 1 . 5: a BARE_KEY node,
-  // a DOT node and a BARE_KEY node, each holding a piece of the FLOAT token.
+  // A FLOAT token in key position (say 1.5) is split into the dotted key 1 . 5:
+  // BARE_KEY, DOT and BARE_KEY nodes, each over its slice of the token.
   void split_float_key() {
     const lexer::LexedToken token = p_.current_token();
     const auto dot =
@@ -497,7 +500,8 @@ class Grammar {
     node.complete(form.node);
   }
 
-  // A top-level line after the first header that starts no header.
+  // A line at the top level, past the first header, that does not begin a
+  // header.
   void unknown_line() {
     Marker node = p_.start();
     leading_trivia();

@@ -1,6 +1,6 @@
 #pragma once
-// `parse`: a TOML text to its syntax tape and parse errors. The same text gives
-// the same tape and errors under every TOML version.
+// `parse` turns a TOML text into its syntax tape plus parse errors. The result
+// does not depend on the TOML version: version rules are checked later.
 
 #include <string_view>
 #include <vector>
@@ -12,7 +12,8 @@ namespace varno::parser {
 
 struct Parsed {
   SyntaxTape tape;
-  // The lexer's errors in source order, then the grammar's in the order raised.
+  // Errors found while lexing (by position), followed by those the grammar
+  // raised (as they were raised).
   std::vector<lexer::ParseError> errors;
   // A CR LF line break occurs; an automatic line ending then writes CR LF.
   bool has_crlf = false;

@@ -1,24 +1,26 @@
 #pragma once
-// The syntax tape: the syntax tree of one TOML text as a flat array of entries in
-// pre-order over the text, one per node or token. Nodes and tokens are addressed
-// as (tape, entry index); there are no pointers between entries.
+// The syntax tape holds a TOML text's syntax tree flattened into one array:
+// an entry per node and per token, laid out in pre-order. An element is named
+// by its (tape, entry index) pair; entries never point at each other.
 //
-// Every tape that `parse` returns keeps these invariants, and readers rely on
-// them without checking:
-// 1. Entry 0 is the ROOT node spanning the whole text, with parent and previous
-//    sibling -1 and subtree end the number of entries. An empty text gives the
-//    root alone.
-// 2. Pre-order: a node is followed directly by its descendants, children in
-//    source order; an entry's parent is below its own index and the entry lies
-//    in [parent + 1, parent's subtree end).
-// 3. `prev_sibling` and the subtree-end jump describe the same sibling chain.
-// 4. The tokens, in entry order, tile the source text exactly.
-// 5. A node spans from the start of its first token to the end of its last. A
-//    node without tokens is empty and sits at the end of the token before it.
-// 6. No node but the root starts or ends with a WHITESPACE token: whitespace
-//    before a node lies in the parent of the outermost node starting there, and
-//    whitespace after a node's last token in the innermost node still open when
-//    the next token or node begins.
+// Readers count on the following properties of every tape built by `parse`
+// and do not check them:
+// 1. Entry 0 is the ROOT and covers all of the text; its parent and previous
+//    sibling are -1 and its subtree end equals the entry count. For an empty
+//    text the tape holds just this entry.
+// 2. Entries are in pre-order: each node's descendants come right after it,
+//    with siblings in text order; a parent's index is smaller than its
+//    child's, and the child sits in [parent + 1, parent's subtree end).
+// 3. Following `prev_sibling` backwards and subtree ends forwards visits the
+//    same siblings.
+// 4. The token entries, read in order, cover the source with no gap or overlap.
+// 5. A node's span runs from its first token's start to its last token's end.
+//    A node holding no token has an empty span placed where the preceding
+//    token ends.
+// 6. WHITESPACE never opens or closes a node other than the root. Leading
+//    spaces go to the parent of the outermost node that begins right after
+//    them; trailing spaces go to the deepest node that has not been closed
+//    when the following token or node starts.
 // 7. LINE_BREAK and COMMENT tokens lie where the grammar puts them.
 // 8. Every lexer token lies in the tape once, in source order, except that "[["
 //    and "]]" of an array-of-tables header are joined into one token, a FLOAT
@@ -57,9 +59,9 @@ enum class ElementFlag : std::uint16_t {
 struct TapeEntry {
   std::uint32_t start = 0;        // byte offset of the first byte
   std::uint32_t end = 0;          // byte offset one past the last byte
-  std::int32_t parent = -1;       // entry index of the parent node; -1 for the root
+  std::int32_t parent = -1;       // index of the enclosing node; the root has -1
   std::uint32_t subtree_end = 0;  // one past the last descendant; index + 1 for a token
-  std::int32_t prev_sibling = -1; // previous child of the same parent; -1 for a first child
+  std::int32_t prev_sibling = -1; // sibling just before this one; -1 when there is none
   SyntaxKind kind = SyntaxKind::TOMBSTONE;
   ElementFlag flag = ElementFlag::Node;
 

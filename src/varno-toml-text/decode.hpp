@@ -20,8 +20,8 @@ DecodedText unescape_basic_string(std::string_view body, text::TomlVersion versi
 // the rest as a multi-line body.
 DecodedText unescape_multi_line_basic_string(std::string_view token, text::TomlVersion version);
 
-// Takes the whole LITERAL_STRING token: a view of the body between the single
-// quotes, or InvalidControlCharacter.
+// Given a complete LITERAL_STRING token, answers the text inside its quotes as
+// a view, or InvalidControlCharacter.
 DecodedText check_literal_string(std::string_view token);
 
 // Takes the whole MULTI_LINE_LITERAL_STRING token: strips the delimiters and the

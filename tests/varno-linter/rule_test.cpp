@@ -133,7 +133,8 @@ TEST(MissingComma, EmptyRangeAfterTheElement) {
       {"b = { a = 1 b = 2 }\n", {"missing-inline-table-comma error `b = { a = 1^`"}, TomlVersion::V1_1_0},
       // Across the value groups of a multi-line array.
       {"a = [\n  1\n  # c\n\n  2\n]\n", {"missing-array-comma error `  1^`"}},
-      // An array's comma rule, then each inline table's rules, in order.
+      // The array's missing comma comes first, then the findings inside each
+      // inline table, table by table.
       {"a = [{x = 1 y = 2} {p.q = 1, r = 1, p.s = 2}]\n",
        {"missing-array-comma error `a = [{x = 1 y = 2}^`", "missing-inline-table-comma error `a = [{x = 1^`",
         "dotted-keys-out-of-order warning `p.q = 1`", "dotted-keys-out-of-order warning `p.s = 2`"}},

@@ -16,14 +16,14 @@
 
 namespace varno::editor {
 
-// Puts `text` at the very start of the document, after texts prepended earlier.
+// Adds `text` at offset 0; several prepends come out in the order they were made.
 struct Prepend {
   std::string text;
 };
 
-// Deletes `remove` when present, then puts `text` right after the end of
-// `anchor`, after texts put earlier after the same anchor. With `remove` equal
-// to `anchor` this replaces the anchor's text.
+// Drops the bytes of `remove` (if given) and writes `text` where `anchor` ends;
+// inserts at one anchor come out in the order they were made. Passing the
+// anchor's own span as `remove` swaps the anchor's text for `text`.
 struct Insert {
   std::optional<text::Span> remove;
   std::string text;
@@ -42,9 +42,9 @@ struct ReorderItem {
   lexer::SyntaxKind kind;
 };
 
-// Replaces the source of `region` by the current text of each item, in list
-// order, with separators between items; the replacement goes where `region`
-// starts. Items must not overlap one another.
+// Rewrites `region` as the items' present texts, taken in the order of the
+// list and joined by their separators, written at the region's start. No two
+// items may share bytes.
 struct Reorder {
   std::vector<ReorderItem> items;
   text::Span region;

@@ -171,7 +171,7 @@ bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span 
       }
     }
   }
-  // Texts put after the same anchor keep the order of their changes.
+  // Several inserts at one anchor come out in the order they were made.
   while (at->next->kind == Kind::Inserted && at->next->has_origin && at->next->span == anchor) {
     at = at->next;
   }
@@ -333,8 +333,8 @@ bool SegmentList::reorder(const std::vector<ReorderItem>& items, Span region) {
   return true;
 }
 
-// A table or array of tables always starts after a blank line; other items are
-// put on lines of their own unless white space or a comma already parts them.
+// Tables and arrays of tables get an empty line in front of them; other items
+// each go on a new line unless a space or comma already sits between them.
 // None when an edge piece is off character boundaries.
 std::optional<std::string> SegmentList::separator(const Pieces& previous, const Pieces& item,
                                                   lexer::SyntaxKind kind) const {

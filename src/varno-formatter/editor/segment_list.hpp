@@ -1,8 +1,8 @@
 #pragma once
 // The text being edited, as a list of pieces: untouched source ranges, texts
 // that changes produced (each with the source span it belongs to, its origin),
-// and, only while one reorder is applied, the marker where its items go. The
-// edited text is the concatenation of the pieces in order.
+// and, only while one reorder is applied, the marker where its items go.
+// Joining all pieces from first to last gives the edited text.
 //
 // The list is linked, and two indexes keep every change from scanning it: the
 // source pieces by their start (they never overlap in the source), and the

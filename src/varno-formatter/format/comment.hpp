@@ -1,8 +1,8 @@
 #pragma once
-// Comments: the text of one comment under the comment style, and the three
-// places a comment takes in a layout: lines above a node (leading comments),
-// lines that belong to no node (dangling comment groups), and the end of a
-// line (trailing comments). Directive comments ("#:varno ", "# varno: ") have
+// Comments: how one comment's text is written under the comment style, and the
+// three spots comments occupy in a layout: own lines above a node (leading),
+// own lines attached to nothing (dangling groups), and after code at a line's
+// end (trailing). Directive comments ("#:varno ", "# varno: ") have
 // their TOML content laid out again.
 
 #include <span>
@@ -33,7 +33,8 @@ void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& n
 // Nothing in measure mode.
 void format_dangling_comment_group(FormatContext& context, const ast::DanglingCommentGroup& group);
 
-// The trailing-comment space run and the comment. Nothing in measure mode.
+// Writes the gap before a trailing comment, then the comment; skipped while
+// measuring.
 void format_trailing_comment(FormatContext& context, const ast::Comment& comment);
 
 // The directive content laid out as a TOML document on one line; content that

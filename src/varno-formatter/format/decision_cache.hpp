@@ -16,8 +16,8 @@ namespace varno::format {
 // is too wide from every later one), so the cache keeps, per key, the first
 // column from which the node takes several lines, and each decision compares
 // the current column with it. Equal keys give equal answers, so the cache never
-// changes a layout; it spares the repeated trial layouts of nested arrays and
-// inline tables, whatever the columns they are tried at.
+// changes a layout; it only saves laying out nested arrays and inline tables
+// again and again when they are tried at different columns.
 struct MultiLineKey {
   std::uint32_t start = 0;  // the node's byte range in its source
   std::uint32_t end = 0;

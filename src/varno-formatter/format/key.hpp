@@ -11,8 +11,9 @@
 
 namespace varno::format {
 
-// A key node (BARE_KEY, BASIC_STRING or LITERAL_STRING) as written under the
-// style: quoted keys may change their quotes, never their quoting.
+// How a key node is written under the quote style (the node is a BARE_KEY,
+// BASIC_STRING or LITERAL_STRING): a quoted key may switch quote characters, but a bare key
+// stays bare and a quoted one stays quoted.
 std::string key_text(const ast::SyntaxElement& key, config::StringQuoteStyle style);
 
 // The key texts joined by "."; the white space around dots in the source is

@@ -1,8 +1,8 @@
 #pragma once
-// Bodies of the root, of tables and of array-of-tables elements: comment groups
-// and key-value groups with the blank lines between them; within a key-value
-// group one key-value per line, with the equals signs and the trailing
-// comments aligned when the rules ask for it.
+// Laying out bodies (of the root, of each table, of each array-of-tables
+// element): comment groups and key-value groups with the blank lines between
+// them; within a key-value group one key-value per line, with the equals signs
+// and the trailing comments aligned when the rules ask for it.
 
 #include <cstdint>
 #include <optional>

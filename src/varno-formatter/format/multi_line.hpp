@@ -1,7 +1,8 @@
 #pragma once
-// When an array or an inline table is written on several lines: when its shape
-// asks for it (a comma after its last element, a comment inside, a value that
-// cannot stay on one line) or when its one-line form would pass the line width.
+// Deciding whether an array or inline table spreads over several lines: its
+// shape can force it (trailing comma after the final element, a comment inside,
+// content that cannot be written on one line), or the single-line form is too
+// wide for the line width.
 // Shapes are computed once per node; width decisions once per node and layout
 // state, in the context's decision cache.
 

@@ -1,7 +1,7 @@
 #pragma once
-// The format rules in force for one document: the configured rules with the
-// matching override laid over them, and the same rules with every default
-// applied, as the writers read them.
+// The format rules that apply to one document: the configuration's rules with
+// the matching override merged on top, plus a copy where every unset rule has
+// its default filled in, which is what the writers read.
 
 #include <cstdint>
 #include <optional>

@@ -21,7 +21,7 @@ void format_value(FormatContext& context, const ast::Value& value, std::optional
 // that parsed has one.
 ast::Value key_value_value(const ast::KeyValue& key_value);
 
-// The value's last token when it is a comment.
+// The comment that ends the value's node, if its final token is one.
 std::optional<ast::Comment> value_trailing_comment(const ast::SyntaxView& value);
 
 // The trailing comment of a value, or of an opening bracket or brace: padded

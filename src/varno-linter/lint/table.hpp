@@ -2,8 +2,8 @@
 // The lint tasks of a table and of one array-of-tables element, twins that
 // differ only in their closing bracket: the dotted-keys rule under the node's
 // own directives, the trailing-comma rule, then every key-value of the body.
-// Each [[name]] header is its own node, so each element of an array of tables
-// is linted, directives included, on its own.
+// Every [[name]] header makes a node of its own, so the elements of an array of
+// tables are linted one at a time, each with its own directives.
 
 #include "varno-ast-syntax/views.hpp"
 #include "varno-linter/lint_context.hpp"

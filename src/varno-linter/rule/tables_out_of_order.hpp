@@ -17,7 +17,7 @@ namespace varno::linter {
 // it holds no key node.
 std::optional<std::string_view> first_raw_key_text(const ast::Keys& keys, std::string_view source);
 
-// Over the TABLE and ARRAY_OF_TABLE children of the root. A header without a
+// Checks the order of the root's TABLE and ARRAY_OF_TABLE children. A header without a
 // key takes no part.
 void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext& context);
 
