@@ -12,7 +12,6 @@
 #include "generated_documents.hpp"
 #include <fmt/format.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,33 +22,9 @@
 namespace {
 
 using varno::bench::lockfile_document;
+using varno::bench::mixed_document;
 
 using varno::text::TomlVersion;
-
-// Tables, arrays of tables, every value kind, dotted keys, arrays and inline
-// tables, at least `size` bytes; every tenth table has a directive.
-std::string mixed_document(std::size_t size) {
-  std::mt19937 random(7);
-  std::string text;
-  text.reserve(size + 4096);
-  for (int table = 0; text.size() < size; ++table) {
-    text += fmt::format("# Section {}\n", table);
-    if (table % 10 == 0) text += "# varno: lint.rules.dotted-keys-out-of-order.disabled = true\n";
-    text += table % 3 == 0 ? std::string("[[service]]\n") : fmt::format("[server.region-{}]\n", table);
-    text += fmt::format("name = \"node-{}.example.org\"\n", random() % 100000);
-    text += "enabled = true\n";
-    text += fmt::format("port = {}\n", 1024 + random() % 60000);
-    text += fmt::format("weight = {}.5\n", random() % 1000);
-    text += fmt::format("started = 2024-05-1{}T12:30:00Z\n", random() % 10);
-    text += fmt::format("tags = [\"alpha\", \"beta\", \"gamma-{}\"]\n", random() % 100);
-    text += fmt::format("limits = {{ cpu = {}, memory = \"512Mi\", burst = false }}\n", random() % 64);
-    text += "matrix = [[1, 2, 3], [4, 5, 6]]\n";
-    text += "message = \"line one\\nline two\\t\\\"quoted\\\"\"\n";
-    text += "owner.email = \"ops@example.org\"\n";
-    text += "owner.team.name = \"infra\"\n\n";
-  }
-  return text;
-}
 
 // Root key-values whose first keys repeat out of order: every one is a finding.
 std::string scattered_document(std::size_t size) {
