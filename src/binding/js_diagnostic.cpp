@@ -1,6 +1,6 @@
 #include "binding/js_diagnostic.hpp"
 
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::binding {
 
@@ -9,7 +9,7 @@ std::vector<JsDiagnostic> diagnostics_to_output(std::vector<lib::PositionedDiagn
   output.reserve(diagnostics.size());
   for (lib::PositionedDiagnostic& diagnostic : diagnostics) {
     std::optional<std::string> source_file;
-    if (diagnostic.source_file) source_file = config::lossy_utf8(*diagnostic.source_file);
+    if (diagnostic.source_file) source_file = platform::lossy_utf8(*diagnostic.source_file);
     output.push_back({std::string(document::diagnostic_level_text(diagnostic.level)),
                       std::move(diagnostic.code), std::move(diagnostic.message),
                       std::move(source_file), diagnostic.start.line, diagnostic.start.column,

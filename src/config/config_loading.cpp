@@ -7,7 +7,7 @@
 #include "config/config_file.hpp"
 #include "config/config_text.hpp"
 #include "config/path_text.hpp"
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::config {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ConfigFileError file_error(ConfigFileError::Kind kind, const fs::path& path) {
-  return {kind, lossy_utf8(path.native())};
+  return {kind, platform::lossy_utf8(path.native())};
 }
 
 // A path with a NUL byte names no file: the system calls would act on the part
@@ -30,7 +30,7 @@ std::optional<std::string> read_text_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad() || !is_valid_utf8(text)) return std::nullopt;
+  if (file.bad() || !platform::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 
@@ -59,7 +59,7 @@ platform::Expected<std::optional<Config>, ConfigFileError> load_config_from_path
   if (!text) return platform::unexpected(file_error(Kind::ReadFailed, path));
 
   const auto name = file_name(path);
-  if (name && is_valid_utf8(*name)) {
+  if (name && platform::is_valid_utf8(*name)) {
     if (*name == "varno.toml" || *name == ".varno.toml" || *name == "config.toml") {
       auto config = parse_config_text(*text);
       if (!config) return platform::unexpected(file_error(Kind::ParseFailed, path));

@@ -8,7 +8,7 @@
 
 #include "config/config_file.hpp"
 #include "config/path_text.hpp"
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::config {
 namespace {
@@ -39,7 +39,7 @@ std::string format_config_file_error(const ConfigFileError& error) {
 
 ConfigSearchPlaces ConfigSearchPlaces::from_environment() {
   ConfigSearchPlaces places;
-  if (auto xdg = environment_path("XDG_CONFIG_HOME"); xdg && is_valid_utf8(xdg->native())) {
+  if (auto xdg = environment_path("XDG_CONFIG_HOME"); xdg && platform::is_valid_utf8(xdg->native())) {
     places.xdg_config_home = std::move(xdg);
   }
   if (auto home = environment_path("HOME"); home && !home->empty()) places.home = std::move(home);

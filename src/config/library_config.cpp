@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "config/config_text.hpp"
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::config {
 namespace {
@@ -15,7 +15,7 @@ platform::Expected<LibraryConfig, ConfigFileError> read_text(const std::string& 
   auto config = parse_config_text(text);
   if (!config) {
     return platform::unexpected(
-        ConfigFileError{ConfigFileError::Kind::ParseFailed, lossy_utf8(path.native())});
+        ConfigFileError{ConfigFileError::Kind::ParseFailed, platform::lossy_utf8(path.native())});
   }
   return LibraryConfig{std::move(*config), std::move(path)};
 }

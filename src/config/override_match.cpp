@@ -5,7 +5,7 @@
 
 #include "config/config_file.hpp"
 #include "config/path_text.hpp"
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 #include "platform/glob.hpp"
 
 namespace varno::config {
@@ -41,7 +41,7 @@ bool override_matches_path(const fs::path& source_path, const std::optional<fs::
       }
     }
   }
-  text = lossy_utf8(text);
+  text = platform::lossy_utf8(text);
   if (!any_pattern_matches(entry.files.include, text)) return false;
   return !entry.files.exclude || !any_pattern_matches(*entry.files.exclude, text);
 }

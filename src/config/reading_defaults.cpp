@@ -1,10 +1,12 @@
 #include "config/reading_defaults.hpp"
 
+#include "platform/builtin_hosts.hpp"
+
 namespace varno::config {
 
 TextList default_catalog_paths() {
-  return {"varno://www.schemastore.org/api/json/catalog.json",
-          "https://www.schemastore.org/api/json/catalog.json"};
+  const std::string address = std::string(platform::kCatalogMainHost) + "/api/json/catalog.json";
+  return {"varno://" + address, "https://" + address};
 }
 
 std::optional<TextList> default_files_include() { return TextList{"**/*.toml"}; }

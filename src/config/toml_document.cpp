@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::config {
 namespace {
@@ -44,7 +44,7 @@ class Writer {
 
   // A basic string with the escapes that every TOML version reads.
   bool write_string(const std::string& text) {
-    if (!is_valid_utf8(text)) return false;
+    if (!platform::is_valid_utf8(text)) return false;
     out_ += '"';
     for (const char c : text) {
       switch (c) {

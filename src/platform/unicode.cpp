@@ -15,6 +15,30 @@ DecodedCharacter decode_utf8(std::string_view text, std::size_t offset) {
   return {static_cast<char32_t>(code_point), static_cast<std::uint32_t>(read), true};
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t offset = 0; offset < bytes.size();) {
+    const auto character = decode_utf8(bytes, offset);
+    if (!character.well_formed) return false;
+    offset += character.length;
+  }
+  return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t offset = 0; offset < bytes.size();) {
+    const auto character = decode_utf8(bytes, offset);
+    if (character.well_formed) {
+      text.append(bytes.substr(offset, character.length));
+    } else {
+      text += "\xEF\xBF\xBD";
+    }
+    offset += character.length;
+  }
+  return text;
+}
+
 std::uint64_t GraphemeCounter::feed(std::string_view piece) {
   std::uint64_t clusters = 0;
   std::size_t offset = 0;

@@ -6,6 +6,7 @@
 // are not: an ill-formed sequence reads as one U+FFFD character one byte long.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace varno::platform {
@@ -20,6 +21,13 @@ struct DecodedCharacter {
 
 // Decodes the character that starts at `offset` (which must be below text.size()).
 DecodedCharacter decode_utf8(std::string_view text, std::size_t offset);
+
+// True when every character of `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// The text with each byte that does not start a well-formed character replaced
+// by U+FFFD: how paths and other texts from the system are shown in messages.
+std::string lossy_utf8(std::string_view bytes);
 
 // True for bytes 0x80 to 0xBF, which never start a character.
 constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

@@ -563,6 +563,24 @@ std::optional<Url> Url::from_directory_path(std::string_view path) {
   return from_file_path(std::string(path) + '/');
 }
 
+std::optional<std::string> Url::to_file_path() const {
+  if (scheme_ != "file" || host_.kind != UrlHostKind::Empty || opaque_path_) return std::nullopt;
+  std::string path;
+  std::size_t start = 0;
+  while (start < path_.size()) {
+    std::size_t slash = path_.find('/', start + 1);
+    if (slash == std::string::npos) slash = path_.size();
+    const std::string segment =
+        percent_decode(std::string_view(path_).substr(start + 1, slash - start - 1));
+    if (segment.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
+    path += '/';
+    path += segment;
+    start = slash;
+  }
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
 bool Url::is_special() const { return find_special_scheme(scheme_) != nullptr; }
 
 std::optional<std::string_view> Url::query() const {

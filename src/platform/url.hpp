@@ -30,6 +30,11 @@ class Url {
   // As from_file_path, with the path made to end in "/" (a base for relative
   // references inside the directory).
   static std::optional<Url> from_directory_path(std::string_view path);
+  // The local path a "file" URL names: its path with each segment
+  // percent-decoded. None for another scheme, a host other than the empty one,
+  // an opaque path, or a segment that decodes to a "/" or a NUL byte (it would
+  // name another file than the one written). Query and fragment are ignored.
+  std::optional<std::string> to_file_path() const;
 
   const std::string& href() const { return href_; }
   // The text for messages: the serialisation with any password shown as "***".

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/utf8_text.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::config {
 namespace {
@@ -35,9 +35,9 @@ TEST(PathText, FileNameAndPrefix) {
 }
 
 TEST(Utf8Text, LossyReplacesEachBadByte) {
-  EXPECT_TRUE(is_valid_utf8("é日"));
-  EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));  // an encoded surrogate
-  EXPECT_EQ(lossy_utf8("a\xffz"), "a\xEF\xBF\xBDz");
+  EXPECT_TRUE(platform::is_valid_utf8("é日"));
+  EXPECT_FALSE(platform::is_valid_utf8("\xed\xa0\x80"));  // an encoded surrogate
+  EXPECT_EQ(platform::lossy_utf8("a\xffz"), "a\xEF\xBF\xBDz");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -175,6 +176,34 @@ TEST(Url, FileUrlsPercentEncodeTheirPaths) {
   }
   EXPECT_FALSE(Url::from_file_path("relative/x.json"));
   EXPECT_FALSE(Url::from_file_path(""));
+}
+
+// The way back: segments percent-decoded; no path where the URL names no local
+// file or decoding would change which file is named.
+TEST(Url, FileUrlsGiveTheirLocalPaths) {
+  const UrlCase cases[] = {
+      {"file:///home/u/my%20s.json", "/home/u/my s.json"},
+      {"file://localhost/x?q#f", "/x"},
+      {"file:///a/%C3%BC", "/a/\xC3\xBC"},
+      {"file:///", "/"},
+      {"file:///a/b/", "/a/b/"},
+      {"file://host/x", nullptr},
+      {"file:///a%2Fb", nullptr},
+      {"file:///a%00b", nullptr},
+      {"https://h/x", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto url = Url::parse(c.input);
+    ASSERT_TRUE(url.has_value()) << c.input;
+    auto path = url->to_file_path();
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(path) << c.input;
+    } else {
+      EXPECT_EQ(path, std::optional<std::string>(c.expected)) << c.input;
+    }
+  }
+  auto round_trip = Url::from_file_path("/a/%\"#<>?`{} b");
+  EXPECT_EQ(round_trip->to_file_path(), std::optional<std::string>("/a/%\"#<>?`{} b"));
 }
 
 TEST(Url, DirectoryUrlsEndInASlash) {
