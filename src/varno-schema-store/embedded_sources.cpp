@@ -14,13 +14,17 @@ struct PathRow {
 };
 
 // Under either host of the public schema catalog.
-constexpr std::array<PathRow, 1> kCatalogHostPaths = {{
+constexpr std::array<PathRow, 3> kCatalogHostPaths = {{
     {"/api/json/catalog.json", EmbeddedText::Catalog},
+    {"/cargo.json", EmbeddedText::CargoManifest},
+    {"/pyproject.json", EmbeddedText::PythonProject},
 }};
 
 // Without a host.
-constexpr std::array<PathRow, 1> kHostlessPaths = {{
+constexpr std::array<PathRow, 3> kHostlessPaths = {{
     {"/json/catalog.json", EmbeddedText::Catalog},
+    {"/json/schemas/cargo.schema.json", EmbeddedText::CargoManifest},
+    {"/json/schemas/pyproject.schema.json", EmbeddedText::PythonProject},
 }};
 
 template <std::size_t N>

@@ -11,6 +11,8 @@ namespace varno::schema_store {
 // One per text, in the order the build passes the files (CMakeLists.txt).
 enum class EmbeddedText : std::size_t {
   Catalog,
+  CargoManifest,
+  PythonProject,
   Count,
 };
 

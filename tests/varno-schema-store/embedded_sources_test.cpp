@@ -13,14 +13,34 @@ std::optional<std::string_view> lookup(const std::string& text) {
   return embedded_source_lookup(*url);
 }
 
-TEST(EmbeddedSources, CatalogUnderEveryAddress) {
-  const auto catalog = lookup("varno://www.schemastore.org/api/json/catalog.json");
-  ASSERT_TRUE(catalog);
-  EXPECT_NE(catalog->find("\"schemas\""), std::string_view::npos);
-  for (const char* uri : {"varno://json.schemastore.org/api/json/catalog.json",
-                          "varno:///json/catalog.json", "varno:/json/catalog.json",
-                          "varno://www.schemastore.org/api/json/catalog.json?q#/schemas/0"}) {
-    EXPECT_EQ(lookup(uri), catalog) << uri;
+// Each address and the address under which its text is first listed; a text
+// names itself in its "$id" (the catalog, which has none, by its "schemas").
+TEST(EmbeddedSources, EveryAddressFindsItsText) {
+  const std::string main = "varno://www.schemastore.org";
+  const std::string json = "varno://json.schemastore.org";
+  const struct {
+    std::string uri;
+    std::string first;
+    std::string marker;
+  } cases[] = {
+      {main + "/api/json/catalog.json", main + "/api/json/catalog.json", "\"schemas\""},
+      {json + "/api/json/catalog.json", main + "/api/json/catalog.json", ""},
+      {"varno:///json/catalog.json", main + "/api/json/catalog.json", ""},
+      {"varno:/json/catalog.json", main + "/api/json/catalog.json", ""},
+      {main + "/api/json/catalog.json?q#/schemas/0", main + "/api/json/catalog.json", ""},
+      {main + "/cargo.json", main + "/cargo.json", "\"varno://www.schemastore.org/cargo.json\""},
+      {json + "/cargo.json", main + "/cargo.json", ""},
+      {"varno:///json/schemas/cargo.schema.json", main + "/cargo.json", ""},
+      {main + "/pyproject.json", main + "/pyproject.json",
+       "\"varno://www.schemastore.org/pyproject.json\""},
+      {json + "/pyproject.json", main + "/pyproject.json", ""},
+      {"varno:///json/schemas/pyproject.schema.json", main + "/pyproject.json", ""},
+  };
+  for (const auto& c : cases) {
+    const auto text = lookup(c.uri);
+    ASSERT_TRUE(text) << c.uri;
+    EXPECT_EQ(text->data(), lookup(c.first)->data()) << c.uri;
+    if (!c.marker.empty()) EXPECT_NE(text->find(c.marker), std::string_view::npos) << c.uri;
   }
 }
 
