@@ -29,6 +29,9 @@ bool is_valid_utf8(std::string_view bytes);
 // by U+FFFD: how paths and other texts from the system are shown in messages.
 std::string lossy_utf8(std::string_view bytes);
 
+// Appends the UTF-8 form of a Unicode scalar value.
+void append_utf8(std::string& out, char32_t code_point);
+
 // True for bytes 0x80 to 0xBF, which never start a character.
 constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/internal_error.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::toml_text {
 namespace {
@@ -62,24 +63,6 @@ bool read_hex(std::string_view body, std::size_t at, std::size_t count, char32_t
     code_point = (code_point << 4) | static_cast<char32_t>(digit);
   }
   return true;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 bool is_scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
@@ -159,7 +142,7 @@ DecodedText unescape_basic_string(std::string_view body, TomlVersion version, bo
       case 'x':
         if (text::is_v1_0_0(version)) return TomlTextError::EscapeXBeforeV1_1;
         if (!read_hex(body, i + 2, 2, code_point)) return TomlTextError::InvalidUnicodeEscapeSequence;
-        append_utf8(out, code_point);
+        platform::append_utf8(out, code_point);
         i += 4;
         continue;
       case 'u':
@@ -167,7 +150,7 @@ DecodedText unescape_basic_string(std::string_view body, TomlVersion version, bo
         const std::size_t digits = escape == 'u' ? 4 : 8;
         if (!read_hex(body, i + 2, digits, code_point)) return TomlTextError::InvalidUnicodeEscapeSequence;
         if (!is_scalar_value(code_point)) return TomlTextError::InvalidUnicodeCodePoint;
-        append_utf8(out, code_point);
+        platform::append_utf8(out, code_point);
         i += 2 + digits;
         continue;
       }

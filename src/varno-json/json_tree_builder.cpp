@@ -1,0 +1,142 @@
+#include "varno-json/json_tree_builder.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/internal_error.hpp"
+
+namespace varno::json {
+
+using detail::RawMember;
+using detail::RawNode;
+
+namespace {
+
+void check_count(std::size_t count) {
+  if (count >= std::numeric_limits<std::uint32_t>::max()) {
+    platform::internal_failure("a JSON array or object beyond 4294967295 elements");
+  }
+}
+
+// Positions plus one in an open-addressed table at most half full.
+void fill_slots(std::uint32_t* slots, std::size_t capacity, const RawMember* members, std::size_t count) {
+  std::fill(slots, slots + capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t slot = detail::hash_key({members[i].key.text, members[i].key.count}) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+std::size_t slot_capacity(std::size_t count) {
+  std::size_t capacity = 32;
+  while (capacity < count * 2) capacity *= 2;
+  return capacity;
+}
+
+}  // namespace
+
+std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::string_view key) const {
+  return detail::find_member(members, count, slots_.empty() ? nullptr : slots_.data(),
+                             static_cast<std::uint32_t>(slots_.size()), key);
+}
+
+void MemberIndex::add(const RawMember* members, std::size_t count) {
+  check_count(count);
+  if (count <= detail::kLinearSearchLimit) return;
+  if (count * 2 > slots_.size()) {
+    slots_.resize(slot_capacity(count));
+    fill_slots(slots_.data(), slots_.size(), members, count);
+    return;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  const RawNode& key = members[count - 1].key;
+  std::size_t slot = detail::hash_key({key.text, key.count}) & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = static_cast<std::uint32_t>(count);
+}
+
+RawNode make_null_node(text::Span span) {
+  RawNode node{};
+  node.kind = JsonNodeKind::Null;
+  node.span = span;
+  return node;
+}
+
+RawNode make_bool_node(bool value, text::Span span) {
+  RawNode node{};
+  node.kind = JsonNodeKind::Bool;
+  node.flag = value;
+  node.span = span;
+  return node;
+}
+
+RawNode make_number_node(JsonNumber value, text::Span span) {
+  RawNode node{};
+  node.kind = JsonNodeKind::Number;
+  node.span = span;
+  node.flag = value.is_integer();
+  if (value.is_integer()) {
+    node.integer = value.integer_value();
+  } else {
+    node.floating = value.float_value();
+  }
+  return node;
+}
+
+RawNode make_string_node(JsonTree& tree, std::string_view text, text::Span span) {
+  check_count(text.size());
+  RawNode node{};
+  node.kind = JsonNodeKind::String;
+  node.span = span;
+  node.count = static_cast<std::uint32_t>(text.size());
+  node.text = tree.copy_text(text);
+  return node;
+}
+
+RawNode make_array_node(JsonTree& tree, const RawNode* items, std::size_t count, text::Span span) {
+  check_count(count);
+  RawNode node{};
+  node.kind = JsonNodeKind::Array;
+  node.span = span;
+  node.count = static_cast<std::uint32_t>(count);
+  RawNode* copy = tree.allocate_array<RawNode>(count);
+  if (count > 0) std::memcpy(static_cast<void*>(copy), items, sizeof(RawNode) * count);
+  node.items = copy;
+  return node;
+}
+
+RawNode make_object_node(JsonTree& tree, const RawMember* members, std::size_t count, text::Span span,
+                         const MemberIndex* index) {
+  check_count(count);
+  RawMember* copy = tree.allocate_array<RawMember>(count);
+  if (count > 0) std::memcpy(static_cast<void*>(copy), members, sizeof(RawMember) * count);
+  auto* object = tree.allocate_array<detail::RawObject>(1);
+  object->members = copy;
+  object->slots = nullptr;
+  object->slot_count = 0;
+  if (count > detail::kLinearSearchLimit) {
+    std::size_t capacity = 0;
+    std::uint32_t* slots = nullptr;
+    if (index != nullptr && !index->slots_.empty()) {
+      capacity = index->slots_.size();
+      slots = tree.allocate_array<std::uint32_t>(capacity);
+      std::memcpy(slots, index->slots_.data(), sizeof(std::uint32_t) * capacity);
+    } else {
+      capacity = slot_capacity(count);
+      slots = tree.allocate_array<std::uint32_t>(capacity);
+      fill_slots(slots, capacity, copy, count);
+    }
+    object->slots = slots;
+    object->slot_count = static_cast<std::uint32_t>(capacity);
+  }
+  RawNode node{};
+  node.kind = JsonNodeKind::Object;
+  node.span = span;
+  node.count = static_cast<std::uint32_t>(count);
+  node.object = object;
+  return node;
+}
+
+}  // namespace varno::json

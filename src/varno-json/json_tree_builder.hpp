@@ -1,0 +1,40 @@
+#pragma once
+// Making the nodes of a tree: the parser builds parsed texts with these, and
+// transformations build changed copies of parsed nodes.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "varno-json/json_node.hpp"
+
+namespace varno::json {
+
+// The lookup index of an object whose members arrive one by one; the parser
+// keeps one while it reads an object, to find repeated keys.
+class MemberIndex {
+ public:
+  // The position of `key` among the `count` members, `count` when absent.
+  std::size_t find(const detail::RawMember* members, std::size_t count, std::string_view key) const;
+  // Records that member `count - 1` was appended.
+  void add(const detail::RawMember* members, std::size_t count);
+
+ private:
+  friend detail::RawNode make_object_node(JsonTree&, const detail::RawMember*, std::size_t, text::Span,
+                                          const MemberIndex*);
+  std::vector<std::uint32_t> slots_;  // empty while the object is small
+};
+
+detail::RawNode make_null_node(text::Span span);
+detail::RawNode make_bool_node(bool value, text::Span span);
+detail::RawNode make_number_node(JsonNumber value, text::Span span);
+// The text is copied into the tree.
+detail::RawNode make_string_node(JsonTree& tree, std::string_view text, text::Span span);
+// The items are copied into the tree.
+detail::RawNode make_array_node(JsonTree& tree, const detail::RawNode* items, std::size_t count, text::Span span);
+// Members with distinct keys, copied into the tree; `index` is the one kept
+// while they were gathered (null: built here when needed).
+detail::RawNode make_object_node(JsonTree& tree, const detail::RawMember* members, std::size_t count,
+                                 text::Span span, const MemberIndex* index = nullptr);
+
+}  // namespace varno::json
