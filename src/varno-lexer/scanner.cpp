@@ -64,7 +64,8 @@ class Scanner {
     platform::advise_huge_pages(lexed_.tokens);
   }
 
-  Lexed run() {
+  Lexed run(TextStart start) {
+    if (opens_with_byte_order_mark(cursor_.text(), start)) leading_byte_order_mark();
     while (!cursor_.at_end()) scan_token();
     lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false});
     lexed_.line_starts = cursor_.take_line_starts();
@@ -200,11 +201,21 @@ class Scanner {
     push(kind);
   }
 
-  void whitespace() {
-    std::uint32_t offset = start_ + 1;
+  // Consumes the spaces and tabs from `offset` on as the rest of one
+  // WHITESPACE run.
+  void whitespace_from(std::uint32_t offset) {
     while (cursor_.byte_at(offset) == ' ' || cursor_.byte_at(offset) == '\t') ++offset;
     cursor_.move_to(offset);
     ++lexed_.whitespace_count;
+  }
+
+  void whitespace() { whitespace_from(start_ + 1); }
+
+  // The mark and any spaces or tabs after it form the text's first WHITESPACE
+  // run: trivia to every reader, and still in the tape byte for byte.
+  void leading_byte_order_mark() {
+    start_ = 0;
+    whitespace_from(static_cast<std::uint32_t>(kByteOrderMark.size()));
   }
 
   void carriage_return() {
@@ -533,9 +544,9 @@ class Scanner {
 
 }  // namespace
 
-Lexed lex(std::string_view text) {
+Lexed lex(std::string_view text, TextStart start) {
   if (text.size() >= 0xFFFFFFFFu) platform::internal_failure("TOML text of 4 GiB or more");
-  return Scanner(text).run();
+  return Scanner(text).run(start);
 }
 
 }  // namespace varno::lexer

@@ -35,7 +35,7 @@ namespace varno::lexer {
   X(LOCAL_DATE_TIME, "LOCAL_DATE_TIME")                                                \
   X(LOCAL_DATE, "LOCAL_DATE")                                                          \
   X(LOCAL_TIME, "LOCAL_TIME")                                                          \
-  X(WHITESPACE, "WHITESPACE")      /* a run of spaces and tabs */                       \
+  X(WHITESPACE, "WHITESPACE")      /* spaces and tabs; a file's first run may open with a byte-order mark */ \
   X(LINE_BREAK, "LINE_BREAK")      /* LF or CR LF */                                    \
   X(COMMENT, "COMMENT")            /* "#" to the end of its line, without the line break */ \
   X(ERROR, "ERROR")                /* node: a top-level line the grammar cannot read */ \

@@ -28,7 +28,7 @@ std::optional<document::DocumentTable> merged_content(std::span<const CommentDir
   pools.reserve(directives.size());
   std::optional<document::DocumentTreeTable> merged;
   for (const CommentDirectiveText& directive : directives) {
-    const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content));
+    const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content, lexer::TextStart::Embedded));
     if (!parsed.errors.empty()) return std::nullopt;
     const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
     document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), kContentVersion, pool);

@@ -14,8 +14,8 @@ SyntaxElement Parsed::root() const {
   return tape.element(0);
 }
 
-Parsed parse(std::string_view text) {
-  lexer::Lexed lexed = lexer::lex(text);
+Parsed parse(std::string_view text, lexer::TextStart start) {
+  lexer::Lexed lexed = lexer::lex(text, start);
   Parser parser(text, lexed);
   parse_root(parser);
   SyntaxTape tape = parser.finish(text::LineIndex(text, std::move(lexed.line_starts)));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "varno-lexer/lexer.hpp"
 #include "varno-lexer/parse_error.hpp"
 #include "varno-parser/tape.hpp"
 
@@ -24,7 +25,8 @@ struct Parsed {
 
 // Never fails as a whole: wrong input gives INVALID_TOKEN and ERROR entries and
 // errors, and the tape's tokens always reproduce `text`. The tape views `text`,
-// which must outlive it and be shorter than 4 GiB.
-Parsed parse(std::string_view text);
+// which must outlive it and be shorter than 4 GiB. A file's leading byte-order
+// mark lies in the root's first WHITESPACE token.
+Parsed parse(std::string_view text, lexer::TextStart start = lexer::TextStart::File);
 
 }  // namespace varno::parser

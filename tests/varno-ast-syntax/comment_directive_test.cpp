@@ -75,6 +75,26 @@ TEST(DocumentDirective, OnlyTheGroupsAtTheHeadOfTheDocument) {
   EXPECT_EQ(leading[0].varno_directive()->content, "a");
 }
 
+// A byte-order mark opening the file is trivia: the head comments after it are
+// found as without it, with offsets counted in the marked text.
+TEST(DocumentDirective, FoundAfterALeadingByteOrderMark) {
+  const auto doc = parse_text("\xEF\xBB\xBF#:schema ./s.json\n#:varno a\n\nk = 1\n");
+  ChildIter comments(Root(doc.parsed));
+  std::vector<std::string> texts;
+  while (const auto comment = next_head_comment(comments)) texts.emplace_back(comment->source_text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"#:schema ./s.json", "#:varno a"}));
+  ChildIter directives(Root(doc.parsed));
+  const auto directive = next_document_comment_directive(directives);
+  ASSERT_TRUE(directive);
+  EXPECT_EQ(directive->content, "a");
+  EXPECT_EQ(directive->directive_span, (text::Span{22, 28}));
+
+  const auto above = parse_text("\xEF\xBB\xBF#:varno a\nk = 1\n");
+  const auto leading = Root(above.parsed).first_item_leading_comments();
+  ASSERT_EQ(leading.size(), 1u);
+  EXPECT_EQ(leading[0].varno_directive()->content, "a");
+}
+
 TEST(CommentView, ReadsItsOwnTextAndOffset) {
   const auto doc = parse_text("k = 1 # varno: x\n");
   const Comment comment(doc.tape(), doc.find_token(SyntaxKind::COMMENT));

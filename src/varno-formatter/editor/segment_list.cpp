@@ -6,6 +6,7 @@
 
 #include "platform/internal_error.hpp"
 #include "platform/unicode.hpp"
+#include "varno-lexer/lexer.hpp"
 
 namespace varno::editor {
 namespace {
@@ -29,8 +30,19 @@ SegmentList::SegmentList(std::string_view source) : source_(source) {
   tail_->prev = head_;
   tail_->label = kLabelEnd;
   prepended_last_ = head_;
-  Segment* whole = make(Kind::Source, {0, static_cast<std::uint32_t>(source.size())});
-  link_after(head_, whole);
+  // A byte-order mark opening the file must stay its first character: it is
+  // held as the first prepended text, which no change removes and after which
+  // the texts put at the start go.
+  std::uint32_t first = 0;
+  if (lexer::opens_with_byte_order_mark(source, lexer::TextStart::File)) {
+    Segment* mark = make(Kind::Inserted, {});
+    mark->text = lexer::kByteOrderMark;
+    link_after(head_, mark);
+    prepended_last_ = mark;
+    first = static_cast<std::uint32_t>(lexer::kByteOrderMark.size());
+  }
+  Segment* whole = make(Kind::Source, {first, static_cast<std::uint32_t>(source.size())});
+  link_after(prepended_last_, whole);
   add_source(whole);
 }
 

@@ -143,7 +143,7 @@ void format_trailing_comment(FormatContext& context, const ast::Comment& comment
 }
 
 std::string format_directive_content(FormatContext& context, std::string_view content) {
-  const parser::Parsed parsed = parser::parse(content);
+  const parser::Parsed parsed = parser::parse(content, lexer::TextStart::Embedded);
   if (!parsed.errors.empty()) return std::string(trim_toml_white_space(content));
   const ast::Root root(parsed);
   return context.lay_out_apart(ApartMode::DirectiveContent, [&] { format_root(context, root); });

@@ -2,8 +2,19 @@
 
 #include "varno-formatter/format/format_context.hpp"
 #include "varno-formatter/format/root.hpp"
+#include "varno-lexer/lexer.hpp"
 
 namespace varno::format {
+namespace {
+
+// The source opened with a byte-order mark that the lexer took as trivia: the
+// root's first child is the WHITESPACE run that holds it.
+bool opens_with_byte_order_mark(const parser::SyntaxTape& tape) {
+  return tape.size() > 1 && tape.kind(1) == lexer::SyntaxKind::WHITESPACE &&
+         tape.source().starts_with(lexer::kByteOrderMark);
+}
+
+}  // namespace
 
 std::string format_document(const ast::Root& root, const config::FormatRules& rules, text::TomlVersion version,
                             bool source_has_crlf) {
@@ -11,7 +22,14 @@ std::string format_document(const ast::Root& root, const config::FormatRules& ru
   const std::size_t source_size = root.tape().source().size();
   context.reserve_output(source_size + source_size / 8);
   format_root(context, root);
-  return context.finish();
+  std::string laid_out = context.finish();
+  // A byte-order mark that opened the source opens the output too; the layout
+  // itself never sees it, so no column or blank line depends on it.
+  if (!opens_with_byte_order_mark(root.tape())) return laid_out;
+  std::string marked;
+  marked.reserve(lexer::kByteOrderMark.size() + laid_out.size());
+  marked.append(lexer::kByteOrderMark).append(laid_out);
+  return marked;
 }
 
 }  // namespace varno::format

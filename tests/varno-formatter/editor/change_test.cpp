@@ -117,6 +117,16 @@ TEST(ApplyChanges, ManyChangesAtOnePlaceKeepTheirOrder) {
   EXPECT_EQ(apply_changes(source, std::move(changes)), expected);
 }
 
+// A byte-order mark opening the source stays first: texts put at the start go
+// after it, and removing the first line keeps it.
+TEST(ApplyChanges, LeadingByteOrderMarkStaysFirst) {
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ(apply(mark + "a = 1\n#:schema s\n", {Prepend{"#:schema s\n"}, Remove{{9, 20}}}),
+            mark + "#:schema s\na = 1\n");
+  EXPECT_EQ(apply(mark + "b\na\n", {Remove{{0, 5}}, Prepend{"x"}}), mark + "xa\n");
+  EXPECT_EQ(apply(mark, {Prepend{"x"}}), mark + "x");
+}
+
 // The change rules applied literally to a plain vector of pieces: each change
 // scans the whole list. The indexed list must spell the same text.
 class ReferenceSegments {
