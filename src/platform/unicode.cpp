@@ -57,6 +57,22 @@ std::string lossy_utf8(std::string_view bytes) {
   return text;
 }
 
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size()) {
+    const DecodedCharacter c = decode_utf8(text, first);
+    if (!c.well_formed || !is_white_space(c.code_point)) break;
+    first += c.length;
+  }
+  std::size_t last = first;
+  for (std::size_t at = first; at < text.size();) {  // forwards, reading characters whole
+    const DecodedCharacter c = decode_utf8(text, at);
+    at += c.length;
+    if (!c.well_formed || !is_white_space(c.code_point)) last = at;
+  }
+  return text.substr(first, last - first);
+}
+
 std::uint64_t GraphemeCounter::feed(std::string_view piece) {
   std::uint64_t clusters = 0;
   std::size_t offset = 0;

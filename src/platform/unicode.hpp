@@ -42,6 +42,9 @@ constexpr bool is_white_space(char32_t c) {
          c == 0x205F || c == 0x3000;
 }
 
+// The text without the White_Space characters at its start and end.
+std::string_view trim_white_space(std::string_view text);
+
 // Counts extended grapheme clusters (Unicode Standard Annex #29) of a text that
 // arrives in pieces. Feeding the pieces one after another gives the same total as
 // counting their concatenation at once, so a caller can count a growing line

@@ -11,22 +11,6 @@ constexpr std::string_view kSchemaMarker = "#:schema ";
 constexpr std::string_view kDocumentMarker = "#:varno ";
 constexpr std::string_view kValueMarker = "# varno: ";
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size()) {
-    const platform::DecodedCharacter c = platform::decode_utf8(text, first);
-    if (!c.well_formed || !platform::is_white_space(c.code_point)) break;
-    first += c.length;
-  }
-  std::size_t last = first;
-  for (std::size_t at = first; at < text.size();) {  // forwards, reading characters whole
-    const platform::DecodedCharacter c = platform::decode_utf8(text, at);
-    at += c.length;
-    if (!c.well_formed || !platform::is_white_space(c.code_point)) last = at;
-  }
-  return text.substr(first, last - first);
-}
-
 // Spaces and tabs only: trimming content that does not parse must not make it
 // parse (a form feed or a no-break space at its end is not TOML white space),
 // or the directive would mean something else once formatted again.
@@ -72,7 +56,7 @@ void format_comment(FormatContext& context, const ast::Comment& comment, bool co
   }
   if (text.starts_with(kSchemaMarker)) {
     context.write_str(kSchemaMarker);
-    context.write_str(trim_white_space(text.substr(kSchemaMarker.size())));
+    context.write_str(platform::trim_white_space(text.substr(kSchemaMarker.size())));
     return;
   }
   if (text.starts_with(kDocumentMarker)) {
