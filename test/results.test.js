@@ -95,3 +95,26 @@ test('a diagnostic on a CR LF line counts the same column at CR and at LF', () =
     assert.ok(range.end.line > range.start.line || range.end.column >= range.start.column);
   }
 });
+
+test('many diagnostics cross over whole: messages beyond the BMP, codes, levels and ranges', async () => {
+  // Each pair of lines repeats a key holding a character beyond U+FFFF (two
+  // UTF-16 units) and a combining sequence; two warnings of tables out of
+  // order come first.
+  const keys = Array.from({ length: 3000 }, (_, i) => `x${i}😀é`);
+  const source = keys.map((key) => `"${key}" = 1\n"${key}" = 2\n`).join('') + '[a.b]\n[c]\n[a.d]\n';
+  const expected = keys.map((key, i) => ({
+    level: 'error',
+    code: 'duplicate-key',
+    message: `duplicate key: ${key}`,
+    range: { start: { line: 2 * i + 1, column: 0 }, end: { line: 2 * i + 1, column: key.length + 1 } },
+    sourceFile: null,
+  }));
+  for (const result of [varno.lintSync(source, 'a.toml', defaults), await varno.lint(source, 'a.toml', defaults)]) {
+    const [first, second, ...rest] = result.diagnostics;
+    for (const warning of [first, second]) {
+      assert.deepEqual([warning.level, warning.code, warning.message],
+        ['warning', 'tables-out-of-order', 'defining tables out-of-order is discouraged']);
+    }
+    assert.deepEqual(rest, expected);
+  }
+});

@@ -50,14 +50,16 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Median seconds of one call, after a warm-up call.
+// Median CPU seconds of one call, after a warm-up call: CPU time, not wall
+// time, so that other work on a shared machine counts less.
 function secondsOf(rounds, call) {
   call();
   const times = [];
   for (let i = 0; i < rounds; i++) {
-    const start = process.hrtime.bigint();
+    const start = process.cpuUsage();
     call();
-    times.push(Number(process.hrtime.bigint() - start) / 1e9);
+    const used = process.cpuUsage(start);
+    times.push((used.user + used.system) / 1e6);
   }
   return median(times);
 }
@@ -79,7 +81,7 @@ function main() {
     execFileSync(referenceTool, ['write', dir]);
     const file = (name) => path.join(dir, name);
 
-    console.log(`module ${modulePath}; medians of ${rounds} calls; MB/s of input; peak = memory one call adds / input`);
+    console.log(`module ${modulePath}; medians of ${rounds} calls in CPU time; MB/s of input; peak = memory one call adds / input`);
     console.log('document              toml++ MB/s  lintSync MB/s (x)   formatSync MB/s (x)   peak toml++ lint format');
     for (const name of ['real-world-1mb.toml', 'lockfile-1mb.toml', 'generated-10mb.toml']) {
       const source = fs.readFileSync(file(name), 'utf8');

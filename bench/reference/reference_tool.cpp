@@ -1,8 +1,8 @@
 // The reference side of the Node benchmarks (bench/node/compare.js):
 //
 //   reference_tool write DIR         writes the benchmark documents into DIR
-//   reference_tool parse FILE ROUNDS prints the median seconds of one toml++
-//                                    parse of FILE and its peak bytes
+//   reference_tool parse FILE ROUNDS prints the median CPU seconds of one
+//                                    toml++ parse of FILE and its peak bytes
 //
 // The documents are the generated ones of the C++ benchmarks, so both sides
 // measure the same texts.
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -37,6 +37,12 @@ int write_documents(const std::string& directory) {
   return 0;
 }
 
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 int parse_rounds(const std::string& path, int rounds) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
@@ -45,9 +51,9 @@ int parse_rounds(const std::string& path, int rounds) {
   const std::uint64_t peak = varno::bench::peak_bytes_of([&] { toml::table table = toml::parse(text); });
   std::vector<double> seconds;
   for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpu_seconds();
     toml::table table = toml::parse(text);
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds.push_back(cpu_seconds() - start);
   }
   std::sort(seconds.begin(), seconds.end());
   std::cout << fmt::format("{{\"seconds\": {}, \"peak\": {}}}\n", seconds[seconds.size() / 2], peak);

@@ -19,26 +19,25 @@ config::ConfigSource library_source(ResolvedConfig resolved) {
 
 // The calling thread is the request's runtime: the library operation is one
 // plain call on it (no scheduler is kept per thread).
-platform::Expected<LintOutput, BindingError> run_lint_task(std::string_view source,
+platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
                                                            std::string_view path,
                                                            const std::optional<Options>& options) {
   auto resolved = resolve_binding_config(path, options);
   if (!resolved) return unexpected(std::move(resolved).error());
   auto linted =
-      lib::lint_document(library_source(std::move(*resolved)), std::string(source), std::string(path));
+      lib::lint_document(library_source(std::move(*resolved)), std::move(source), std::string(path));
   if (!linted) return unexpected(generic_failure(std::move(linted).error().message));
-  return LintOutput{diagnostics_to_output(std::move(*linted))};
+  return LintOutput{pack_diagnostics(*linted)};
 }
 
 platform::Expected<FormatOutput, BindingError> run_format_task(
-    std::string_view source, std::string_view path, const std::optional<Options>& options) {
+    std::string source, std::string_view path, const std::optional<Options>& options) {
   auto resolved = resolve_binding_config(path, options);
   if (!resolved) return unexpected(std::move(resolved).error());
-  auto formatted = lib::format_document(library_source(std::move(*resolved)), std::string(source),
+  auto formatted = lib::format_document(library_source(std::move(*resolved)), std::move(source),
                                         std::string(path));
   if (!formatted) return unexpected(generic_failure(std::move(formatted).error().message));
-  return FormatOutput{diagnostics_to_output(std::move(formatted->diagnostics)),
-                      std::move(formatted->formatted)};
+  return FormatOutput{pack_diagnostics(formatted->diagnostics), std::move(formatted->formatted)};
 }
 
 }  // namespace varno::binding

@@ -6,6 +6,7 @@
 // JavaScript thread (lintSync, formatSync) and on pool threads (lint, format).
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "binding/binding_error.hpp"
@@ -15,11 +16,12 @@
 
 namespace varno::binding {
 
-platform::Expected<LintOutput, BindingError> run_lint_task(std::string_view source,
+// The source is taken over: the operation holds the only copy of the text.
+platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
                                                            std::string_view path,
                                                            const std::optional<Options>& options);
 
 platform::Expected<FormatOutput, BindingError> run_format_task(
-    std::string_view source, std::string_view path, const std::optional<Options>& options);
+    std::string source, std::string_view path, const std::optional<Options>& options);
 
 }  // namespace varno::binding

@@ -18,8 +18,8 @@ namespace {
 
 struct LintRequest {
   using Output = LintOutput;
-  static platform::Expected<Output, BindingError> run(const CallArguments& arguments) {
-    return run_lint_task(arguments.source, arguments.path, arguments.options);
+  static platform::Expected<Output, BindingError> run(CallArguments& arguments) {
+    return run_lint_task(std::move(arguments.source), arguments.path, arguments.options);
   }
   static HostResult<napi_value> to_host(napi_env env, const Output& output) {
     return lint_result_to_host(env, output);
@@ -28,8 +28,8 @@ struct LintRequest {
 
 struct FormatRequest {
   using Output = FormatOutput;
-  static platform::Expected<Output, BindingError> run(const CallArguments& arguments) {
-    return run_format_task(arguments.source, arguments.path, arguments.options);
+  static platform::Expected<Output, BindingError> run(CallArguments& arguments) {
+    return run_format_task(std::move(arguments.source), arguments.path, arguments.options);
   }
   static HostResult<napi_value> to_host(napi_env env, const Output& output) {
     return format_result_to_host(env, output);

@@ -1,27 +1,25 @@
 #pragma once
-// Building the result objects: `LintResult` {diagnostics} and `FormatResult`
-// {diagnostics, formatted}. Properties are plain data properties (writable,
-// enumerable, configurable) and always defined in the same order.
+// The raw results the native functions return, which index.js turns into
+// `LintResult` {diagnostics} and `FormatResult` {diagnostics, formatted}:
+//
+// - packed diagnostics: [numbers, messages, strings], where `numbers` is a
+//   Uint32Array of kDiagnosticFields numbers per diagnostic (js_diagnostic.hpp),
+//   `messages` an array of strings holding the messages one after another, and
+//   `strings` an array of the codes, source files and messages held apart;
+// - lint: null when there is no diagnostic, else the packed diagnostics;
+// - format: the formatted text alone when there is no diagnostic, else the
+//   packed diagnostics with the formatted text, when there is one, as a fourth
+//   element.
 
 #include <node_api.h>
-
-#include <cstdint>
-#include <vector>
 
 #include "binding/host_value.hpp"
 #include "binding/js_diagnostic.hpp"
 
 namespace varno::binding {
 
-// {line, column}
-HostResult<napi_value> position_to_host(napi_env env, std::uint32_t line, std::uint32_t column);
-
-// An array of {level, code, message, range: {start, end}, sourceFile}.
-HostResult<napi_value> diagnostics_to_host(napi_env env, const std::vector<JsDiagnostic>& list);
-
 HostResult<napi_value> lint_result_to_host(napi_env env, const LintOutput& output);
 
-// `formatted` exists only when the output holds a text.
 HostResult<napi_value> format_result_to_host(napi_env env, const FormatOutput& output);
 
 }  // namespace varno::binding

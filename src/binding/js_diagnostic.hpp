@@ -1,6 +1,9 @@
 #pragma once
-// The diagnostics and outputs of the compute tasks, in the shape of the host
-// objects that the binding builds from them.
+// The diagnostics and outputs of the compute tasks, packed for the host. Making
+// one object and property at a time through Node-API costs more than a whole
+// lint of a document with many findings, so the diagnostics cross the boundary
+// as one array of numbers and one string of messages, and index.js builds the
+// `Diagnostic` objects from them with plain object literals.
 
 #include <cstdint>
 #include <optional>
@@ -11,30 +14,51 @@
 
 namespace varno::binding {
 
-struct JsDiagnostic {
-  std::string level;  // "error" or "warning"
-  std::string code;
-  std::string message;
-  std::optional<std::string> source_file;  // valid UTF-8
-  std::uint32_t start_line = 0;
-  std::uint32_t start_column = 0;
-  std::uint32_t end_line = 0;
-  std::uint32_t end_column = 0;
+// The numbers of one diagnostic, in this order (index.js reads the same).
+enum DiagnosticField : std::uint32_t {
+  kLevelField,         // 1 for "error", 0 for "warning"
+  kCodeField,          // index of the code in `strings`
+  kMessageField,       // where the message ends in its piece of `messages`, in
+                       // UTF-16 code units (an end below the one before starts
+                       // the next piece); with kOwnString set, the index of the
+                       // message in `strings` instead
+  kStartLineField,
+  kStartColumnField,
+  kEndLineField,
+  kEndColumnField,
+  kSourceFileField,    // 0 for null, else 1 + the index of the path in `strings`
+  kDiagnosticFields,
+};
 
-  friend bool operator==(const JsDiagnostic&, const JsDiagnostic&) = default;
+// Set in kMessageField for a message that is not valid UTF-8 (the host converts
+// it alone, replacing ill-formed bytes as it does for any string) or longer than
+// half a piece.
+inline constexpr std::uint32_t kOwnString = 0x80000000u;
+
+// The UTF-16 length of one piece of `messages`: well below the longest string a
+// host can hold.
+inline constexpr std::uint32_t kMessagePieceUnits = 1u << 28;
+
+struct PackedDiagnostics {
+  std::vector<std::uint32_t> numbers;  // kDiagnosticFields per diagnostic
+  std::vector<std::string> messages;   // the valid UTF-8 messages, one after another
+  std::vector<std::string> strings;    // codes (each once), source files, other messages
+
+  std::size_t size() const { return numbers.size() / kDiagnosticFields; }
+  bool empty() const { return numbers.empty(); }
 };
 
 struct LintOutput {
-  std::vector<JsDiagnostic> diagnostics;
+  PackedDiagnostics diagnostics;
 };
 
 struct FormatOutput {
-  std::vector<JsDiagnostic> diagnostics;
+  PackedDiagnostics diagnostics;
   std::optional<std::string> formatted;  // absent when no text was produced
 };
 
-// "error" for an error, "warning" otherwise; a source file that is not valid
-// UTF-8 has each ill-formed sequence replaced by U+FFFD.
-std::vector<JsDiagnostic> diagnostics_to_output(std::vector<lib::PositionedDiagnostic> diagnostics);
+// A source file that is not valid UTF-8 has each ill-formed sequence replaced by
+// U+FFFD.
+PackedDiagnostics pack_diagnostics(const std::vector<lib::PositionedDiagnostic>& diagnostics);
 
 }  // namespace varno::binding

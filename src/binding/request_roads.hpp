@@ -44,8 +44,9 @@ auto guarded(Step&& step) -> decltype(step()) {
   }
 }
 
-// A request kind: `Output`, `run` (the compute task) and `to_host` (the result
-// object).
+// A request kind: `Output`, `run` (the compute task, which may take the
+// arguments' texts over) and `to_host` (the raw result that index.js turns into
+// the result object).
 template <class Request>
 napi_value run_sync(napi_env env, napi_callback_info info) {
   auto result = guarded([&]() -> HostResult<napi_value> {

@@ -12,12 +12,37 @@ Options with_config(ConfigOption config) { return Options{std::move(config), std
 TEST(ComputeTask, LintOutputRecords) {
   auto linted = run_lint_task("a = 1\na = 2\n", "a.toml", with_config(false));
   ASSERT_TRUE(linted) << linted.error().message;
-  ASSERT_EQ(linted->diagnostics.size(), 1u);
-  EXPECT_EQ(linted->diagnostics[0],
-            (JsDiagnostic{"error", "duplicate-key", "duplicate key: a", std::nullopt, 1, 0, 1, 1}));
+  const PackedDiagnostics& packed = linted->diagnostics;
+  ASSERT_EQ(packed.size(), 1u);
+  EXPECT_EQ(packed.numbers, (std::vector<std::uint32_t>{1, 0, 16, 1, 0, 1, 1, 0}));
+  EXPECT_EQ(packed.messages, std::vector<std::string>{"duplicate key: a"});
+  EXPECT_EQ(packed.strings, std::vector<std::string>{"duplicate-key"});
   auto clean = run_lint_task("a = 1\n", "a.toml", std::nullopt);
   ASSERT_TRUE(clean) << clean.error().message;
   EXPECT_TRUE(clean->diagnostics.empty());
+}
+
+// Codes go into the strings once; message ends count UTF-16 code units (two
+// for a character beyond U+FFFF); a message that is not valid UTF-8 and every
+// source file are strings of their own.
+TEST(ComputeTask, DiagnosticsArePacked) {
+  using document::DiagnosticLevel;
+  const std::vector<lib::PositionedDiagnostic> diagnostics{
+      {"duplicate-key", "key: \xE6\x97\xA5", std::nullopt, {0, 1}, {0, 2}, DiagnosticLevel::Error},
+      {"tables-out-of-order", "\xF0\x9F\x98\x80!", std::string("a\xFF.toml"), {3, 0}, {4, 5},
+       DiagnosticLevel::Warning},
+      {"duplicate-key", "bad \xC3", std::nullopt, {5, 0}, {5, 1}, DiagnosticLevel::Error},
+      {"duplicate-key", "", std::nullopt, {6, 0}, {6, 0}, DiagnosticLevel::Error},
+  };
+  const PackedDiagnostics packed = pack_diagnostics(diagnostics);
+  EXPECT_EQ(packed.strings, (std::vector<std::string>{"duplicate-key", "a\xEF\xBF\xBD.toml",
+                                                      "tables-out-of-order", "bad \xC3"}));
+  EXPECT_EQ(packed.messages, std::vector<std::string>{"key: \xE6\x97\xA5\xF0\x9F\x98\x80!"});
+  EXPECT_EQ(packed.numbers, (std::vector<std::uint32_t>{
+                                1, 0, 6, 0, 1, 0, 2, 0,                //
+                                0, 2, 9, 3, 0, 4, 5, 2,                //
+                                1, 0, kOwnString | 3, 5, 0, 5, 1, 0,  //
+                                1, 0, 9, 6, 0, 6, 0, 0}));
 }
 
 TEST(ComputeTask, FormatOfSourceWithParseErrorsIsNoFailure) {
@@ -25,7 +50,7 @@ TEST(ComputeTask, FormatOfSourceWithParseErrorsIsNoFailure) {
   ASSERT_TRUE(formatted) << formatted.error().message;
   EXPECT_EQ(formatted->formatted, std::nullopt);
   ASSERT_FALSE(formatted->diagnostics.empty());
-  EXPECT_EQ(formatted->diagnostics[0].level, "error");
+  EXPECT_EQ(formatted->diagnostics.numbers[kLevelField], 1u);  // an error
 }
 
 TEST(ComputeTask, FormattingSwitchedOffGivesTheSourceBack) {
