@@ -8,11 +8,31 @@
 
 namespace varno::schema_store {
 
-// One per text, in the order the build passes the files (CMakeLists.txt).
+// One per text, in the order the build passes the files (CMakeLists.txt). The
+// directive texts are those varno-schema-texts writes, in its order.
 enum class EmbeddedText : std::size_t {
   Catalog,
   CargoManifest,
   PythonProject,
+  DocumentDirective,
+  GroupBoundaryDirective,
+  KeyDirective,
+  KeyTableDirective,
+  KeyArrayOfTableDirective,
+  RootTableDirective,
+  ParentTableDirective,
+  TableDirective,
+  ArrayOfTableDirective,
+  ArrayDirective,
+  KeyArrayDirective,
+  ScalarDirective,
+  KeyScalarDirective,
+  StringDirective,
+  KeyStringDirective,
+  FloatDirective,
+  KeyFloatDirective,
+  IntegerDirective,
+  KeyIntegerDirective,
   Count,
 };
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/builtin_hosts.hpp"
+#include "varno-json/json_parser.hpp"
 
 namespace varno::schema_store {
 namespace {
@@ -44,6 +48,84 @@ TEST(EmbeddedSources, EveryAddressFindsItsText) {
   }
 }
 
+// The directive texts by path: which rule keys each holds and which it lacks,
+// enough to tell every text from the others.
+TEST(EmbeddedSources, DirectiveTextsByPath) {
+  const std::string host = "varno://" + std::string(platform::kDirectiveSchemaHost);
+  const struct {
+    const char* path;
+    const char* shares_with;  // the first path of the same text, or null
+    std::vector<std::string> keys;
+    std::vector<std::string> not_keys;
+  } cases[] = {
+      {"/varno-document-directive.json", nullptr, {"VarnoDocumentDirectiveContent", "toml-version"},
+       {"rules"}},
+      {"/varno-group-boundary-directive.json", nullptr, {"GroupBoundaryLintRules"}, {"key-empty"}},
+      {"/varno-key-directive.json", nullptr,
+       {"EmptyFormatRules", "WithCommonExtensibleLintRules", "key-pattern", "enumerate"},
+       {"table-max-keys", "table-keys-order"}},
+      {"/varno-key-table-directive.json", nullptr,
+       {"WithKeyLintRules", "table-keys-order", "key-empty", "table-key-required"},
+       {"array-max-values", "tables-out-of-order"}},
+      {"/varno-key-inline-table-directive.json", "/varno-key-table-directive.json", {}, {}},
+      {"/varno-key-array-of-table-directive.json", nullptr,
+       {"array-unique-values", "key-empty", "table-keys-order"}, {"array-values-order"}},
+      {"/varno-root-table-directive.json", nullptr, {"tables-out-of-order", "table-keys-order"},
+       {"key-empty"}},
+      {"/varno-parent-table-directive.json", nullptr,
+       {"WithCommonExtensibleLintRules", "table-max-keys"}, {"key-empty", "tables-out-of-order"}},
+      {"/varno-table-directive.json", nullptr, {"WithCommonLintRules", "table-min-keys"},
+       {"key-empty", "tables-out-of-order", "WithCommonExtensibleLintRules"}},
+      {"/varno-inline-table-directive.json", "/varno-table-directive.json", {}, {}},
+      {"/varno-array-of-table-directive.json", nullptr, {"array-min-values", "table-keys-order"},
+       {"key-empty"}},
+      {"/varno-array-directive.json", nullptr, {"array-values-order", "array-max-values"},
+       {"table-max-keys"}},
+      {"/varno-key-array-directive.json", nullptr,
+       {"WithKeyTableLintRules", "array-values-order", "key-empty", "table-max-keys"}, {}},
+      {"/varno-boolean-directive.json", nullptr, {"type-mismatch"},
+       {"key-empty", "string-pattern", "SortOptions"}},
+      {"/varno-local-date-directive.json", "/varno-boolean-directive.json", {}, {}},
+      {"/varno-local-time-directive.json", "/varno-boolean-directive.json", {}, {}},
+      {"/varno-local-date-time-directive.json", "/varno-boolean-directive.json", {}, {}},
+      {"/varno-offset-date-time-directive.json", "/varno-boolean-directive.json", {}, {}},
+      {"/varno-key-boolean-directive.json", nullptr, {"key-empty", "table-key-required"},
+       {"string-pattern"}},
+      {"/varno-key-local-date-directive.json", "/varno-key-boolean-directive.json", {}, {}},
+      {"/varno-key-local-time-directive.json", "/varno-key-boolean-directive.json", {}, {}},
+      {"/varno-key-local-date-time-directive.json", "/varno-key-boolean-directive.json", {}, {}},
+      {"/varno-key-offset-date-time-directive.json", "/varno-key-boolean-directive.json", {}, {}},
+      {"/varno-string-directive.json", nullptr, {"string-pattern", "string-format"}, {"key-empty"}},
+      {"/varno-key-string-directive.json", nullptr, {"string-pattern", "key-empty"}, {}},
+      {"/varno-float-directive.json", nullptr, {"float-multiple-of"}, {"integer-maximum"}},
+      {"/varno-key-float-directive.json", nullptr, {"float-multiple-of", "key-pattern"}, {}},
+      {"/varno-integer-directive.json", nullptr, {"integer-multiple-of"}, {"float-maximum"}},
+      {"/varno-key-integer-directive.json", nullptr, {"integer-multiple-of", "key-pattern"}, {}},
+  };
+  std::vector<const char*> distinct;
+  for (const auto& c : cases) {
+    const auto text = lookup(host + c.path);
+    ASSERT_TRUE(text) << c.path;
+    if (c.shares_with != nullptr) {
+      EXPECT_EQ(text->data(), lookup(host + c.shares_with)->data()) << c.path;
+      continue;
+    }
+    for (const char* other : distinct) EXPECT_NE(text->data(), lookup(host + other)->data()) << c.path;
+    distinct.push_back(c.path);
+    EXPECT_TRUE(json::parse_json(*text)) << c.path;
+    for (const auto& key : c.keys) {
+      EXPECT_NE(text->find('"' + key + '"'), std::string_view::npos) << c.path << " " << key;
+    }
+    for (const auto& key : c.not_keys) {
+      EXPECT_EQ(text->find('"' + key + '"'), std::string_view::npos) << c.path << " " << key;
+    }
+  }
+  EXPECT_EQ(distinct.size(), 19u);
+  // The document directive names itself by its address.
+  const auto document = lookup(host + "/varno-document-directive.json");
+  EXPECT_NE(document->find('"' + host + "/varno-document-directive.json\""), std::string_view::npos);
+}
+
 TEST(EmbeddedSources, MissesAreExact) {
   for (const char* uri : {
            "varno://www.schemastore.org/json/catalog.json",  // a host-less path under a host
@@ -54,6 +136,9 @@ TEST(EmbeddedSources, MissesAreExact) {
            "varno://schemastore.org/api/json/catalog.json",
            "https://www.schemastore.org/api/json/catalog.json",
            "file:///json/catalog.json",
+           "varno://directives.varno.invalid/varno.json",
+           "varno://directives.varno.invalid/varno-key-directive.json/",
+           "varno://www.schemastore.org/varno-key-directive.json",
        }) {
     EXPECT_FALSE(lookup(uri)) << uri;
   }
