@@ -5,6 +5,7 @@
 // Texts handed to the library are UTF-8, but nothing here may crash on bytes that
 // are not: an ill-formed sequence reads as one U+FFFD character one byte long.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ void append_utf8(std::string& out, char32_t code_point);
 
 // True for bytes 0x80 to 0xBF, which never start a character.
 constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The number of code points of a UTF-8 text: its bytes that start a character.
+constexpr std::size_t count_code_points(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text) count += !is_utf8_continuation(static_cast<unsigned char>(byte));
+  return count;
+}
 
 // The Unicode White_Space property.
 constexpr bool is_white_space(char32_t c) {
