@@ -1,0 +1,175 @@
+#pragma once
+// What every validation answers: success, or a failure with its diagnostics,
+// plus which keys and items it evaluated (for `unevaluatedProperties` and
+// `unevaluatedItems`) and a score that measures how close the value came to
+// its schema. When every candidate of an `anyOf` or `oneOf` fails, the scores
+// decide whose diagnostics the user sees (`keep_better_failure`).
+//
+// The score's counters and sets are known by other names where the value
+// checks describe them; they are the same things:
+//   value_checks / value_check_matches                literal_check_count / literal_match_count
+//   single_value_checks / single_value_check_matches  single_literal_check_count / single_literal_match_count
+//   type_checks / type_check_matches                  type_check_count / type_match_count
+//   MemberSet::ConstMatched                           single_literal_keys
+//   MemberSet::Valid                                  valid_property_keys
+//   MemberSet::Evaluated                              property_keys
+//   MemberSet::PresentRequired                        required_keys
+//   MemberSet::ValidAdditional                        valid_extra_keys
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <tsl/ordered_set.h>
+
+#include "varno-document/diagnostic.hpp"
+#include "varno-validator/validate/validation_error.hpp"
+
+namespace varno::validate {
+
+struct AccessorPathHash {
+  std::size_t operator()(const AccessorPath& path) const noexcept;
+};
+
+// A set that keeps its elements in the order they were first inserted.
+template <class T, class Hash = std::hash<T>>
+using InsertionOrderedSet = tsl::ordered_set<T, Hash, std::equal_to<T>, std::allocator<T>, std::vector<T>>;
+
+using AccessorPathSet = InsertionOrderedSet<AccessorPath, AccessorPathHash>;
+
+// The five sets of member paths that a table or array validation fills.
+enum class MemberSet : std::uint8_t {
+  // Members counted in Evaluated that had single-value checks (`const`, a
+  // one-value `enum`) and passed every one; a table member only when its own
+  // validation found no error.
+  ConstMatched,
+  // Members validated as for Evaluated without failing with an error.
+  Valid,
+  // Members validated against a schema of their own: a `properties` entry or
+  // a matching `patternProperties` pattern; an array item's `prefixItems`.
+  Evaluated,
+  // Keys named by `required` that the table holds.
+  PresentRequired,
+  // Members validated without an error against the schema for all further
+  // members: `additionalProperties`; an array's `additionalItems` or `items`.
+  ValidAdditional,
+};
+inline constexpr std::size_t kMemberSetCount = 5;
+
+// The member sets of a score. Most scores never hold a path, so the sets are
+// made only on the first insertion.
+class MemberSets {
+ public:
+  MemberSets() = default;
+  MemberSets(const MemberSets& other);
+  MemberSets& operator=(const MemberSets& other);
+  MemberSets(MemberSets&&) noexcept = default;
+  MemberSets& operator=(MemberSets&&) noexcept = default;
+
+  void insert(MemberSet set, AccessorPath path);
+  const AccessorPathSet& of(MemberSet set) const;
+  std::size_t size(MemberSet set) const { return of(set).size(); }
+  bool empty() const;
+  // Adds every path of `other` to the same set here: the union, these paths
+  // first, then the other's new ones in their order.
+  void unite(const MemberSets& other);
+  void unite(MemberSets&& other);
+
+ private:
+  std::unique_ptr<std::array<AccessorPathSet, kMemberSetCount>> sets_;
+};
+
+struct EvaluationScore {
+  MemberSets members;
+  // Each `const` and each `enum` check counts one, and one match when passed.
+  std::uint32_t value_checks = 0;
+  std::uint32_t value_check_matches = 0;
+  // The same for `const` and for an `enum` of exactly one value.
+  std::uint32_t single_value_checks = 0;
+  std::uint32_t single_value_check_matches = 0;
+  // A type mismatch counts one check; a combinator candidate with an explicit
+  // `type` counts one check, and one match when its kind admitted the value.
+  std::uint32_t type_checks = 0;
+  std::uint32_t type_check_matches = 0;
+
+  bool all_value_checks_matched() const { return value_checks != 0 && value_checks == value_check_matches; }
+  bool all_type_checks_matched() const { return type_checks != 0 && type_checks == type_check_matches; }
+  // No counter above zero and no path in any set.
+  bool empty() const;
+
+  // Sums the counters and unites the sets.
+  void merge(EvaluationScore&& other);
+  // Unites the sets only; the counters stay. Used to take in a member's result.
+  void merge_paths(const EvaluationScore& other);
+};
+
+struct EvaluationState {
+  InsertionOrderedSet<std::string> evaluated_keys;
+  InsertionOrderedSet<std::size_t> evaluated_indices;
+  EvaluationScore score;
+
+  // The union of keys and of indices (these first, in order, then the other's
+  // new ones), and the scores merged.
+  void merge(EvaluationState&& other);
+};
+
+struct ValidationFailure {
+  EvaluationState state;
+  std::vector<document::Diagnostic> diagnostics;  // in the order found
+  EvaluationScore score;
+  // The value does not satisfy the schema: a finding at level Error, or a
+  // check that failed though its finding was switched off. Clear when the
+  // failure holds only warnings.
+  bool has_error = false;
+};
+
+class ValidationResult {
+ public:
+  // A success with a new empty state.
+  ValidationResult() = default;
+  ValidationResult(EvaluationState state) : value_(std::move(state)) {}
+  ValidationResult(ValidationFailure failure) : value_(std::move(failure)) {}
+
+  bool is_success() const { return value_.index() == 0; }
+  // Success, or a failure holding only warnings: what the combinators, `if`,
+  // `not` and `contains` count as the value satisfying the schema.
+  bool matches() const { return is_success() || !failure().has_error; }
+
+  EvaluationState& state() { return is_success() ? std::get<0>(value_) : std::get<1>(value_).state; }
+  const EvaluationState& state() const { return is_success() ? std::get<0>(value_) : std::get<1>(value_).state; }
+  // For a success the score inside its state; for a failure the score it carries.
+  const EvaluationScore& score() const { return is_success() ? std::get<0>(value_).score : failure().score; }
+
+  // Only on a failure.
+  ValidationFailure& failure() { return std::get<1>(value_); }
+  const ValidationFailure& failure() const { return std::get<1>(value_); }
+
+ private:
+  std::variant<EvaluationState, ValidationFailure> value_;
+};
+
+// Keeps in `best` whichever of the two failures is the better guess at what
+// the user meant; on a tie the two are merged into `best`. A blank `best` (no
+// error, no diagnostics, an empty score) always gives way to `candidate`.
+void keep_better_failure(ValidationFailure& best, ValidationFailure candidate);
+
+// Folds the result of a `then` or `else` branch into that of its `if`.
+ValidationResult merge_validation_result_into(ValidationResult condition, ValidationResult branch);
+
+// Puts `diagnostics` in front of the result's own; a success with any becomes
+// a failure without an error.
+ValidationResult failure_from_diagnostics(ValidationResult result, std::vector<document::Diagnostic> diagnostics);
+
+// Combines two results of checks on the same value.
+ValidationResult merge_validation_results(ValidationResult first, ValidationResult second);
+
+// The diagnostics of the candidates of a combinator, one list per candidate:
+// all of them in order, except that an "unused-noqa" finding stays (once)
+// only when every candidate reported it with the same message and range.
+std::vector<document::Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<document::Diagnostic>> lists);
+
+}  // namespace varno::validate
