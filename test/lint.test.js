@@ -44,12 +44,13 @@ test('the seven lint codes with their messages, ranges and levels, in walk order
     '',
   ].join('\n');
   assert.deepEqual(lint(source), [
-    // The root's dotted keys (each whole key-value, from the line break before
-    // it), tables out of order, the root's trailing commas.
+    // The root's dotted keys (each key-value from its key to the end of its
+    // value), tables out of order (from "[" to the end of the table's last
+    // line), the root's trailing commas.
     finding('warning', 'dotted-keys-out-of-order', DOTTED, at(0, 0), at(0, 7)),
-    finding('warning', 'dotted-keys-out-of-order', DOTTED, at(1, 9), at(2, 7)),
-    finding('warning', 'tables-out-of-order', TABLES, at(6, 0), at(7, 0)),
-    finding('warning', 'tables-out-of-order', TABLES, at(8, 0), at(9, 0)),
+    finding('warning', 'dotted-keys-out-of-order', DOTTED, at(2, 0), at(2, 7)),
+    finding('warning', 'tables-out-of-order', TABLES, at(6, 0), at(6, 3)),
+    finding('warning', 'tables-out-of-order', TABLES, at(8, 0), at(8, 5)),
     finding('error', 'forbidden-key-value-trailing-comma', 'trailing comma after key-value is not allowed',
       at(2, 7), at(2, 8)),
     // Then each root value: an empty range right after the element that needs a comma.

@@ -1,6 +1,7 @@
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-ast-syntax/header_index.hpp"
 #include "varno-document-tree-syntax/support.hpp"
 #include "varno-document-tree-syntax/value.hpp"
@@ -45,7 +46,7 @@ struct KeyValueEntry {
 };
 
 KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
-  KeyValueParts parts{node.span(), {}, {}, std::nullopt};
+  KeyValueParts parts{ast::finding_range(context.tape, node.index()), {}, {}, std::nullopt};
   take_leading_comments(node, parts.leading, errors);
   const auto keys = node.keys();
   if (!keys) {
@@ -170,14 +171,13 @@ template <class Header>
 DocumentTreeTable header_into_document_tree(const BuildContext& context, const Header& node, Errors& errors) {
   constexpr bool kArrayOfTables = std::is_same_v<Header, ast::ArrayOfTable>;
   const SyntaxTape& tape = context.tape;
-  const text::Span node_span = node.span();
+  // From the "[" (or "[[") on: the comment lines above the header and the
+  // line breaks that end the body are not shown.
+  const text::Span node_span = ast::finding_range(tape, node.index(), ast::TrailingComment::Included);
 
   DocumentTreeTable table;
   table.kind = TableKind::Table;
-  table.range = node_span;
-  const auto open = child_of_kind(
-      tape, node.index(), kArrayOfTables ? SyntaxKind::DOUBLE_BRACKET_START : SyntaxKind::BRACKET_START);
-  table.symbol_range = {open ? tape.entry(*open).start : node_span.start, node_span.end};
+  table.range = table.symbol_range = node_span;
 
   // The comment lines above the header and the comment trailing it; then the
   // comment groups that open the body.

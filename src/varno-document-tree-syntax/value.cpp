@@ -2,6 +2,7 @@
 
 #include "platform/internal_error.hpp"
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document-tree-syntax/scalar_value.hpp"
 #include "varno-document-tree-syntax/support.hpp"
@@ -24,7 +25,7 @@ ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node,
   const SyntaxTape& tape = context.tape;
   const std::string_view text = tape.source_text(token);
   const text::Span token_span = tape.entry(token).span();
-  const text::Span node_span = tape.entry(node).span();
+  const text::Span node_span = ast::finding_range(tape, node);
   const auto string = [&](StringKind kind) {
     return string_value(context.pool.token_text(tape, token), kind, token_span, node_span);
   };
@@ -93,8 +94,9 @@ template <class Container>
 
   const auto token = own_token(context.tape, value.index());
   if (!token) {
-    errors.push_back(DocumentTreeError::incomplete_node(value.span()));
-    return document::TreeIncomplete{value.span()};
+    const text::Span shown = ast::finding_range(context.tape, value.index());
+    errors.push_back(DocumentTreeError::incomplete_node(shown));
+    return document::TreeIncomplete{shown};
   }
   ScalarConversion converted = convert_scalar(context, value.index(), *token);
   if (converted.error) {
@@ -158,7 +160,7 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   const SyntaxTape& tape = context.tape;
   DocumentTreeArray array;
   array.kind = document::ArrayKind::Array;
-  array.range = node.span();
+  array.range = ast::finding_range(tape, node.index());
   const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
   array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.entry(*close).end} : array.range;
@@ -194,7 +196,7 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
 DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, const ast::InlineTable& node,
                                                   Errors& errors) {
   const SyntaxTape& tape = context.tape;
-  const text::Span node_span = node.span();
+  const text::Span node_span = ast::finding_range(tape, node.index());
   const std::uint32_t end = node.entry().subtree_end;
   const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACE_START);
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACE_END);

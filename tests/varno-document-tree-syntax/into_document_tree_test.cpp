@@ -106,7 +106,7 @@ TEST(IntoDocumentTree, IncompleteNodes) {
   // A header without keys contributes its error and nothing of its body.
   const auto header = build("[]\nx = 1\n", TomlVersion::V1_0_0);
   EXPECT_EQ(header.error_codes(), std::vector<std::string>{"incomplete-node"});
-  EXPECT_EQ(header.tree.errors[0].range, (Span{0, 9}));  // the TABLE node
+  EXPECT_EQ(header.tree.errors[0].range, (Span{0, 8}));  // "[" to the end of the body
   EXPECT_TRUE(header.tree.root->entries.empty());
 }
 
@@ -221,6 +221,37 @@ TEST(IntoDocumentTree, ConflictsReportTheLaterDefinition) {
   ASSERT_EQ(arrays.error_codes(), std::vector<std::string>{"duplicate-key"});
   EXPECT_EQ(arrays.tree.errors[0].range, span_of(array_text, "a", 1));
   EXPECT_EQ(document::document_tree_error_message(arrays.tree.errors[0]), "duplicate key: a");
+}
+
+// The ranges errors carry cover the key-value, header or value itself: never
+// the line break and comment lines above it, the comment after a value or the
+// line breaks that end a body, which their syntax nodes also hold.
+TEST(IntoDocumentTree, ErrorRangesCoverTheItemItself) {
+  const struct {
+    std::string text;
+    std::string code;
+    std::string covered;
+    std::string first_covered;  // the receiving definition of a conflict
+  } cases[] = {
+      {"a = { b = 1 }\n# c\na.c = 2 # t\n", "conflict-table", "a.c = 2", "{ b = 1 }"},
+      {"a = { b = 1 }\n[x]\n", "", "", ""},  // a control: no error
+      {"# c\n[t] # t\nx = 1\n\n# c\n[t]\ny = [\n  1,\n] # y\n\n", "conflict-table", "[t]\ny = [\n  1,\n] # y",
+       "[t] # t\nx = 1"},
+      {"x = 1\n# c\na.b = 1 # t\n[a]\n", "conflict-table", "[a]", "a.b = 1"},
+      {"a = [\n  # c\n  99999999999999999999 # big\n]\n", "parse-int-error", "99999999999999999999", ""},
+      {"a = 1\n# c\nb = \"\\e\" # t\n", "parse-string-error", "\"\\e\"", ""},
+  };
+  for (const auto& c : cases) {
+    const auto built = build(c.text, TomlVersion::V1_0_0);
+    if (c.code.empty()) {
+      EXPECT_TRUE(built.tree.errors.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(built.error_codes(), std::vector<std::string>{c.code}) << c.text;
+    const auto& error = built.tree.errors[0];
+    EXPECT_EQ(error.range, span_of(c.text, c.covered)) << c.text;
+    if (!c.first_covered.empty()) EXPECT_EQ(error.first_range, span_of(c.text, c.first_covered)) << c.text;
+  }
 }
 
 TEST(IntoDocumentTree, UndecodableKeyKeepsItsRawText) {

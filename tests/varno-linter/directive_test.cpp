@@ -29,7 +29,7 @@ std::string two_tables(std::string_view layout) {
 
 TEST(LintDirectives, AboveOnAndBelowAHeaderSilenceOnlyItsTable) {
   const std::vector<std::string> only_u = {"dotted-keys-out-of-order warning `a.x = 1`",
-                                           "dotted-keys-out-of-order warning `\na.y = 3`"};
+                                           "dotted-keys-out-of-order warning `a.y = 3`"};
   const std::string_view layouts[] = {
       "{d}\n[t]\na.x = 1\nb = 2\na.y = 3\n",
       "[t] {d}\na.x = 1\nb = 2\na.y = 3\n",
@@ -147,7 +147,7 @@ TEST(LintDirectives, TablesOutOfOrderLevels) {
   rules.tables_out_of_order = SeverityLevel::Off;
   EXPECT_EQ(describe_all(mixed, testing::lint(mixed, TomlVersion::V1_0_0, rules)),
             (std::vector<std::string>{"dotted-keys-out-of-order warning `a.x = 1`",
-                                      "dotted-keys-out-of-order warning `\na.y = 3`"}));
+                                      "dotted-keys-out-of-order warning `a.y = 3`"}));
 }
 
 TEST(LintDirectives, CommaAndInlineTableRulesIgnoreLevels) {

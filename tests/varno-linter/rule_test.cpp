@@ -58,31 +58,34 @@ TEST(LintWarningKinds, CodesAndMessages) {
 
 TEST(DottedKeysOutOfOrder, GroupsByDecodedFirstKey) {
   const RuleCase cases[] = {
-      // Every key-value of a scattered group, with the range of its whole node
-      // (from the line break that ends the line before it).
+      // Every key-value of a scattered group, from its first key to the end of
+      // its value: not the line break, comment lines or trailing comment its
+      // node also holds.
       {"a.x = 1\nb = 2\na.y = 3\n",
-       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `\na.y = 3`"}},
+       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `a.y = 3`"}},
+      {"a.x = 1 # x\nb = 2\n# about y\n\n# y\na.y = [\n  3,\n] # y\n",
+       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `a.y = [\n  3,\n]`"}},
       {"a.x = 1\na.y = 2\nb = 3\n", {}},
       {"a = 1\na.b = 2\n", {}},
       // A bare key and an escape that spells it are one group.
       {"a.x = 1\nb = 2\n\"\\u0061\".y = 3\n",
-       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `\n\"\\u0061\".y = 3`"}},
+       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `\"\\u0061\".y = 3`"}},
       // Groups in the order they first appear, members in document order.
       {"b.x = 1\na.x = 2\nb.y = 3\na.y = 4\n",
-       {"dotted-keys-out-of-order warning `b.x = 1`", "dotted-keys-out-of-order warning `\nb.y = 3`",
-        "dotted-keys-out-of-order warning `\na.x = 2`", "dotted-keys-out-of-order warning `\na.y = 4`"}},
+       {"dotted-keys-out-of-order warning `b.x = 1`", "dotted-keys-out-of-order warning `b.y = 3`",
+        "dotted-keys-out-of-order warning `a.x = 2`", "dotted-keys-out-of-order warning `a.y = 4`"}},
       // "\e" decodes only under v1.1.0; a key that does not decode is left out.
       {"\"\\e\".x = 1\nb = 2\n\"\\e\".y = 3\n", {}},
       {"\"\\e\".x = 1\nb = 2\n\"\\e\".y = 3\n",
-       {"dotted-keys-out-of-order warning `\"\\e\".x = 1`", "dotted-keys-out-of-order warning `\n\"\\e\".y = 3`"},
+       {"dotted-keys-out-of-order warning `\"\\e\".x = 1`", "dotted-keys-out-of-order warning `\"\\e\".y = 3`"},
        TomlVersion::V1_1_0},
       // ...but still stands between its neighbours.
       {"a.x = 1\n\"\\e\" = 2\na.y = 3\n",
-       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `\na.y = 3`"}},
+       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `a.y = 3`"}},
       // Each scope on its own: a table body, one element of an array of
       // tables, an inline table.
       {"[t]\na.x = 1\nb = 2\na.y = 3\n",
-       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `\na.y = 3`"}},
+       {"dotted-keys-out-of-order warning `a.x = 1`", "dotted-keys-out-of-order warning `a.y = 3`"}},
       {"a.x = 1\n[t]\na.y = 1\n", {}},
       {"[[t]]\na.x = 1\nb = 2\n[[t]]\na.y = 3\n", {}},
       {"t = { a.x = 1, b = 2, a.y = 3 }\n",
@@ -94,17 +97,18 @@ TEST(DottedKeysOutOfOrder, GroupsByDecodedFirstKey) {
 TEST(TablesOutOfOrder, GroupsByRawFirstKey) {
   const RuleCase cases[] = {
       {"[a]\n[a.b]\n[b]\n", {}},
-      {"[a]\n[b]\n[a.b]\n", {"tables-out-of-order warning `[a]\n`", "tables-out-of-order warning `[a.b]\n`"}},
+      {"[a]\n[b]\n[a.b]\n", {"tables-out-of-order warning `[a]`", "tables-out-of-order warning `[a.b]`"}},
       // Tables and arrays of tables group together; the range is the whole
-      // table, body and leading comments included.
-      {"# t\n[[a]]\nx = 1\n\n[b]\n[a.x]\n",
-       {"tables-out-of-order warning `# t\n[[a]]\nx = 1\n\n`", "tables-out-of-order warning `[a.x]\n`"}},
+      // table from its "[" to its last key-value or comment: not the comment
+      // lines above the header or the line breaks that end the body.
+      {"# t\n[[a]]\nx = 1 # x\n\n[b]\n[a.x] # y\n",
+       {"tables-out-of-order warning `[[a]]\nx = 1 # x`", "tables-out-of-order warning `[a.x] # y`"}},
       // Quotes are not part of the raw text; escapes are not decoded.
       {"[a]\n[b]\n[\"a\".c]\n['a'.d]\n[\"\\u0061\".e]\n",
-       {"tables-out-of-order warning `[a]\n`", "tables-out-of-order warning `[\"a\".c]\n`",
-        "tables-out-of-order warning `['a'.d]\n`"}},
+       {"tables-out-of-order warning `[a]`", "tables-out-of-order warning `[\"a\".c]`",
+        "tables-out-of-order warning `['a'.d]`"}},
       // Key-values before the first header change nothing.
-      {"x = 1\n[a]\n[b]\n[a.b]\n", {"tables-out-of-order warning `[a]\n`", "tables-out-of-order warning `[a.b]\n`"}},
+      {"x = 1\n[a]\n[b]\n[a.b]\n", {"tables-out-of-order warning `[a]`", "tables-out-of-order warning `[a.b]`"}},
   };
   for (const auto& test : cases) expect_findings(test);
 }
@@ -133,6 +137,10 @@ TEST(MissingComma, EmptyRangeAfterTheElement) {
       {"b = { a = 1 b = 2 }\n", {"missing-inline-table-comma error `b = { a = 1^`"}, TomlVersion::V1_1_0},
       // Across the value groups of a multi-line array.
       {"a = [\n  1\n  # c\n\n  2\n]\n", {"missing-array-comma error `  1^`"}},
+      // Right after the element, before the comment that follows it on its
+      // line (a comma there would be part of the comment).
+      {"a = [\n  # one\n  1 # one\n  2\n]\n", {"missing-array-comma error `  1^`"}},
+      {"b = { a = 1 # a\n b = 2 }\n", {"missing-inline-table-comma error `b = { a = 1^`"}, TomlVersion::V1_1_0},
       // The array's missing comma comes first, then the findings inside each
       // inline table, table by table.
       {"a = [{x = 1 y = 2} {p.q = 1, r = 1, p.s = 2}]\n",
@@ -174,9 +182,9 @@ TEST(LintRoot, FindingsInWalkOrder) {
       "[t.v]\n";
   EXPECT_EQ(describe_all(source, testing::lint(source)), (std::vector<std::string>{
                                                              "dotted-keys-out-of-order warning `a.x = 1`",
-                                                             "dotted-keys-out-of-order warning `\na.y = 2`",
-                                                             "tables-out-of-order warning `[t]\nc = 1,\n`",
-                                                             "tables-out-of-order warning `[t.v]\n`",
+                                                             "dotted-keys-out-of-order warning `a.y = 2`",
+                                                             "tables-out-of-order warning `[t]\nc = 1,`",
+                                                             "tables-out-of-order warning `[t.v]`",
                                                              "forbidden-key-value-trailing-comma error `,`",
                                                              "missing-array-comma error `b = [1^`",
                                                              "forbidden-key-value-trailing-comma error `,`",

@@ -1,6 +1,7 @@
 #include "varno-linter/rule/dotted_keys_out_of_order.hpp"
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-linter/rule/order_groups.hpp"
 
 namespace varno::linter {
@@ -16,10 +17,11 @@ void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, Severit
     toml_text::DecodedText text =
         ast::text_node_text(key_value.tape(), (*key_nodes.begin()).index, context.toml_version);
     if (!text) continue;
+    const text::Span range = ast::finding_range(key_value.tape(), key_value.index());
     if (text.is_view()) {
-      groups.add(text.text(), ordinal, key_value.span());
+      groups.add(text.text(), ordinal, range);
     } else {
-      groups.add(std::move(text).to_string(), ordinal, key_value.span());
+      groups.add(std::move(text).to_string(), ordinal, range);
     }
   }
   groups.report(LintWarningKind::DottedKeysOutOfOrder, level, context.diagnostics);

@@ -1,6 +1,7 @@
 #include "varno-linter/rule/missing_comma.hpp"
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 
 namespace varno::linter {
 namespace {
@@ -55,7 +56,8 @@ void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> e
                    LintContext& context) {
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
     if (entries[i].comma) continue;
-    const std::uint32_t end = tape.entry(entries[i].element).end;
+    // Where the comma belongs: after the element, before a comment behind it.
+    const std::uint32_t end = ast::finding_range(tape, entries[i].element).end;
     push_lint_warning(LintWarning{text::Span{end, end}, kind, SeverityLevel::Error}, context.diagnostics);
   }
 }

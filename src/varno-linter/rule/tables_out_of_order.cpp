@@ -1,6 +1,7 @@
 #include "varno-linter/rule/tables_out_of_order.hpp"
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-linter/rule/order_groups.hpp"
 
 namespace varno::linter {
@@ -37,7 +38,7 @@ void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext
     if (!keys) continue;
     const auto text = first_raw_key_text(*keys, context.source);
     if (!text) continue;
-    groups.add(*text, position++, tape.entry(child).span());
+    groups.add(*text, position++, ast::finding_range(tape, child, ast::TrailingComment::Included));
   }
   groups.report(LintWarningKind::TablesOutOfOrder, level, context.diagnostics);
 }
