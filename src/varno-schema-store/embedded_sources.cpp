@@ -14,17 +14,19 @@ struct PathRow {
 };
 
 // Under either host of the public schema catalog.
-constexpr std::array<PathRow, 3> kCatalogHostPaths = {{
+constexpr std::array<PathRow, 4> kCatalogHostPaths = {{
     {"/api/json/catalog.json", EmbeddedText::Catalog},
     {"/cargo.json", EmbeddedText::CargoManifest},
     {"/pyproject.json", EmbeddedText::PythonProject},
+    {"/varno.json", EmbeddedText::Configuration},
 }};
 
 // Without a host.
-constexpr std::array<PathRow, 3> kHostlessPaths = {{
+constexpr std::array<PathRow, 4> kHostlessPaths = {{
     {"/json/catalog.json", EmbeddedText::Catalog},
     {"/json/schemas/cargo.schema.json", EmbeddedText::CargoManifest},
     {"/json/schemas/pyproject.schema.json", EmbeddedText::PythonProject},
+    {"/json/schemas/varno.schema.json", EmbeddedText::Configuration},
 }};
 
 // Under the directive host: each kind of directive by its path; kinds whose

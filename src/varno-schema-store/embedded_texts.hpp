@@ -9,7 +9,8 @@
 namespace varno::schema_store {
 
 // One per text, in the order the build passes the files (CMakeLists.txt). The
-// directive texts are those varno-schema-texts writes, in its order.
+// directive texts and the configuration schema are those varno-schema-texts
+// writes, in its order.
 enum class EmbeddedText : std::size_t {
   Catalog,
   CargoManifest,
@@ -33,6 +34,7 @@ enum class EmbeddedText : std::size_t {
   KeyFloatDirective,
   IntegerDirective,
   KeyIntegerDirective,
+  Configuration,
   Count,
 };
 

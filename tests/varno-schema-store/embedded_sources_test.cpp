@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_descriptors.hpp"
 #include "platform/builtin_hosts.hpp"
 #include "varno-json/json_parser.hpp"
 
@@ -39,6 +40,9 @@ TEST(EmbeddedSources, EveryAddressFindsItsText) {
        "\"varno://www.schemastore.org/pyproject.json\""},
       {json + "/pyproject.json", main + "/pyproject.json", ""},
       {"varno:///json/schemas/pyproject.schema.json", main + "/pyproject.json", ""},
+      {main + "/varno.json", main + "/varno.json", "\"varno://www.schemastore.org/varno.json\""},
+      {json + "/varno.json", main + "/varno.json", ""},
+      {"varno:///json/schemas/varno.schema.json", main + "/varno.json", ""},
   };
   for (const auto& c : cases) {
     const auto text = lookup(c.uri);
@@ -124,6 +128,35 @@ TEST(EmbeddedSources, DirectiveTextsByPath) {
   // The document directive names itself by its address.
   const auto document = lookup(host + "/varno-document-directive.json");
   EXPECT_NE(document->find('"' + host + "/varno-document-directive.json\""), std::string_view::npos);
+}
+
+// The configuration schema is written from the configuration's record tables:
+// each record's keys, in order, are its properties.
+TEST(EmbeddedSources, ConfigurationSchemaFollowsTheRecordTables) {
+  const auto text = lookup("varno://www.schemastore.org/varno.json");
+  auto parsed = json::parse_json(*text);
+  ASSERT_TRUE(parsed);
+  const auto root = parsed->root->as_object();
+  const auto keys_of = [](json::JsonObjectRef object) {
+    std::vector<std::string> keys;
+    for (const auto member : object.get("properties").as_object()) keys.emplace_back(member.key());
+    return keys;
+  };
+  const auto definition = [&](std::string_view name) { return root.get("definitions").as_object().get(name).as_object(); };
+  const auto record_keys = [](const auto& keys) { return std::vector<std::string>(keys.begin(), keys.end()); };
+  EXPECT_EQ(keys_of(root), record_keys(config::kRecordKeys<config::Config>));
+  EXPECT_EQ(keys_of(definition("FormatRules")), record_keys(config::kRecordKeys<config::FormatRules>));
+  EXPECT_EQ(keys_of(definition("SubSchema")), record_keys(config::kRecordKeys<config::SubSchema>));
+  // The extension the schema leaves out, and what the readers put for absent keys.
+  EXPECT_EQ(keys_of(definition("Extensions")),
+            (std::vector<std::string>{"varno-toml/cargo", "varno-toml/pyproject", "varno-toml/varno"}));
+  const auto files = definition("FilesOptions").get("properties").as_object();
+  EXPECT_EQ(files.get("include").as_object().get("default").as_array()[0].as_string(), "**/*.toml");
+  EXPECT_EQ(files.get("respect-ignore-files").as_object().get("default").as_bool(), true);
+  EXPECT_EQ(definition("SubSchema").get("required").as_array().size(), 3u);  // root, path, include
+  const auto rules = definition("FormatRules").get("properties").as_object();
+  EXPECT_EQ(rules.get("indent-width").as_object().get("default").as_number(), platform::JsonNumber::integer(2));
+  EXPECT_EQ(rules.get("line-width").as_object().get("minimum").as_number(), platform::JsonNumber::integer(1));
 }
 
 TEST(EmbeddedSources, MissesAreExact) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "varno-schema-store/schema_texts/config_schema.hpp"
 #include "varno-schema-store/schema_texts/directive_schemas.hpp"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    for (const auto& text : value_directive_schemas()) {
+    auto texts = value_directive_schemas();
+    texts.push_back(configuration_schema());
+    for (const auto& text : texts) {
       std::ofstream file(std::string(argv[1]) + "/" + text.file_name, std::ios::binary);
       file << varno::platform::json_text(text.document) << '\n';
       if (!file) {
