@@ -593,6 +593,27 @@ std::optional<std::string_view> Url::fragment() const {
   return std::string_view(*fragment_);
 }
 
+void Url::set_fragment(std::string_view fragment) {
+  std::string encoded;
+  for (char c : fragment) {
+    if (c != '\t' && c != '\n' && c != '\r') append_percent_encoded(encoded, std::string_view(&c, 1), PercentEncodeSet::Fragment);
+  }
+  fragment_ = std::move(encoded);
+  href_ = serialise(false);
+}
+
+void Url::remove_fragment() {
+  if (!fragment_) return;
+  fragment_.reset();
+  href_ = serialise(false);
+}
+
+Url Url::without_fragment() const {
+  Url copy = *this;
+  copy.remove_fragment();
+  return copy;
+}
+
 void Url::set_path(std::string_view path) {
   if (opaque_path_) return;
   UrlParser::set_path(*this, path);

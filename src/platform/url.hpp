@@ -53,6 +53,13 @@ class Url {
   std::optional<std::string_view> query() const;
   std::optional<std::string_view> fragment() const;
 
+  // Replaces the fragment by `fragment` (without its "#"), with the bytes that
+  // a fragment may not hold percent-encoded; the empty text leaves an empty
+  // fragment ("...#").
+  void set_fragment(std::string_view fragment);
+  void remove_fragment();
+  Url without_fragment() const;
+
   // Replaces the path, parsed as the URL Standard's pathname setter does
   // ("?" and "#" are encoded, dot segments resolved). An opaque path stays.
   void set_path(std::string_view path);

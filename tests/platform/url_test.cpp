@@ -244,3 +244,28 @@ TEST(Url, PathIsReadAndSet) {
 
 }  // namespace
 }  // namespace varno::platform
+
+namespace varno::platform {
+namespace {
+
+TEST(Url, FragmentIsSetAndRemoved) {
+  Url url = *Url::parse("varno://host/schema.json#old");
+  url.set_fragment("/definitions/a b`<");
+  EXPECT_EQ(url.href(), "varno://host/schema.json#/definitions/a%20b%60%3C");
+  EXPECT_EQ(url.fragment(), "/definitions/a%20b%60%3C");
+  url.set_fragment("");
+  EXPECT_EQ(url.href(), "varno://host/schema.json#");
+  const Url plain = url.without_fragment();
+  EXPECT_EQ(plain.href(), "varno://host/schema.json");
+  EXPECT_FALSE(plain.fragment());
+  EXPECT_EQ(url.href(), "varno://host/schema.json#");
+  url.remove_fragment();
+  EXPECT_EQ(url, plain);
+  // What the setter writes, the parser reads back the same.
+  Url file = *Url::parse("file:///s.json");
+  file.set_fragment("/a~1b/%25/\xc3\xa9");
+  EXPECT_EQ(*Url::parse(file.href()), file);
+}
+
+}  // namespace
+}  // namespace varno::platform
