@@ -1,6 +1,8 @@
 'use strict';
 // What the module makes of the text it is given: a byte-order mark that opens
-// it (as fs.readFileSync(path, 'utf8') keeps it) is not document content.
+// it (as fs.readFileSync(path, 'utf8') keeps it) is not document content, and
+// a lone surrogate, which no UTF-8 document can hold, is an error at its place
+// instead of a U+FFFD put in without a word.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -27,5 +29,32 @@ test('a file read with its byte-order mark lints clean and formats with the mark
     assert.deepEqual(duplicate.map((d) => d.code), ['duplicate-key']);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a lone surrogate is an error at its place; formatting gives that error and no text', async () => {
+  const at = (line, column) => ({ line, column });
+  const cases = [
+    // In a string, a comment and a key: one error each, one column wide.
+    ['a = "x\uD800y"\n', [at(0, 6), at(0, 7)]],
+    ['a = 1 # \uDC00\nb = 2\n', [at(0, 8), at(0, 9)]],
+    ['[t]\nk = 1\n"\uDBFF" = 2\n', [at(2, 1), at(2, 2)]],
+    // The second of two reversed halves, after a character of two units.
+    ['a = "\u{1F600}\uDE00\uD83D"\n', [at(0, 6), at(0, 7)], [at(0, 7), at(0, 8)]],
+  ];
+  for (const [source, ...ranges] of cases) {
+    const expected = ranges.map(([start, end]) => ({
+      level: 'error', code: 'invalid-token', message: 'invalid token', range: { start, end }, sourceFile: null,
+    }));
+    assert.deepEqual(varno.lintSync(source, 'a.toml', { config: false }).diagnostics, expected, source);
+    const formatted = varno.formatSync(source, 'a.toml', { config: false });
+    assert.equal(formatted.formatted, undefined, source);
+    assert.deepEqual(formatted.diagnostics, expected, source);
+    assert.deepEqual(await varno.format(source, 'a.toml', { config: false }), formatted);
+  }
+  // A U+FFFD written in the text and a proper pair are ordinary characters.
+  for (const source of ['a = "\uFFFD"\n', 'a = "\u{1F600}" # \uFFFD\n']) {
+    assert.deepEqual(varno.lintSync(source, 'a.toml', { config: false }).diagnostics, [], source);
+    assert.equal(varno.formatSync(source, 'a.toml', { config: false }).formatted, source.replace('" #', '"  #'));
   }
 });

@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 
 #include "binding/host_error.hpp"
+#include "platform/unicode.hpp"
 
 namespace varno::binding {
 namespace {
+
+// U+FFFD in UTF-8: what the host writes for a lone surrogate.
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 using platform::JsonValue;
 using platform::unexpected;
@@ -193,6 +197,23 @@ HostResult<std::string> string_from_host(napi_env env, napi_value value) {
   }
   text.resize(length);
   return text;
+}
+
+HostResult<std::string> source_from_host(napi_env env, napi_value value) {
+  auto text = string_from_host(env, value);
+  if (!text || text->find(kReplacementBytes) == std::string::npos) return text;
+  std::size_t length = 0;
+  if (const napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &length);
+      status != napi_ok) {
+    return unexpected(status_error(status, "Failed to read a string"));
+  }
+  std::u16string units(length, u'\0');
+  if (const napi_status status = napi_get_value_string_utf16(env, value, units.data(), length + 1, &length);
+      status != napi_ok) {
+    return unexpected(status_error(status, "Failed to read a string"));
+  }
+  units.resize(length);
+  return platform::utf8_from_utf16(units);
 }
 
 HostResult<napi_value> string_to_host(napi_env env, std::string_view text) {

@@ -30,6 +30,12 @@ HostResult<napi_valuetype> type_of(napi_env env, napi_value value);
 // other value fails with "StringExpected".
 HostResult<std::string> string_from_host(napi_env env, napi_value value);
 
+// The document text: as string_from_host, except that a lone surrogate stays
+// visible as its three-byte surrogate form (platform::utf8_from_utf16), which
+// the lexer reports, instead of turning into U+FFFD without a word. Only a
+// text in which the host wrote a U+FFFD is read a second time, as UTF-16.
+HostResult<std::string> source_from_host(napi_env env, napi_value value);
+
 HostResult<napi_value> string_to_host(napi_env env, std::string_view text);
 
 // Null, booleans, finite numbers, strings, arrays and objects (own enumerable

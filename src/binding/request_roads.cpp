@@ -13,7 +13,7 @@ HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info i
       status != napi_ok) {
     return platform::unexpected(status_error(status, "Failed to initialize napi function call."));
   }
-  auto source = string_from_host(env, values[0]);
+  auto source = source_from_host(env, values[0]);
   if (!source) return platform::unexpected(std::move(source).error());
   auto path = string_from_host(env, values[1]);
   if (!path) return platform::unexpected(std::move(path).error());

@@ -29,8 +29,28 @@ DecodedCharacter decode_utf8(std::string_view text, std::size_t offset) {
   utf8proc_int32_t code_point = 0;
   const auto read = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(text.size() - offset),
                                      &code_point);
-  if (read <= 0) return {kReplacementCharacter, 1, false};
+  if (read <= 0) {
+    if (is_surrogate_form(text, offset)) return {kReplacementCharacter, kSurrogateFormLength, false};
+    return {kReplacementCharacter, 1, false};
+  }
   return {static_cast<char32_t>(code_point), static_cast<std::uint32_t>(read), true};
+}
+
+std::string utf8_from_utf16(std::u16string_view units) {
+  std::string text;
+  text.reserve(units.size() * 3);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      append_utf8(text, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      // A lone surrogate takes the three bytes of UTF-8's layout.
+      append_utf8(text, unit);
+    }
+  }
+  return text;
 }
 
 bool is_valid_utf8(std::string_view bytes) {

@@ -3,7 +3,9 @@
 // columns with them and the formatter measures widths with them.
 //
 // Texts handed to the library are UTF-8, but nothing here may crash on bytes that
-// are not: an ill-formed sequence reads as one U+FFFD character one byte long.
+// are not: an ill-formed sequence reads as one U+FFFD character one byte long,
+// except a surrogate's three-byte form, which reads as one U+FFFD three bytes
+// long (see utf8_from_utf16).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,7 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct DecodedCharacter {
   char32_t code_point = 0;   // U+FFFD for an ill-formed sequence
-  std::uint32_t length = 0;  // bytes read: 1 to 4; 1 for an ill-formed sequence
+  std::uint32_t length = 0;  // bytes read: 1 to 4; 1 (3 for a surrogate) when ill-formed
   bool well_formed = true;
 };
 
@@ -29,6 +31,21 @@ bool is_valid_utf8(std::string_view bytes);
 // The text with each byte that does not start a well-formed character replaced
 // by U+FFFD: how paths and other texts from the system are shown in messages.
 std::string lossy_utf8(std::string_view bytes);
+
+// True when the bytes at `offset` are the three-byte form of a surrogate code
+// point (ED A0..BF 80..BF): no UTF-8 text holds one.
+constexpr bool is_surrogate_form(std::string_view text, std::size_t offset) {
+  return offset + 3 <= text.size() && static_cast<unsigned char>(text[offset]) == 0xED &&
+         (static_cast<unsigned char>(text[offset + 1]) & 0xE0) == 0xA0 &&
+         (static_cast<unsigned char>(text[offset + 2]) & 0xC0) == 0x80;
+}
+inline constexpr std::size_t kSurrogateFormLength = 3;
+
+// UTF-16 code units as UTF-8. A lone surrogate has no UTF-8 form: it is kept
+// as its three-byte surrogate form, so that a reader of the text can tell the
+// place of a character it cannot read (the host's own conversion would put a
+// U+FFFD there and say nothing).
+std::string utf8_from_utf16(std::u16string_view units);
 
 // Appends the UTF-8 form of a Unicode scalar value.
 void append_utf8(std::string& out, char32_t code_point);

@@ -22,7 +22,9 @@ struct LexedToken {
 static_assert(sizeof(LexedToken) == 12);
 
 struct LexError {
-  text::Span span;  // equals the span of the INVALID_TOKEN emitted alongside
+  // The span of the INVALID_TOKEN emitted alongside; for a lone surrogate
+  // inside a string or comment token, the surrogate's three bytes.
+  text::Span span;
   ParseErrorKind kind;
 };
 

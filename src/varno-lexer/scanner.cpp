@@ -1,8 +1,11 @@
 // The token rules. Each rule starts at the first character of a token and ends
 // with a token of some kind or with an INVALID_TOKEN and its error.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/huge_pages.hpp"
 #include "platform/internal_error.hpp"
@@ -70,6 +73,7 @@ class Scanner {
     lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false});
     lexed_.line_starts = cursor_.take_line_starts();
     lexed_.has_crlf = cursor_.has_crlf();
+    report_surrogate_forms();
     return std::move(lexed_);
   }
 
@@ -163,6 +167,36 @@ class Scanner {
   void fail(ParseErrorKind kind) {
     push(SyntaxKind::INVALID_TOKEN);
     lexed_.errors.push_back({{start_, cursor_.offset()}, kind});
+  }
+
+  // A lone surrogate of a host string reaches the text as its three-byte
+  // form (platform::utf8_from_utf16). Where it starts a token it is rejected
+  // like any ill-formed byte; inside a string or comment, which take any byte,
+  // it gets an "invalid-token" error of its own here, merged into the errors
+  // in source order, so that no road reads such a text as a document.
+  void report_surrogate_forms() {
+    const std::string_view text = cursor_.text();
+    std::vector<LexError> found;
+    std::size_t next_error = 0;
+    for (const char* at = static_cast<const char*>(std::memchr(text.data(), 0xED, text.size())); at != nullptr;) {
+      const auto offset = static_cast<std::uint32_t>(at - text.data());
+      std::size_t after = offset + 1;
+      if (platform::is_surrogate_form(text, offset)) {
+        while (next_error < lexed_.errors.size() && lexed_.errors[next_error].span.end <= offset) ++next_error;
+        const bool rejected = next_error < lexed_.errors.size() && lexed_.errors[next_error].span.start <= offset;
+        const auto end = static_cast<std::uint32_t>(offset + platform::kSurrogateFormLength);
+        if (!rejected) found.push_back({{offset, end}, ParseErrorKind::InvalidToken});
+        after = end;
+      }
+      at = after < text.size() ? static_cast<const char*>(std::memchr(text.data() + after, 0xED, text.size() - after))
+                               : nullptr;
+    }
+    if (found.empty()) return;
+    std::vector<LexError> merged;
+    merged.reserve(lexed_.errors.size() + found.size());
+    std::merge(lexed_.errors.begin(), lexed_.errors.end(), found.begin(), found.end(), std::back_inserter(merged),
+               [](const LexError& a, const LexError& b) { return a.span.start < b.span.start; });
+    lexed_.errors = std::move(merged);
   }
 
   // --- scanning helpers

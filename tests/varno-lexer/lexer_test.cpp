@@ -82,6 +82,15 @@ TEST(Lexer, TokenRules) {
       {"%abc def", {"INVALID_TOKEN %abc", "WHITESPACE  ", "BARE_KEY def"}, {"invalid-token %abc"}},
       {std::string("\0x", 2), {std::string("INVALID_TOKEN \0x", 16)}, {std::string("invalid-token \0x", 16)}},
       {"\x80z=\xFF", {"INVALID_TOKEN \x80z", "EQUAL =", "INVALID_TOKEN \xFF"}, {"invalid-token \x80z", "invalid-token \xFF"}},
+      // A lone surrogate (its three-byte form) is rejected wherever it stands,
+      // once, with the errors in source order; Hangul (ED 80..9F) is text.
+      {"\xED\xA0\x80x = \"a\xED\xB0\x80\" # \xED\xBF\xBF\n'''\xED\xA0\x80'''\n\xED\x95\x9C = \"\xED\x95\x9C\" \"b",
+       {"INVALID_TOKEN \xED\xA0\x80x", "WHITESPACE  ", "EQUAL =", "WHITESPACE  ", "BASIC_STRING \"a\xED\xB0\x80\"",
+        "WHITESPACE  ", "COMMENT # \xED\xBF\xBF", "LINE_BREAK \n", "MULTI_LINE_LITERAL_STRING '''\xED\xA0\x80'''",
+        "LINE_BREAK \n", "BARE_KEY \xED\x95\x9C", "WHITESPACE  ", "EQUAL =", "WHITESPACE  ",
+        "BASIC_STRING \"\xED\x95\x9C\"", "WHITESPACE  ", "INVALID_TOKEN \"b"},
+       {"invalid-token \xED\xA0\x80x", "invalid-token \xED\xB0\x80", "invalid-token \xED\xBF\xBF",
+        "invalid-token \xED\xA0\x80", "invalid-basic-string \"b"}},
       // basic strings
       {"\"a\\\"b\" \"a\\\\\"", {"BASIC_STRING \"a\\\"b\"", "WHITESPACE  ", "BASIC_STRING \"a\\\\\""}, {}},
       {"\"abc\nx", {"INVALID_TOKEN \"abc", "LINE_BREAK \n", "BARE_KEY x"}, {"invalid-basic-string \"abc"}},
