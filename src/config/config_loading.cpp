@@ -1,12 +1,9 @@
 // Loading configuration files, and the search that walks the candidates.
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "config/config_file.hpp"
 #include "config/config_text.hpp"
 #include "config/path_text.hpp"
+#include "platform/file_text.hpp"
 #include "platform/unicode.hpp"
 
 namespace varno::config {
@@ -18,28 +15,12 @@ ConfigFileError file_error(ConfigFileError::Kind kind, const fs::path& path) {
   return {kind, platform::lossy_utf8(path.native())};
 }
 
-// A path with a NUL byte names no file: the system calls would act on the part
-// before it.
-bool names_regular_file(const fs::path& path) {
-  if (path.native().find('\0') != std::string::npos) return false;
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
-
-std::optional<std::string> read_text_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad() || !platform::is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 platform::Expected<ConfigSearchResult, ConfigFileError> find_config(
     const std::optional<fs::path>& start_dir, const ConfigSearchPlaces& places) {
   for (auto& candidate : config_candidates(start_dir, places)) {
-    if (!names_regular_file(candidate.path)) continue;
+    if (!platform::names_regular_file(candidate.path)) continue;
     auto loaded = load_config_from_path(candidate.path);
     if (!loaded) {
       if (candidate.level == ConfigLevel::Project) continue;
@@ -54,8 +35,8 @@ platform::Expected<ConfigSearchResult, ConfigFileError> find_config(
 platform::Expected<std::optional<Config>, ConfigFileError> load_config_from_path(
     const fs::path& path) {
   using Kind = ConfigFileError::Kind;
-  if (!names_regular_file(path)) return platform::unexpected(file_error(Kind::NotFound, path));
-  const auto text = read_text_file(path);
+  if (!platform::names_regular_file(path)) return platform::unexpected(file_error(Kind::NotFound, path));
+  const auto text = platform::read_text_file(path);
   if (!text) return platform::unexpected(file_error(Kind::ReadFailed, path));
 
   const auto name = file_name(path);
