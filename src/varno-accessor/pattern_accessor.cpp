@@ -99,6 +99,32 @@ std::optional<std::vector<PatternAccessor>> parse_pattern_accessor(std::string_v
   return steps;
 }
 
+std::optional<std::size_t> pattern_match_score(std::span<const PatternAccessor> pattern,
+                                               std::span<const Accessor> path) {
+  if (pattern.size() != path.size()) return std::nullopt;
+  std::size_t exact = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto& step = pattern[i];
+    switch (step.kind()) {
+      case PatternAccessor::Kind::Key:
+        if (!path[i].is_key() || path[i].key() != step.key()) return std::nullopt;
+        ++exact;
+        break;
+      case PatternAccessor::Kind::Index:
+        if (!path[i].is_index() || path[i].index() != step.index()) return std::nullopt;
+        ++exact;
+        break;
+      case PatternAccessor::Kind::KeyWildcard:
+        if (!path[i].is_key()) return std::nullopt;
+        break;
+      case PatternAccessor::Kind::IndexWildcard:
+        if (!path[i].is_index()) return std::nullopt;
+        break;
+    }
+  }
+  return exact;
+}
+
 }  // namespace varno::accessor
 
 std::size_t std::hash<varno::accessor::PatternAccessor>::operator()(

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ std::ostream& operator<<(std::ostream& out, const PatternAccessor& accessor);
 // TOML basic or literal string (then "." and "*" inside it are ordinary), and
 // empty segments add nothing, so "." alone is the empty path.
 std::optional<std::vector<PatternAccessor>> parse_pattern_accessor(std::string_view pattern);
+
+// How well a pattern fits a path: none unless it has as many steps and each
+// step fits (a key the same key, an index the same index, "*" any key, "[*]"
+// any index); otherwise the number of steps that fit exactly. Where several
+// patterns fit, the one with the most exact steps is meant, the first on a tie.
+std::optional<std::size_t> pattern_match_score(std::span<const PatternAccessor> pattern,
+                                               std::span<const Accessor> path);
 
 }  // namespace varno::accessor
 
