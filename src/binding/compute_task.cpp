@@ -31,11 +31,12 @@ platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
 }
 
 platform::Expected<FormatOutput, BindingError> run_format_task(
-    std::string source, std::string_view path, const std::optional<Options>& options) {
+    std::string source, std::string_view path, const std::optional<Options>& options,
+    std::size_t output_limit) {
   auto resolved = resolve_binding_config(path, options);
   if (!resolved) return unexpected(std::move(resolved).error());
   auto formatted = lib::format_document(library_source(std::move(*resolved)), std::move(source),
-                                        std::string(path));
+                                        std::string(path), output_limit);
   if (!formatted) return unexpected(generic_failure(std::move(formatted).error().message));
   return FormatOutput{pack_diagnostics(formatted->diagnostics), std::move(formatted->formatted)};
 }

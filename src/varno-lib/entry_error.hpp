@@ -11,6 +11,7 @@ struct EntryError {
   enum class Kind : std::uint8_t {
     SchemaStore,  // a configured schema source could not be loaded
     Config,       // the configuration could not be found, read or parsed
+    OutputTooLarge,  // the formatted text passes the largest text the caller can take
   };
   Kind kind;
   std::string message;  // the text of the underlying error

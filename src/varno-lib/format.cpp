@@ -1,5 +1,7 @@
 #include "varno-lib/format.hpp"
 
+#include <fmt/format.h>
+
 #include "platform/internal_error.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-formatter/format/format.hpp"
@@ -10,7 +12,8 @@ namespace varno::lib {
 
 platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSource config_source,
                                                             std::string source,
-                                                            std::string file_path) {
+                                                            std::string file_path,
+                                                            std::size_t output_limit) {
   OperationSetup setup;
   if (auto ready = set_up_operation(std::move(config_source), file_path, setup); !ready) {
     return platform::unexpected(std::move(ready).error());
@@ -59,7 +62,16 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   // The chosen tree laid out under `version` with the source's line ending; a
   // non-empty result ends with one line ending.
-  return FormatOutput{format::format_document(ast::Root(parsed), rules, version, parsed.has_crlf), {}};
+  std::optional<std::string> formatted =
+      format::format_document(ast::Root(parsed), rules, version, parsed.has_crlf, output_limit);
+  if (!formatted) {
+    return platform::unexpected(EntryError{EntryError::Kind::OutputTooLarge, output_too_large_message(output_limit)});
+  }
+  return FormatOutput{std::move(formatted), {}};
+}
+
+std::string output_too_large_message(std::size_t output_limit) {
+  return fmt::format("the formatted text is too large: it passes {} bytes", output_limit);
 }
 
 }  // namespace varno::lib

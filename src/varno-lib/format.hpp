@@ -21,9 +21,15 @@ struct FormatOutput {
 };
 
 // An override entry or head directive that switches formatting off gives the
-// source back unchanged, even when it does not parse.
+// source back unchanged, even when it does not parse. `output_limit` is the
+// longest formatted text, in bytes, that the caller can take: past it the
+// layout stops and the operation fails with OutputTooLarge.
 platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSource config_source,
                                                             std::string source,
-                                                            std::string file_path);
+                                                            std::string file_path,
+                                                            std::size_t output_limit = std::string().max_size());
+
+// The message of OutputTooLarge.
+std::string output_too_large_message(std::size_t output_limit);
 
 }  // namespace varno::lib

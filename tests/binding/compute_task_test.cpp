@@ -53,6 +53,15 @@ TEST(ComputeTask, FormatOfSourceWithParseErrorsIsNoFailure) {
   EXPECT_EQ(formatted->diagnostics.numbers[kLevelField], 1u);  // an error
 }
 
+// A formatted text longer than the host's largest string is the request's
+// failure, never a complaint about its arguments.
+TEST(ComputeTask, FormattedTextTooLargeIsAGenericFailure) {
+  auto formatted = run_format_task("a=1\nb=2\n", "a.toml", with_config(false), 11);
+  ASSERT_FALSE(formatted);
+  EXPECT_EQ(formatted.error(), (BindingError{kGenericFailure, "the formatted text is too large: it passes 11 bytes"}));
+  EXPECT_TRUE(run_format_task("a=1\nb=2\n", "a.toml", with_config(false), 12));
+}
+
 TEST(ComputeTask, FormattingSwitchedOffGivesTheSourceBack) {
   const std::string config = "[[overrides]]\nfiles.include = [\"*.toml\"]\nformat.enabled = false\n";
   auto formatted = run_format_task("a=1\n  b   =  2", "a.toml", with_config(config));

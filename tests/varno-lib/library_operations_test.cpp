@@ -119,6 +119,34 @@ TEST(FormatDocument, LayoutUnderTheRulesVersionAndLineEndingInForce) {
   EXPECT_EQ(formatted_text("toml-version = \"v1.1.0\"\n", "t = {a = 1,}"), "t = {\n  a = 1,\n}\n");
 }
 
+// A layout can write far more than its source; past the caller's limit the
+// operation fails instead of building the text.
+TEST(FormatDocument, OutputPastTheLimitIsTooLarge) {
+  const auto format_within = [](std::string config, std::string source, std::size_t limit) {
+    return format_document(ConfigText{std::move(config)}, std::move(source), "a.toml", limit);
+  };
+  // The limit counts the whole text: line endings and a byte-order mark too.
+  for (const std::string source : {"a=1", "\xEF\xBB\xBF" "a=1"}) {
+    const std::size_t size = source.size() + 3;  // "a = 1\n"
+    EXPECT_EQ(format_within("", source, size)->formatted, source.substr(0, source.size() - 3) + "a = 1\n");
+    const auto over = format_within("", source, size - 1);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), (EntryError{EntryError::Kind::OutputTooLarge,
+                                        "the formatted text is too large: it passes " + std::to_string(size - 1) +
+                                            " bytes"}));
+  }
+  // 127 nested arrays of a few elements, each element on a line of its own
+  // indented by up to 127 * 255 spaces: megabytes from a few hundred bytes.
+  std::string nested = "1,2,3";
+  for (int depth = 1; depth < 127; ++depth) nested = "[" + nested + "]," + "[" + std::to_string(depth) + "]";
+  const std::string amplifying = "a = [" + nested + "]\n";
+  const std::string wide = "format.rules.indent-width = 255\nformat.rules.line-width = 1\n";
+  const auto stopped = format_within(wide, amplifying, 1 << 16);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().kind, EntryError::Kind::OutputTooLarge);
+  EXPECT_TRUE(format_within("", amplifying, 1 << 16));
+}
+
 TEST(LibraryOperations, ConfigurationThatDoesNotReadIsTheEntryError) {
   const EntryError expected{EntryError::Kind::Config, "failed to parse config file /c/varno.toml"};
   auto linted = lint_document(ConfigFileText{"format = 5\n", "/c/varno.toml"}, "a = 1\n", "a.toml");

@@ -1,5 +1,7 @@
 #include "varno-formatter/format/format.hpp"
 
+#include <algorithm>
+
 #include "varno-formatter/format/format_context.hpp"
 #include "varno-formatter/format/root.hpp"
 #include "varno-lexer/lexer.hpp"
@@ -18,18 +20,29 @@ bool opens_with_byte_order_mark(const parser::SyntaxTape& tape) {
 
 std::string format_document(const ast::Root& root, const config::FormatRules& rules, text::TomlVersion version,
                             bool source_has_crlf) {
+  return *format_document(root, rules, version, source_has_crlf, std::string().max_size());
+}
+
+std::optional<std::string> format_document(const ast::Root& root, const config::FormatRules& rules,
+                                           text::TomlVersion version, bool source_has_crlf,
+                                           std::size_t output_limit) {
   FormatContext context(rules, version, source_has_crlf);
   const std::size_t source_size = root.tape().source().size();
-  context.reserve_output(source_size + source_size / 8);
+  context.reserve_output(std::min(source_size + source_size / 8, output_limit));
+  context.set_output_limit(output_limit);
   format_root(context, root);
+  if (context.output_too_large()) return std::nullopt;
   std::string laid_out = context.finish();
   // A byte-order mark that opened the source opens the output too; the layout
   // itself never sees it, so no column or blank line depends on it.
-  if (!opens_with_byte_order_mark(root.tape())) return laid_out;
-  std::string marked;
-  marked.reserve(lexer::kByteOrderMark.size() + laid_out.size());
-  marked.append(lexer::kByteOrderMark).append(laid_out);
-  return marked;
+  if (opens_with_byte_order_mark(root.tape())) {
+    std::string marked;
+    marked.reserve(lexer::kByteOrderMark.size() + laid_out.size());
+    marked.append(lexer::kByteOrderMark).append(laid_out);
+    laid_out = std::move(marked);
+  }
+  if (laid_out.size() > output_limit) return std::nullopt;
+  return laid_out;
 }
 
 }  // namespace varno::format

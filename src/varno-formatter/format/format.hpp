@@ -18,5 +18,10 @@ namespace varno::format {
 // empty. A broken invariant of the tree is an internal failure.
 std::string format_document(const ast::Root& root, const config::FormatRules& rules, text::TomlVersion version,
                             bool source_has_crlf);
+// The same, or none when the text would pass `output_limit` bytes: the layout
+// then stops writing as soon as its output passes the limit.
+std::optional<std::string> format_document(const ast::Root& root, const config::FormatRules& rules,
+                                           text::TomlVersion version, bool source_has_crlf,
+                                           std::size_t output_limit);
 
 }  // namespace varno::format

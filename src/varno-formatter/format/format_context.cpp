@@ -55,7 +55,7 @@ void FormatContext::write_spaces(std::uint64_t count) {
     budget.exceeded = budget.used > budget.limit;
     if (budget.exceeded) return;
   }
-  sink_.output.append(count, ' ');
+  append_output(count, ' ');
 }
 
 void FormatContext::write_line_ending(std::uint32_t count) {
@@ -72,7 +72,7 @@ void FormatContext::write_indent() {
     if (sink_.budget) {
       write_str(std::string(indent_depth_, '\t'));
     } else {
-      sink_.output.append(indent_depth_, '\t');
+      append_output(indent_depth_, '\t');
     }
     return;
   }

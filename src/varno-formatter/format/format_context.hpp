@@ -47,7 +47,7 @@ class FormatContext {
       write_measured(text);
       return;
     }
-    sink_.output.append(text);
+    append_output(text);
   }
   void write_spaces(std::uint64_t count);
   void write_line_ending(std::uint32_t count = 1);
@@ -64,6 +64,12 @@ class FormatContext {
   void pad_to_column(std::uint64_t column);
 
   const std::string& output() const { return sink_.output; }
+  // A layout can write far more than its source (deep indentation, padding
+  // for alignment). Once any output passes `bytes`, the text is too large
+  // for its caller: nothing more is written, so memory stays bounded and the
+  // rest of the walk is cheap, and output_too_large says so.
+  void set_output_limit(std::size_t bytes) { output_limit_ = bytes; }
+  bool output_too_large() const { return too_large_; }
   // Room for an output of about `size` bytes, so that it grows without copies.
   void reserve_output(std::size_t size) { sink_.output.reserve(size); }
   // The finished text: the output with one line ending appended when it is
@@ -157,6 +163,21 @@ class FormatContext {
 
   // `write_str` under a width budget.
   void write_measured(std::string_view text);
+  // Appends to the output until it passes the output limit.
+  void append_output(std::string_view text) {
+    if (too_large_) return;
+    sink_.output.append(text);
+    too_large_ = sink_.output.size() > output_limit_;
+  }
+  void append_output(std::size_t count, char c) {
+    if (too_large_) return;
+    if (count > output_limit_) {
+      too_large_ = true;
+      return;
+    }
+    sink_.output.append(count, c);
+    too_large_ = sink_.output.size() > output_limit_;
+  }
   // Takes `text` into the budget; false once the budget is exceeded.
   static bool admit(WidthBudget& budget, std::string_view text);
 
@@ -168,6 +189,8 @@ class FormatContext {
   bool skip_next_indent_ = false;
   bool measure_mode_ = false;
   bool directive_content_ = false;
+  std::size_t output_limit_ = std::string().max_size();
+  bool too_large_ = false;
   // Emptied buffers of earlier pieces laid out apart, kept for the next ones.
   std::vector<std::string> spare_outputs_;
   DecisionCache decisions_;
