@@ -53,13 +53,43 @@ export interface FormatResult {
 }
 
 /**
- * Errors thrown by the functions, or rejecting their Promises, carry a `code`:
- * "GenericFailure" for a failed request (a configuration that does not read),
- * "InvalidArg" for options that cannot be read, "StringExpected" for a source
- * text or path that is not a string.
+ * The `code` of a thrown or rejected error: the name of the Node-API status
+ * that stopped the call. "GenericFailure" is a failed request (a configuration
+ * that does not read, a formatted text too large for a string, an internal
+ * failure); "InvalidArg" is options that cannot be read; "StringExpected" is a
+ * source text or path that is not a string; "PendingException" is a getter or
+ * Proxy trap in the options that threw. The others come from the host when it
+ * fails a call the module makes (for example "QueueFull" or "Closing" while
+ * the environment shuts down).
  */
+export type VarnoErrorCode =
+  | 'InvalidArg'
+  | 'ObjectExpected'
+  | 'StringExpected'
+  | 'NameExpected'
+  | 'FunctionExpected'
+  | 'NumberExpected'
+  | 'BooleanExpected'
+  | 'ArrayExpected'
+  | 'GenericFailure'
+  | 'PendingException'
+  | 'Cancelled'
+  | 'EscapeCalledTwice'
+  | 'HandleScopeMismatch'
+  | 'CallbackScopeMismatch'
+  | 'QueueFull'
+  | 'Closing'
+  | 'BigintExpected'
+  | 'DateExpected'
+  | 'ArrayBufferExpected'
+  | 'DetachableArraybufferExpected'
+  | 'WouldDeadlock'
+  | 'NoExternalBuffersAllowed'
+  | 'CannotRunJs';
+
+/** Errors thrown by the functions, or rejecting their Promises. */
 export interface VarnoError extends Error {
-  code: string;
+  code: VarnoErrorCode;
 }
 
 export function lint(source: string, path: string, options?: Options | null): Promise<LintResult>;

@@ -53,9 +53,14 @@ test('overrideConfig is refused beyond 128 levels and 1,000,000 values', () => {
   });
 });
 
-test('a getter that throws reads as a property that cannot be got', () => {
+test('a getter or Proxy trap that throws fails with the status of the call that met it', () => {
   const options = { get config() { throw new Error('no'); } };
   assert.throws(() => varno.lintSync('', 'a.toml', options), { message: 'Failed to get property' });
+  const trap = new Proxy({}, { ownKeys() { throw new Error('no'); } });
+  assert.throws(() => varno.formatSync('', 'a.toml', { config: false, overrideConfig: { format: trap } }), {
+    code: 'PendingException',
+    message: 'Failed to get the property names of an object on Options.overrideConfig',
+  });
 });
 
 test('config: true is refused by the request', async () => {

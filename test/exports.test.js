@@ -25,3 +25,15 @@ test('ESM default and named imports both work', async () => {
   assert.equal(module.default.lint, varno.lint);
   assert.deepEqual(Object.keys(module).filter((k) => k !== 'default').sort(), [...NAMES].sort());
 });
+
+test('the typings name every status code an error can carry', () => {
+  const fs = require('node:fs');
+  const root = path.join(__dirname, '..');
+  // The binding names an error's code from its table of Node-API statuses.
+  const table = fs.readFileSync(path.join(root, 'src', 'binding', 'host_error.cpp'), 'utf8');
+  const statuses = table.match(/kStatusNames = \{([^}]*)\}/)[1].match(/"(\w+)"/g).map((s) => s.slice(1, -1));
+  const typings = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
+  const codes = typings.match(/type VarnoErrorCode =([^;]*);/)[1].match(/'(\w+)'/g).map((s) => s.slice(1, -1));
+  assert.deepEqual(codes, statuses.filter((status) => status !== 'Ok'));
+  assert.match(typings, /code: VarnoErrorCode;/);
+});
