@@ -58,3 +58,22 @@ test('a lone surrogate is an error at its place; formatting gives that error and
     assert.equal(varno.formatSync(source, 'a.toml', { config: false }).formatted, source.replace('" #', '"  #'));
   }
 });
+
+test('random texts with surrogates: a lone one is an error and never formats, and no U+FFFD appears from nowhere', () => {
+  const pieces = ['a = "', 'x', '\uD800', '\uDC00', '\uD83D\uDE00', '"', '\n', '# ', '[t]', ' = ', '1', "'''", 'k', '\uFFFD'];
+  let seed = 20240611;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  for (let round = 0; round < 300; round++) {
+    let source = '';
+    for (let i = next() % 16; i > 0; i--) source += pieces[next() % pieces.length];
+    const linted = varno.lintSync(source, 'a.toml', { config: false }).diagnostics;
+    const formatted = varno.formatSync(source, 'a.toml', { config: false });
+    if (lone.test(source)) {
+      assert.equal(formatted.formatted, undefined, JSON.stringify(source));
+      assert.ok(linted.some((d) => d.level === 'error'), JSON.stringify(source));
+    } else if (formatted.formatted !== undefined && !source.includes('\uFFFD')) {
+      assert.ok(!formatted.formatted.includes('\uFFFD'), JSON.stringify(source));
+    }
+  }
+});
