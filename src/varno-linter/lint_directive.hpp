@@ -46,7 +46,4 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
 // else the configured one.
 SeverityLevel rule_level(const std::optional<LintDirectiveContent>& content, LintRule rule, const LintContext& context);
 
-// Appends the comment's directive when it is a "# varno:" one.
-void push_lint_directive(const ast::Comment& comment, std::vector<CommentDirectiveText>& directives);
-
 }  // namespace varno::linter

@@ -1,6 +1,7 @@
 #include "varno-linter/lint/root.hpp"
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-comment-directive/node_directives.hpp"
 #include "varno-linter/lint/key_value.hpp"
 #include "varno-linter/lint/table.hpp"
 #include "varno-linter/lint_directive.hpp"
@@ -11,15 +12,6 @@
 namespace varno::linter {
 
 namespace {
-
-// The "# varno:" comments of the comment blocks that open the document (the
-// dangling comment groups before its first key-value group or header).
-std::vector<CommentDirectiveText> root_lint_directives(const ast::Root& root) {
-  std::vector<CommentDirectiveText> directives;
-  ast::ChildIter children(root);
-  while (const auto comment = ast::next_head_comment(children)) push_lint_directive(*comment, directives);
-  return directives;
-}
 
 // The KEY_VALUE nodes of the root's key-value groups, in document order.
 std::vector<ast::KeyValue> root_key_values(const ast::Root& root) {
@@ -43,7 +35,7 @@ void lint_root_item(const parser::SyntaxTape& tape, std::uint32_t item, LintCont
 
 void lint_root(const ast::Root& root, LintContext& context) {
   const std::vector<ast::KeyValue> key_values = root_key_values(root);
-  const std::vector<CommentDirectiveText> directives = root_lint_directives(root);
+  const std::vector<CommentDirectiveText> directives = comment_directive::root_directive_comments(root);
 
   const auto table_content = collect_lint_directive_content(directives, DirectiveScope::Table);
   const SeverityLevel dotted_keys_level = rule_level(table_content, LintRule::DottedKeysOutOfOrder, context);

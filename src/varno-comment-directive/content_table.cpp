@@ -1,0 +1,43 @@
+#include "varno-comment-directive/content_table.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-document/tree_merge.hpp"
+#include "varno-document/tree_to_document.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::comment_directive {
+namespace {
+
+// Directive contents are TOML of this version, whatever the document's is.
+constexpr text::TomlVersion kContentVersion = text::TomlVersion::V1_0_0;
+
+}  // namespace
+
+std::optional<document::DocumentTable> merged_directive_table(std::span<const ast::CommentDirectiveText> directives) {
+  if (directives.empty()) return std::nullopt;
+  // The trees view their parses and decoded texts, which must outlive them.
+  std::vector<parser::Parsed> parses;
+  std::vector<ast::DecodedTextPool> pools;
+  parses.reserve(directives.size());
+  pools.reserve(directives.size());
+  std::optional<document::DocumentTreeTable> merged;
+  for (const ast::CommentDirectiveText& directive : directives) {
+    const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content, lexer::TextStart::Embedded));
+    if (!parsed.errors.empty()) return std::nullopt;
+    const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
+    document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), kContentVersion, pool);
+    if (!tree.errors.empty()) return std::nullopt;
+    if (!merged) {
+      merged.emplace(std::move(*tree.root));
+    } else if (!document::merge_table(*merged, std::move(*tree.root)).empty()) {
+      return std::nullopt;
+    }
+  }
+  return document::into_document_table(std::move(*merged), kContentVersion);
+}
+
+}  // namespace varno::comment_directive
