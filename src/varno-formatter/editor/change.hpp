@@ -43,8 +43,9 @@ struct ReorderItem {
 };
 
 // Rewrites `region` as the items' present texts, taken in the order of the
-// list and joined by their separators, written at the region's start. No two
-// items may share bytes.
+// list and joined by their separators, written at the region's start, or,
+// when an earlier change deleted the bytes there, before the first byte of the
+// source still standing after it. No two items may share bytes.
 struct Reorder {
   std::vector<ReorderItem> items;
   text::Span region;
@@ -53,8 +54,8 @@ struct Reorder {
 using Change = std::variant<Prepend, Insert, Remove, Reorder>;
 
 // Applies `changes` in list order to `source` and gives the edited text; none
-// when a change cannot be placed: an insertion point or a region start that no
-// untouched source covers, an item span outside the source, reorder items that
+// when a change cannot be placed: an insertion point that no untouched source
+// covers, an item span outside the source, reorder items that
 // overlap, or a piece of source that does not begin and end on character
 // boundaries. The whole list is then discarded and the unedited source stands.
 // Each change costs time in proportion to the pieces it touches, not to the

@@ -150,17 +150,20 @@ void SegmentList::prepend(std::string text) {
 bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span anchor) {
   if (cut) remove(*cut);
 
-  // The source pieces that decide are those overlapping the anchor and the one
-  // starting at its end; going through the list, the first of them is where the
-  // search for the insertion point stops or begins its run.
+  // The source pieces that decide are those overlapping the anchor; the text
+  // goes after the run of them that comes first in the list. Only when none is
+  // left does the piece starting at the anchor's end decide: the text goes
+  // before it. (After a reorder that piece may come first in the list, and a
+  // text placed there would leave its anchor, a comma before the wrong value.)
   Segment* first = nullptr;
   for (Segment* piece : sources_overlapping(anchor)) {
     if (first == nullptr || piece->label < first->label) first = piece;
   }
-  if (const auto at_end = sources_.find(anchor.end); at_end != sources_.end()) {
-    if (first == nullptr || at_end->second->label < first->label) first = at_end->second;
+  if (first == nullptr) {
+    const auto at_end = sources_.find(anchor.end);
+    if (at_end == sources_.end()) return false;
+    first = at_end->second;
   }
-  if (first == nullptr) return false;
 
   Segment* at = nullptr;  // the new text goes right after this segment
   if (!overlaps(first->span, anchor)) {
@@ -280,8 +283,15 @@ SegmentList::Segment* SegmentList::place_marker(std::uint32_t offset) {
       host = piece;
     }
   }
-  if (host == nullptr) return nullptr;
   Segment* marker = make(Kind::Marker, {});
+  if (host == nullptr) {
+    // An earlier change removed the bytes at the region's start (the head
+    // comments moved to the top, say): the replacement goes where the first
+    // byte after them still stands, or at the end when none does.
+    const auto after = sources_.upper_bound(offset);
+    link_after(after == sources_.end() ? tail_->prev : after->second->prev, marker);
+    return marker;
+  }
   const Span bytes = host->span;
   if (bytes.start < offset) {
     if (offset < bytes.end) split_source(host, offset);
@@ -313,7 +323,6 @@ bool SegmentList::reorder(const std::vector<ReorderItem>& items, Span region) {
     if (!collect_item(items[i].span, collected[i])) return false;
   }
   Segment* marker = place_marker(region.start);
-  if (marker == nullptr) return false;
   remove(region);
   for (const ReorderItem& item : items) remove(item.span);
 

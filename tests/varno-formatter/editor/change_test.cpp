@@ -26,6 +26,14 @@ TEST(ApplyChanges, InsertsAfterAnchors) {
   EXPECT_EQ(apply("ab", {insert_after({0, 1}, "X"), insert_after({0, 1}, "Y")}), "aXYb");
   // Another anchor ending at the same place goes before texts of other origins.
   EXPECT_EQ(apply("ab", {insert_after({0, 2}, "X"), insert_after({1, 2}, "Y")}), "abYX");
+  // After a reorder the piece at the anchor's end may come first: the text
+  // still goes after what is left of the anchor.
+  EXPECT_EQ(apply("[3\n2\n1]", {Reorder{{{{4, 6}, SyntaxKind::INTEGER_DEC},
+                                           {{2, 4}, SyntaxKind::INTEGER_DEC},
+                                           {{1, 2}, SyntaxKind::INTEGER_DEC}},
+                                          {1, 6}},
+                                  insert_after({4, 6}, ","), insert_after({2, 4}, ",")}),
+            "[\n1,\n2,\n3]");
   // An empty anchor inside a piece splits it there.
   EXPECT_EQ(apply("abc", {insert_after({1, 1}, "X")}), "aXbc");
   // Replacing the anchor's own text.
@@ -84,6 +92,12 @@ TEST(ApplyChanges, ReorderCarriesInnerEdits) {
                                        {{1, 3}, SyntaxKind::INTEGER_DEC}},
                                       {1, 6}}}),
             "[1\n2X2]");
+  // A region whose first bytes were removed goes where the next byte stands,
+  // after the texts put at the start.
+  EXPECT_EQ(apply("#c\nb = 1\na = 2", {Prepend{"#c\n\n"}, Remove{{0, 2}},
+                                        Reorder{{{{9, 14}, SyntaxKind::KEY_VALUE}, {{0, 8}, SyntaxKind::KEY_VALUE}},
+                                                {0, 14}}}),
+            "#c\n\na = 2\nb = 1");
   // An item whose source was removed contributes its unedited text.
   EXPECT_EQ(apply("[2, 1]", {Remove{{1, 2}}, Reorder{{{{4, 5}, SyntaxKind::INTEGER_DEC},
                                                       {{1, 2}, SyntaxKind::INTEGER_DEC}},
@@ -195,6 +209,11 @@ class ReferenceSegments {
   bool apply_insert(const Insert& insert) {
     if (insert.remove) remove_range(*insert.remove);
     const Span anchor = insert.anchor;
+    // The piece that starts at the anchor's end counts only when no source
+    // overlaps the anchor.
+    const bool anchor_survives = std::any_of(list_.begin(), list_.end(), [&](const Piece& piece) {
+      return piece.kind == Kind::Source && overlaps(piece.span, anchor);
+    });
     std::optional<std::size_t> remembered, taken;
     for (std::size_t i = 0; i < list_.size() && !taken; ++i) {
       Piece& piece = list_[i];
@@ -212,7 +231,7 @@ class ReferenceSegments {
         }
       } else if (remembered) {
         taken = remembered;
-      } else if (piece.span.start == anchor.end) {
+      } else if (!anchor_survives && piece.span.start == anchor.end) {
         taken = i;
       }
     }
@@ -268,7 +287,19 @@ class ReferenceSegments {
       list_.insert(list_.begin() + i, replacement.begin(), replacement.end());
       placed = true;
     }
-    if (!placed) return false;
+    if (!placed) {
+      // The bytes at the region's start were removed: the marker goes before
+      // the first source byte after them, or at the end.
+      std::optional<std::size_t> next;
+      for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (list_[i].kind == Kind::Source && list_[i].span.start > start &&
+            (!next || list_[i].span.start < list_[*next].span.start)) {
+          next = i;
+        }
+      }
+      list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(next.value_or(list_.size())),
+                   {Kind::Marker, false, {}, {}});
+    }
     remove_range(reorder.region);
     for (const ReorderItem& item : reorder.items) remove_range(item.span);
     std::vector<Piece> joined;
