@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include "platform/internal_error.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-formatter/editor/change.hpp"
+#include "varno-formatter/editor/edit/root.hpp"
 #include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
@@ -52,22 +56,36 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
                         diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index())};
   }
 
-  // The schema-driven editor joins here. The edit is made only for a document
-  // tree free of errors: the tree is built from `parsed` under `version` (with
-  // its decoded text pool), the root edit runs over it with the schema context
-  // of the run, a non-empty change list is applied with editor::apply_changes,
-  // and the edited text is laid out when it parses without errors. Until then
-  // nothing reads the tree, so it is not built: the tree of the source is laid
-  // out, as it is wherever the edit ends without an edited text.
+  // The chosen tree is laid out under `version` with the source's line ending;
+  // a non-empty result ends with one line ending.
+  const auto lay_out = [&](const parser::Parsed& tree_source) -> platform::Expected<FormatOutput, EntryError> {
+    std::optional<std::string> formatted =
+        format::format_document(ast::Root(tree_source), rules, version, parsed.has_crlf, output_limit);
+    if (!formatted) {
+      return platform::unexpected(
+          EntryError{EntryError::Kind::OutputTooLarge, output_too_large_message(output_limit)});
+    }
+    return FormatOutput{std::move(formatted), {}};
+  };
 
-  // The chosen tree laid out under `version` with the source's line ending; a
-  // non-empty result ends with one line ending.
-  std::optional<std::string> formatted =
-      format::format_document(ast::Root(parsed), rules, version, parsed.has_crlf, output_limit);
-  if (!formatted) {
-    return platform::unexpected(EntryError{EntryError::Kind::OutputTooLarge, output_too_large_message(output_limit)});
-  }
-  return FormatOutput{std::move(formatted), {}};
+  // The schema-driven editor runs on a document tree free of errors. Its
+  // changes are applied to the source, and the edited text is laid out when it
+  // parses without errors; in every other case the source's own tree is.
+  const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+  const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+  if (!tree.errors.empty()) return lay_out(parsed);
+  const config::SchemaOverviewOptions* schema_options = setup.config.schema ? &*setup.config.schema : nullptr;
+  const editor::EditContext context{version, schema_options, *tree.root,
+                                    file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
+  // The root's schema joins here: the one the document's configured or
+  // catalogued schema gives, else the "#:schema" comment of its head.
+  std::vector<editor::Change> changes = editor::edit_root(ast::Root(parsed), context, nullptr);
+  if (changes.empty()) return lay_out(parsed);
+  const std::optional<std::string> edited = editor::apply_changes(source, std::move(changes));
+  if (!edited) return lay_out(parsed);
+  const parser::Parsed reparsed = parser::parse(*edited);
+  if (!reparsed.errors.empty()) return lay_out(parsed);
+  return lay_out(reparsed);
 }
 
 std::string output_too_large_message(std::size_t output_limit) {

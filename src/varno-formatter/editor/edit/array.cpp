@@ -1,0 +1,58 @@
+#include <vector>
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-comment-directive/node_directives.hpp"
+#include "varno-formatter/editor/edit/node_edits.hpp"
+#include "varno-formatter/editor/rule/array_values_order.hpp"
+
+namespace varno::editor {
+namespace {
+
+// The values of each value group of the array, in source order.
+std::vector<std::vector<CommaItem>> value_groups(const ast::Array& array) {
+  std::vector<std::vector<CommaItem>> groups;
+  ast::ChildIter inside(array);
+  while (const auto group = ast::next_array_value_group(inside)) {
+    std::vector<CommaItem>& items = groups.emplace_back();
+    ast::ChildIter children(*group);
+    while (auto element = ast::next_value_with_comma(children)) {
+      items.push_back({ast::value_view(element->value).index(), std::move(element->comma)});
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+Changes edit_array(const EditContext& context, const ast::Array& array, const EditPlace& place) {
+  const document::DocumentTreeArray* tree = place.value.array();
+  if (!tree) return {};
+  // The items' schema joins here: a configured sub-schema for the array's
+  // path, the member of a combinator that validates the array, and then an
+  // array schema's single `items` schema.
+  const CurrentSchema* items_schema = nullptr;
+
+  const parser::SyntaxTape& tape = array.tape();
+  std::vector<std::vector<CommaItem>> groups = value_groups(array);
+  const std::vector<document::DocumentTreeValue>& values = tree->values;
+  Changes changes = comma_first_pass(tape, groups, values.size(), [&](const CommaItem& item, std::size_t n) {
+    const PathRestore restore(place.path);
+    place.path.emplace_back(static_cast<accessor::AccessorIndex>(n));
+    const EditPlace element{TreeValue(values[n]), place.path, items_schema};
+    return edit_value(context, *ast::value_cast(tape, item.node), element);
+  });
+
+  const std::optional<SortOptions> directive =
+      read_array_values_order_option(comment_directive::array_directive_comments(array));
+  std::vector<const document::DocumentTreeValue*> group_values;
+  std::size_t next = 0;
+  for (const auto& group : groups) {
+    group_values.clear();
+    for (std::size_t i = 0; i < group.size() && next < values.size(); ++i) group_values.push_back(&values[next++]);
+    append_changes(changes, array_values_order_changes(context, tape, group, group_values, place.path,
+                                                       place.schema, items_schema, directive));
+  }
+  return changes;
+}
+
+}  // namespace varno::editor

@@ -1,0 +1,62 @@
+#include <vector>
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-comment-directive/node_directives.hpp"
+#include "varno-formatter/editor/edit/dispatch.hpp"
+#include "varno-formatter/editor/edit/node_edits.hpp"
+#include "varno-formatter/editor/rule/table_keys_order.hpp"
+
+namespace varno::editor {
+namespace {
+
+using lexer::SyntaxKind;
+
+// The key-value groups of a header's body at the table's place: each
+// key-value edited, then the group ordered.
+template <class Header, class NextBodyGroup>
+Changes edit_body(const EditContext& context, const Header& header, const EditPlace& place,
+                  const std::optional<SortOptions>& directive, NextBodyGroup next_body_group) {
+  Changes changes;
+  ast::ChildIter body(header);
+  while (const auto group = next_body_group(body)) {
+    const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group);
+    if (!key_values) continue;
+    const std::vector<ast::KeyValueWithComma> pairs = ast::collect_key_values_with_comma(*key_values);
+    for (const ast::KeyValueWithComma& pair : pairs) {
+      append_changes(changes, edit_key_value(context, pair.key_value, place));
+    }
+    append_changes(changes, table_keys_order_change(context, pairs, place, directive));
+  }
+  return changes;
+}
+
+// The two header kinds differ only in their closing bracket and the walk of
+// their body.
+template <class Header, class NextBodyGroup>
+HeaderEdit edit_header(const EditContext& context, const Header& header, const CurrentSchema* root_schema,
+                       SyntaxKind closing, NextBodyGroup next_body_group) {
+  HeaderEdit edit;
+  edit.path = header.header_accessors(context.toml_version);
+  if (!edit.path) return edit;
+  edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
+  AccessorPath path;
+  edit.changes = dispatch_edit(root_schema, path, TreeValue(context.document_tree), *edit.path,
+                               [&](const EditPlace& place) {
+                                 return edit_body(context, header, place, edit.directive, next_body_group);
+                               });
+  return edit;
+}
+
+}  // namespace
+
+HeaderEdit edit_table(const EditContext& context, const ast::Table& table, const CurrentSchema* root_schema) {
+  return edit_header(context, table, root_schema, SyntaxKind::BRACKET_END, ast::next_table_body_group);
+}
+
+HeaderEdit edit_array_of_table(const EditContext& context, const ast::ArrayOfTable& array_of_table,
+                               const CurrentSchema* root_schema) {
+  return edit_header(context, array_of_table, root_schema, SyntaxKind::DOUBLE_BRACKET_END,
+                     ast::next_array_of_table_body_group);
+}
+
+}  // namespace varno::editor

@@ -1,0 +1,17 @@
+#include "varno-formatter/editor/edit/node_edits.hpp"
+
+namespace varno::editor {
+
+Changes edit_value(const EditContext& context, const ast::Value& value, const EditPlace& place) {
+  if (const auto* table = std::get_if<ast::InlineTable>(&value)) {
+    const document::DocumentTreeTable* tree = place.value.table();
+    if (tree && document::is_inline_table(tree->kind)) return edit_inline_table(context, *table, place);
+    return {};
+  }
+  if (const auto* array = std::get_if<ast::Array>(&value)) {
+    if (place.value.array()) return edit_array(context, *array, place);
+  }
+  return {};
+}
+
+}  // namespace varno::editor

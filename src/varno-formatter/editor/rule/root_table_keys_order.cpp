@@ -1,0 +1,74 @@
+#include "varno-formatter/editor/rule/root_table_keys_order.hpp"
+
+#include <algorithm>
+
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-formatter/editor/schema_roads.hpp"
+
+namespace varno::editor {
+namespace {
+
+// Whether the headers are ordered, and by which explicit order. A matching
+// override that switches the rule off does not stop the headers by itself:
+// the switches decide then, as when none matches.
+std::optional<std::optional<TableKeysOrder>> headers_order(const EditContext& context,
+                                                           std::optional<TableKeysOrder> directive_order,
+                                                           const CurrentSchema* root_schema) {
+  const std::optional<KeysOrderOverride> override = table_keys_order_override(context, root_schema, {});
+  if (override && !override->disabled) return directive_order ? directive_order : override->order;
+  if (directive_order || table_keys_order_enabled(context, root_schema)) return directive_order;
+  return std::nullopt;
+}
+
+Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& tape,
+                        const std::vector<RootHeader>& headers, const std::vector<HeaderDirective>& header_directives,
+                        std::optional<TableKeysOrder> order, const CurrentSchema* root_schema) {
+  std::vector<TableKeysOrderEntry> entries;
+  entries.reserve(headers.size());
+  for (std::uint32_t i = 0; i < headers.size(); ++i) entries.push_back({headers[i].path, i});
+  const bool one_key_each = std::all_of(headers.begin(), headers.end(),
+                                        [](const RootHeader& header) { return header.path.size() == 1; });
+  if (header_directives.empty() && keys_stay_as_written(order, root_schema, one_key_each)) return {};
+  // The document tree holds every header under the keys its path names, so it
+  // serves as the table of all headers.
+  AccessorPath root_path;
+  const auto new_order = order_table_keys(context, entries, root_path, TreeValue(context.document_tree),
+                                          root_schema, &header_directives, order);
+  if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
+  bool moved = false;
+  for (std::uint32_t i = 0; i < new_order->size(); ++i) moved = moved || (*new_order)[i] != i;
+  if (!moved) return {};
+
+  Reorder reorder;
+  reorder.items.reserve(headers.size());
+  for (const std::uint32_t i : *new_order) {
+    reorder.items.push_back({tape.entry(headers[i].node).span(), tape.kind(headers[i].node)});
+  }
+  reorder.region = {tape.entry(headers.front().node).span().start, tape.entry(headers.back().node).span().end};
+  Changes changes;
+  changes.push_back(std::move(reorder));
+  return changes;
+}
+
+}  // namespace
+
+Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
+                              const std::vector<ast::KeyValueGroup>& groups, const std::vector<RootHeader>& headers,
+                              const std::vector<HeaderDirective>& header_directives,
+                              const std::optional<SortOptions>& directive, const CurrentSchema* root_schema) {
+  const DirectiveKeysOrder asked = directive_keys_order(directive);
+  if (asked.disabled) return {};
+  Changes changes;
+  AccessorPath root_path;
+  const EditPlace root{TreeValue(context.document_tree), root_path, root_schema};
+  for (const ast::KeyValueGroup& group : groups) {
+    append_changes(changes, table_keys_order_change(context, ast::collect_key_values_with_comma(group), root, directive));
+  }
+  if (headers.empty()) return changes;
+  if (const auto order = headers_order(context, asked.order, root_schema)) {
+    append_changes(changes, headers_reorder(context, tape, headers, header_directives, *order, root_schema));
+  }
+  return changes;
+}
+
+}  // namespace varno::editor

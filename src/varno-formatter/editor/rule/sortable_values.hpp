@@ -1,0 +1,48 @@
+#pragma once
+// The array values order rule: the sort keys of one group of array values, and
+// their order under a sort method. Only values of one and the same kind sort:
+// booleans, integers by value (0x10 after 15), strings by their decoded text,
+// and the four date-time kinds by their display text; floats, arrays and
+// mixed kinds keep their order.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "varno-comment-directive/rule_options.hpp"
+#include "varno-formatter/editor/edit_context.hpp"
+#include "varno-parser/tape.hpp"
+
+namespace varno::editor {
+
+enum class SortKind : std::uint8_t { Boolean, Integer, String, OffsetDateTime, LocalDateTime, LocalDate, LocalTime };
+
+// A sort key: booleans and integers as they are, the other kinds as text.
+using SortKey = std::variant<bool, std::int64_t, std::string>;
+
+struct SortableValues {
+  SortKind kind = SortKind::Boolean;
+  std::vector<SortKey> keys;  // one per value, in written order
+};
+
+// One written value of the group, with its value in the document tree.
+struct SortableElement {
+  std::uint32_t node = 0;  // the value node
+  const document::DocumentTreeValue* value = nullptr;
+};
+
+// The keys of the group's values, or none when they do not share one sort
+// kind. `item_schema` is the schema of the array's items.
+std::optional<SortableValues> collect_sortable_values(const parser::SyntaxTape& tape,
+                                                      std::span<const SortableElement> elements,
+                                                      const CurrentSchema* item_schema);
+
+// The positions of the values in their new order: ascending stably by key;
+// descending is ascending read backwards (equal keys reverse); version-sort
+// orders strings by version tokens and other kinds ascending.
+std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, comment_directive::SortMethod method);
+
+}  // namespace varno::editor

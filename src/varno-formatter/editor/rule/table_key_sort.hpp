@@ -1,0 +1,33 @@
+#pragma once
+// Ordering the first keys of one table level under one table-keys-order:
+// ascending and descending by the keys' bytes, version-sort, or the order in
+// which the table's schema lists its properties. Every sort is stable and
+// moves whole items; a dotted key's entries travel under their first key.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/enums.hpp"
+#include "varno-accessor/accessor.hpp"
+
+namespace varno::editor {
+
+// One unit of a table level: its first key and the group of entries under it
+// (an index into the caller's groups). No two items of a level share a key.
+struct TableKeySortItem {
+  const accessor::Accessor* accessor = nullptr;
+  std::uint32_t group = 0;
+};
+
+// Orders `items` in place. "schema" takes `property_keys` (the table schema's
+// properties in the order the schema lists them; null without a table schema):
+// the listed keys first, in that order, then the others as they stood.
+// Ascending and descending compare key texts as unsigned bytes, a prefix
+// first; descending is the reversed comparison, so equal keys would keep their
+// order. An index accessor among the keys is an internal failure.
+void sort_table_keys(std::vector<TableKeySortItem>& items, config::TableKeysOrder order,
+                     const std::vector<std::string>* property_keys);
+
+}  // namespace varno::editor

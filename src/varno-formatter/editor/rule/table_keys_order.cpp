@@ -1,0 +1,271 @@
+#include "varno-formatter/editor/rule/table_keys_order.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-formatter/editor/rule/table_key_sort.hpp"
+#include "varno-formatter/editor/schema_roads.hpp"
+
+namespace varno::editor {
+namespace {
+
+// The entries under one first key, one level down, in input order.
+struct KeyGroup {
+  const Accessor* key = nullptr;
+  std::vector<TableKeysOrderEntry> entries;
+};
+
+struct AccessorRefHash {
+  std::size_t operator()(const Accessor* accessor) const { return std::hash<Accessor>{}(*accessor); }
+};
+struct AccessorRefEqual {
+  bool operator()(const Accessor* a, const Accessor* b) const { return *a == *b; }
+};
+
+// The group of each first key. Levels are mostly small, and searched in
+// place; a hash index takes over past a few groups, so that a wide table
+// stays linear.
+class GroupIndex {
+ public:
+  // The group of `key`, or groups.size() for a new one (which the caller adds).
+  std::size_t find_or_add(const Accessor* key, const std::vector<KeyGroup>& groups) {
+    if (index_.empty()) {
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (*groups[i].key == *key) return i;
+      }
+      if (groups.size() < kSearchedInPlace) return groups.size();
+      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(groups[i].key, i);
+    }
+    return index_.try_emplace(key, groups.size()).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kSearchedInPlace = 8;
+  std::unordered_map<const Accessor*, std::size_t, AccessorRefHash, AccessorRefEqual> index_;
+};
+
+// The header directives by path. Header paths hold no wildcards, so the
+// directive that best matches a table's path is the first one written for
+// exactly that path.
+class HeaderDirectiveIndex {
+ public:
+  explicit HeaderDirectiveIndex(const std::vector<HeaderDirective>* directives) {
+    if (!directives) return;
+    for (const HeaderDirective& directive : *directives) by_path_.try_emplace(&directive.path, &directive);
+  }
+
+  const HeaderDirective* best(const AccessorPath& path) const {
+    const auto found = by_path_.find(&path);
+    return found == by_path_.end() ? nullptr : found->second;
+  }
+
+ private:
+  struct PathHash {
+    std::size_t operator()(const AccessorPath* path) const {
+      std::size_t hash = path->size();
+      for (const Accessor& step : *path) hash = hash * 31 + std::hash<Accessor>{}(step);
+      return hash;
+    }
+  };
+  struct PathEqual {
+    bool operator()(const AccessorPath* a, const AccessorPath* b) const { return *a == *b; }
+  };
+  std::unordered_map<const AccessorPath*, const HeaderDirective*, PathHash, PathEqual> by_path_;
+};
+
+// One run over a table and, through nested runs, every level below it. The
+// depth of the nesting is the length of the longest entry path, which the
+// parser bounds.
+class KeysOrderRun {
+ public:
+  KeysOrderRun(const EditContext& context, const std::vector<HeaderDirective>* header_directives,
+               std::optional<TableKeysOrder> directive_order, std::size_t count)
+      : context_(context), header_directives_(header_directives), directive_order_(directive_order) {
+    output_.reserve(count);
+  }
+
+  // Appends the payloads of `entries` in their new order; false when the
+  // whole table is to be left as written.
+  bool run(std::span<const TableKeysOrderEntry> entries, AccessorPath& path, TreeValue value,
+           const CurrentSchema* schema) {
+    // A combinator schema joins here: the first member that validates `value`
+    // orders the level, lending it the combinator's own table-keys-order.
+    std::vector<KeyGroup> groups;
+    GroupIndex group_of;
+    bool all_keys = true;
+    bool all_indexes = true;
+    for (const TableKeysOrderEntry& entry : entries) {
+      if (entry.path.empty()) {
+        output_.push_back(entry.payload);
+        continue;
+      }
+      const Accessor* first = &entry.path.front();
+      const std::size_t group = group_of.find_or_add(first, groups);
+      if (group == groups.size()) {
+        groups.push_back(KeyGroup{first, {}});
+        all_keys = all_keys && first->is_key();
+        all_indexes = all_indexes && first->is_index();
+      }
+      groups[group].entries.push_back({entry.path.subspan(1), entry.payload});
+    }
+    if (groups.empty()) return true;
+    if (value.table() && all_keys) return run_table(groups, path, value, schema);
+    if (value.array() && all_indexes) return run_array(groups, path, *value.array(), schema);
+    for (const KeyGroup& group : groups) {
+      for (const TableKeysOrderEntry& entry : group.entries) output_.push_back(entry.payload);
+    }
+    return true;
+  }
+
+  std::vector<std::uint32_t> take_output() { return std::move(output_); }
+
+ private:
+  bool run_table(std::vector<KeyGroup>& groups, AccessorPath& path, TreeValue value, const CurrentSchema* schema) {
+    const HeaderDirective* header = header_directives_.best(path);
+    const std::optional<KeysOrderOverride> override = table_keys_order_override(context_, schema, path);
+    const bool ordered = !(header && header->order.disabled) && !(override && override->disabled);
+    std::optional<TableKeysOrder> order = header ? header->order.order : std::nullopt;
+    if (!order) order = directive_order_;
+    if (!order && override) order = override->order;
+    // The schema's own order joins here: a table schema's
+    // `x-varno-table-keys-order` (one order, or one per key group) when no order
+    // is explicit and schema ordering is enabled (always, when an override
+    // matched; else `table_keys_order_enabled`).
+
+    std::vector<TableKeySortItem> items;
+    items.reserve(groups.size());
+    for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({groups[i].key, i});
+    if (ordered && order) sort_table_keys(items, *order, nullptr);
+
+    const document::DocumentTreeTable& table = *value.table();
+    for (const TableKeySortItem& item : items) {
+      const document::DocumentTreeValue* child = table.find(item.accessor->key());
+      // The key's property schema (else the additional-properties schema) of a
+      // table schema joins here.
+      path.push_back(*item.accessor);
+      const bool kept = run(groups[item.group].entries, path, child ? TreeValue(*child) : value, nullptr);
+      path.pop_back();
+      if (!kept) return false;
+    }
+    return true;
+  }
+
+  bool run_array(std::vector<KeyGroup>& groups, AccessorPath& path, const document::DocumentTreeArray& array,
+                 const CurrentSchema*) {
+    // An index group without an element would have no place: leave the table.
+    if (groups.size() > array.values.size()) return false;
+    // The items' schema of an array schema joins here, for every element.
+    for (std::uint32_t i = 0; i < groups.size(); ++i) {
+      path.emplace_back(accessor::AccessorIndex{i});
+      const bool kept = run(groups[i].entries, path, TreeValue(array.values[i]), nullptr);
+      path.pop_back();
+      if (!kept) return false;
+    }
+    return true;
+  }
+
+  const EditContext& context_;
+  HeaderDirectiveIndex header_directives_;
+  std::optional<TableKeysOrder> directive_order_;
+  std::vector<std::uint32_t> output_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context,
+                                                           std::span<const TableKeysOrderEntry> entries,
+                                                           AccessorPath& path, TreeValue value,
+                                                           const CurrentSchema* schema,
+                                                           const std::vector<HeaderDirective>* header_directives,
+                                                           std::optional<TableKeysOrder> directive_order) {
+  KeysOrderRun run(context, header_directives, directive_order, entries.size());
+  if (!run.run(entries, path, value, schema)) return std::nullopt;
+  return run.take_output();
+}
+
+std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context,
+                                                           std::span<const ast::KeyValue> key_values,
+                                                           const EditPlace& place,
+                                                           const std::optional<SortOptions>& directive) {
+  if (key_values.size() < 2) return std::nullopt;
+  const DirectiveKeysOrder asked = directive_keys_order(directive);
+  if (asked.disabled) return std::nullopt;
+  const std::optional<KeysOrderOverride> override = table_keys_order_override(context, place.schema, place.path);
+  if (override) {
+    if (override->disabled) return std::nullopt;
+  } else if (!asked.order && !table_keys_order_enabled(context, place.schema)) {
+    return std::nullopt;
+  }
+  const bool one_key_each = std::all_of(key_values.begin(), key_values.end(), has_one_key);
+  if (keys_stay_as_written(asked.order ? asked.order : override ? override->order : std::nullopt, place.schema,
+                           one_key_each)) {
+    return std::nullopt;
+  }
+
+  std::vector<AccessorPath> paths;
+  std::vector<TableKeysOrderEntry> entries;
+  paths.reserve(key_values.size());
+  entries.reserve(key_values.size());
+  for (std::uint32_t i = 0; i < key_values.size(); ++i) {
+    paths.push_back(key_value_path(key_values[i], context.toml_version));
+    entries.push_back({paths.back(), i});
+  }
+  return order_table_keys(context, entries, place.path, place.value, place.schema, nullptr, asked.order);
+}
+
+Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,
+                                const EditPlace& place, const std::optional<SortOptions>& directive) {
+  std::vector<ast::KeyValue> key_values;
+  key_values.reserve(group.size());
+  for (const ast::KeyValueWithComma& pair : group) key_values.push_back(pair.key_value);
+  const auto order = key_values_order(context, key_values, place, directive);
+  if (!order || !is_permutation_of_count(*order, group.size())) return {};
+  bool moved = false;
+  for (std::uint32_t i = 0; i < order->size(); ++i) moved = moved || (*order)[i] != i;
+  if (!moved) return {};
+
+  Reorder reorder;
+  reorder.items.reserve(group.size() * 2);
+  for (const std::uint32_t i : *order) {
+    reorder.items.push_back({group[i].key_value.span(), lexer::SyntaxKind::KEY_VALUE});
+    if (group[i].comma) reorder.items.push_back({group[i].comma->span(), lexer::SyntaxKind::COMMA});
+  }
+  const ast::KeyValueWithComma& last = group.back();
+  reorder.region = {group.front().key_value.span().start,
+                    last.comma ? last.comma->span().end : last.key_value.span().end};
+  Changes changes;
+  changes.push_back(std::move(reorder));
+  return changes;
+}
+
+AccessorPath key_value_path(const ast::KeyValue& key_value, text::TomlVersion version) {
+  AccessorPath path;
+  if (auto texts = ast::collect_key_texts(key_value.tape(), key_value.index(), version)) {
+    path.reserve(texts->size());
+    for (std::string& text : *texts) path.emplace_back(std::move(text));
+  }
+  return path;
+}
+
+bool keys_stay_as_written(std::optional<TableKeysOrder> order, const CurrentSchema* schema, bool one_key_each) {
+  return !order && !schema && one_key_each;
+}
+
+bool has_one_key(const ast::KeyValue& key_value) {
+  const std::optional<ast::Keys> keys = key_value.keys();
+  return keys && keys->key_count() == 1;
+}
+
+bool is_permutation_of_count(std::span<const std::uint32_t> order, std::size_t count) {
+  if (order.size() != count) return false;
+  std::vector<bool> seen(count, false);
+  for (const std::uint32_t i : order) {
+    if (i >= count || seen[i]) return false;
+    seen[i] = true;
+  }
+  return true;
+}
+
+}  // namespace varno::editor

@@ -1,0 +1,77 @@
+#pragma once
+// The table-keys-order rule: the new order of a table's keys, and the change
+// that puts a group of key-values in it.
+//
+// `order_table_keys` gathers the entries of one table under their first keys
+// (the dotted keys a.b and a.c travel together under a, at the place of the
+// first), orders the first keys as the header directives, the table's own
+// directive, the configuration and the schema ask, and then does the same one
+// key level down for every first key. Entries whose path ends at this table
+// come first. Its callers: the key-value groups of every table, the key-values
+// of inline tables, and the headers of the whole document.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "config/enums.hpp"
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-formatter/editor/edit_context.hpp"
+#include "varno-formatter/editor/rule/directive_format_rules.hpp"
+
+namespace varno::editor {
+
+// One key-value or header of a table: the keys from the table to it, and what
+// the caller moves (an index into its own list).
+struct TableKeysOrderEntry {
+  std::span<const Accessor> path;
+  std::uint32_t payload = 0;
+};
+
+// The table-keys-order directive of one header, by the header's path.
+struct HeaderDirective {
+  AccessorPath path;
+  DirectiveKeysOrder order;
+};
+
+// Every payload of `entries` once, in the new order; none when the table is to
+// be left as written. `path` is the table's own path (restored on return).
+std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context,
+                                                           std::span<const TableKeysOrderEntry> entries,
+                                                           AccessorPath& path, TreeValue value,
+                                                           const CurrentSchema* schema,
+                                                           const std::vector<HeaderDirective>* header_directives,
+                                                           std::optional<TableKeysOrder> directive_order);
+
+// True when a run could only give the entries back as they are: no order is
+// asked for, no schema is in force, and each entry is one key (distinct, in a
+// table free of errors). Callers skip the run then.
+bool keys_stay_as_written(std::optional<TableKeysOrder> order, const CurrentSchema* schema, bool one_key_each);
+
+// The key-value's key is not dotted.
+bool has_one_key(const ast::KeyValue& key_value);
+
+// The new order of one group of key-values of the table at `place` (written
+// in a body or in braces), as positions into `key_values`; none when the
+// group stays as written. `directive` is the table's table-keys-order
+// directive: disabled, it leaves the group; a method orders it unless a
+// configuration override switches the rule off; else the switches decide.
+std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context,
+                                                           std::span<const ast::KeyValue> key_values,
+                                                           const EditPlace& place,
+                                                           const std::optional<SortOptions>& directive);
+
+// The one Reorder (or nothing) that puts the key-values of one group of a
+// table's body in order.
+Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,
+                                const EditPlace& place, const std::optional<SortOptions>& directive);
+
+// The keys of a key-value as a path of key steps; empty without keys.
+AccessorPath key_value_path(const ast::KeyValue& key_value, text::TomlVersion version);
+
+// `order` lists each of 0 .. count - 1 exactly once. Every reorder is checked:
+// one that lost or repeated an item would delete or copy text.
+bool is_permutation_of_count(std::span<const std::uint32_t> order, std::size_t count);
+
+}  // namespace varno::editor

@@ -1,0 +1,33 @@
+#pragma once
+// Test support: what an edited and formatted document must keep. Its data is
+// compared up to the reordering the editor may do: table keys as sets, array
+// elements as multisets. Its comments are compared as a multiset of their
+// texts without white space (directive contents by their data). The output
+// must parse without errors and format to itself.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varno-text/toml_version.hpp"
+
+namespace varno::editor::testing {
+
+// The document's data with every table's keys and every array's elements in a
+// fixed order; none of the text's parse or tree errors may occur.
+std::string data_up_to_order(std::string_view text, text::TomlVersion version);
+
+// `text` formatted by the library format operation under `config` (a
+// configuration TOML text); the text itself when it does not format.
+std::string format_with_config(std::string_view text, const std::string& config);
+
+struct OrderingCheck {
+  std::string formatted;
+  std::vector<std::string> problems;  // empty when every property holds
+};
+
+// Formats `text` (valid under `version`, which `config` names when it is
+// v1.1.0) and checks the output.
+OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version);
+
+}  // namespace varno::editor::testing

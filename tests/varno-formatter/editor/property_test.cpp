@@ -1,0 +1,248 @@
+// Generated documents and the project's corpus under every order setting: a
+// directive on the document head, on every header and on every key-value that
+// holds an array or inline table, asking for each order in turn (or switching
+// ordering off), and the configuration's switch. The edited and formatted text
+// keeps the data up to the reordering and every comment, and formats to itself.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ordering_check.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using lexer::SyntaxKind;
+
+struct OrderSetting {
+  std::string name;
+  std::string directive;  // the content of the directives put on every node; empty for none
+  std::string config;
+};
+
+std::vector<OrderSetting> order_settings() {
+  std::vector<OrderSetting> settings = {
+      {"default", "", ""}, {"switched off", "", "[schema.format.rules.table-keys-order]\nenabled = false\n"}};
+  for (const char* order : {"ascending", "descending", "version-sort"}) {
+    settings.push_back({order,
+                        std::string("format.rules = { table-keys-order = \"") + order + "\", array-values-order = \"" +
+                            order + "\" }",
+                        ""});
+  }
+  settings.push_back(
+      {"disabled", "format.rules = { table-keys-order.disabled = true, array-values-order.disabled = true }", ""});
+  return settings;
+}
+
+// `text` with a "# varno:" line of `content` above its head, above every
+// header, and above every key-value of a body that holds an array or an inline
+// table.
+std::string with_directives(const std::string& text, const std::string& content) {
+  if (content.empty()) return text;
+  const std::string line = "# varno: " + content + "\n";
+  const parser::Parsed parsed = parser::parse(text);
+  std::vector<std::uint32_t> offsets;
+  const parser::SyntaxTape& tape = parsed.tape;
+  for (std::uint32_t i = 0; i < tape.size(); ++i) {
+    const parser::TapeEntry& entry = tape.entry(i);
+    const bool opens = entry.kind == SyntaxKind::BRACKET_START || entry.kind == SyntaxKind::DOUBLE_BRACKET_START;
+    if (entry.is_token() && opens) {
+      const auto parent = tape.parent(i);
+      if (parent && (tape.kind(*parent) == SyntaxKind::TABLE || tape.kind(*parent) == SyntaxKind::ARRAY_OF_TABLE)) {
+        offsets.push_back(entry.start);
+      }
+    }
+    if (!entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE) {
+      const auto parent = tape.parent(i);
+      if (!parent || tape.kind(*parent) != SyntaxKind::KEY_VALUE_GROUP) continue;
+      const ast::KeyValue key_value(tape, i);
+      const auto value = key_value.value();
+      const auto keys = key_value.keys();
+      if (keys && value && (std::holds_alternative<ast::Array>(*value) ||
+                            std::holds_alternative<ast::InlineTable>(*value))) {
+        offsets.push_back(keys->span().start);
+      }
+    }
+  }
+  std::string out = text;
+  std::sort(offsets.rbegin(), offsets.rend());
+  for (const std::uint32_t offset : offsets) out.insert(offset, line);
+  return line + "\n" + out;
+}
+
+// Small valid documents: dotted keys under a few names, scalars of every kind
+// in shuffled arrays, inline tables, tables, sub-tables written before their
+// parents, arrays of tables, and comments above, beside and below items.
+class DocumentGenerator {
+ public:
+  explicit DocumentGenerator(std::uint32_t seed) : random_(seed) {}
+
+  std::string document() {
+    std::string text;
+    body(text, "");
+    const int headers = pick(0, 4);
+    for (int h = 0; h < headers; ++h) {
+      std::string name = "t";
+      name += std::to_string(h);
+      if (chance(3)) text += "\n# above [" + name + "]\n";
+      if (chance(3)) {
+        text += "[[" + name + "]]\n";
+        body(text, name + "0");
+        text += "[" + name + ".sub]\nz = 1\ny = 2\n";
+        text += "[[" + name + "]]\n";
+        body(text, name + "1");
+      } else {
+        if (chance(2)) text += "[" + name + ".inner]\nb = 1\na = 2\n";
+        text += "[" + name + "]" + (chance(3) ? " # beside the header" : "") + "\n";
+        body(text, name);
+      }
+    }
+    return text;
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool chance(int in) { return pick(1, in) == 1; }
+
+  // A value of `kind` whose sort key is `n` (distinct keys give distinct n).
+  static std::string scalar(int kind, int n) {
+    switch (kind) {
+      case 0: return std::to_string(n - 5);
+      case 1: return n % 2 ? std::string("0x") + std::to_string(10 + n) : std::to_string(16 + n);
+      case 2: return std::string("\"v1.") + std::to_string(n) + "\"";
+      case 3: return std::string("'") + static_cast<char>('a' + n % 26) + "'";
+      case 4: return n % 2 ? "true" : "false";
+      case 5: return std::string("1979-05-") + std::to_string(10 + n % 18) + "T07:32:00Z";
+      default: return std::to_string(n) + ".5";
+    }
+  }
+
+  // Arrays of one kind (sometimes mixed) with distinct sort keys: under
+  // "descending" equal keys come out reversed, so a second run would swap
+  // them back.
+  std::string array() {
+    const int kind = pick(0, 6);
+    const int count = kind == 4 ? pick(0, 2) : pick(0, 5);
+    const bool multi_line = chance(2);
+    std::vector<int> keys(18);
+    for (int n = 0; n < 18; ++n) keys[static_cast<std::size_t>(n)] = n;
+    std::shuffle(keys.begin(), keys.end(), random_);
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+      if (multi_line) text += chance(4) ? "\n  # above the value\n  " : "\n  ";
+      const int n = kind == 4 ? i : keys[static_cast<std::size_t>(i)];
+      text += scalar(chance(8) ? pick(0, 6) : kind, n);
+      const bool last = i + 1 == count;
+      if (multi_line && chance(4)) {
+        text += " # beside\n  ,";  // the comment before its comma
+      } else if (!last && chance(6)) {
+        text += multi_line && chance(2) ? " # beside, no comma" : " ";  // a missing comma
+      } else if (!last || chance(3)) {
+        text += ",";
+      }
+      if (multi_line && chance(4)) text += " # after the comma";
+    }
+    if (multi_line) text += "\n";
+    return text + "]";
+  }
+
+  std::string inline_table() {
+    std::vector<std::string> keys = {"x", "y", "z", "w"};
+    std::shuffle(keys.begin(), keys.end(), random_);
+    const int count = pick(0, 4);
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) text += ", ";
+      text += (chance(4) ? "d." : "") + keys[static_cast<std::size_t>(i)] + " = " + scalar(pick(0, 4), pick(0, 17));
+    }
+    return text + "}";
+  }
+
+  // Key-values in groups; `scope` keeps the keys of arrays of tables apart.
+  void body(std::string& text, const std::string& scope) {
+    std::vector<std::string> names = {"a", "b", "c", "dd", "e", "f2", "f10"};
+    std::shuffle(names.begin(), names.end(), random_);
+    const int count = pick(0, 6);
+    std::set<std::string> dotted;
+    for (int i = 0; i < count; ++i) {
+      std::string key = names[static_cast<std::size_t>(i)];
+      if (chance(3)) {
+        // A dotted key under a shared first key: "g.<name>".
+        key = "g." + key;
+      }
+      if (chance(4)) text += "# above " + key + "\n";
+      std::string value;
+      switch (pick(0, 3)) {
+        case 0: value = scalar(pick(0, 6), pick(0, 17)); break;
+        case 1: value = array(); break;
+        case 2: value = inline_table(); break;
+        default: value = "\"" + scope + "\""; break;
+      }
+      text += key + " = " + value + (chance(4) ? " # beside " + key : "") + "\n";
+      if (chance(5)) text += "\n# a dangling comment\n\n";
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+void check_all_settings(const std::string& text, text::TomlVersion version, const std::string& label) {
+  const std::string version_config =
+      version == text::TomlVersion::V1_1_0 ? "toml-version = \"v1.1.0\"\n" : std::string();
+  for (const OrderSetting& setting : order_settings()) {
+    const std::string source = with_directives(text, setting.directive);
+    const testing::OrderingCheck check = testing::check_ordering(source, version_config + setting.config, version);
+    for (const std::string& problem : check.problems) {
+      ADD_FAILURE() << label << " (" << setting.name << "):\n" << source << "\n--\n" << problem;
+    }
+  }
+}
+
+TEST(OrderingProperties, GeneratedDocuments) {
+  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+    DocumentGenerator generator(seed);
+    const std::string text = generator.document();
+    ASSERT_TRUE(parser::parse(text).errors.empty()) << text;
+    check_all_settings(text, text::TomlVersion::V1_0_0, std::string("seed ") + std::to_string(seed));
+  }
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(OrderingProperties, Corpus) {
+  const char* data = std::getenv("VARNO_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  int files = 0;
+  for (const char* directory : {"format/corpus", "toml/valid", "editor"}) {
+    for (const auto& file : fs::recursive_directory_iterator(fs::path(data) / directory)) {
+      const std::string name = file.path().filename().string();
+      if (file.path().extension() != ".toml" || name.ends_with(".config.toml")) continue;
+      ++files;
+      const bool v1_1 =
+          file.path().string().find("v1.1.0") != std::string::npos || name.find("v11") != std::string::npos;
+      check_all_settings(read_file(file.path()), v1_1 ? text::TomlVersion::V1_1_0 : text::TomlVersion::V1_0_0,
+                         file.path().string());
+    }
+  }
+  EXPECT_GE(files, 30);
+}
+
+}  // namespace
+}  // namespace varno::editor
