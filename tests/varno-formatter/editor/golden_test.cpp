@@ -9,29 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ordering_check.hpp"
+#include "support/test_files.hpp"
 
 namespace varno::editor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using test_support::read_file;
 
 TEST(EditorGolden, EveryCaseOrdersAsWritten) {
-  const char* data = std::getenv("VARNO_TEST_DATA");
-  ASSERT_NE(data, nullptr);
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
   const bool update = std::getenv("VARNO_UPDATE_GOLDEN") != nullptr;
   int cases = 0;
-  for (const auto& file : fs::directory_iterator(fs::path(data) / "editor")) {
+  for (const auto& file : fs::directory_iterator(data / "editor")) {
     const std::string name = file.path().filename().string();
     if (!name.ends_with(".in.toml")) continue;
     ++cases;

@@ -1,9 +1,11 @@
 #include "ordering_check.hpp"
 
 #include <algorithm>
+#include <variant>
 
 #include "format_check.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_display.hpp"
 #include "varno-lib/format.hpp"
@@ -11,6 +13,8 @@
 
 namespace varno::editor::testing {
 namespace {
+
+using lexer::SyntaxKind;
 
 std::string scalar_form(const document::DocumentTreeValue& value) {
   // Strings by their decoded text: the layout may change how they are quoted.
@@ -87,6 +91,53 @@ std::string format_with_config(std::string_view text, const std::string& config)
   auto formatted = lib::format_document(config::ConfigText{config}, std::string(text), "doc.toml");
   if (!formatted || !formatted->formatted) return std::string(text);
   return *formatted->formatted;
+}
+
+std::vector<OrderSetting> order_settings() {
+  std::vector<OrderSetting> settings = {
+      {"default", "", ""}, {"switched off", "", "[schema.format.rules.table-keys-order]\nenabled = false\n"}};
+  for (const char* order : {"ascending", "descending", "version-sort"}) {
+    settings.push_back({order,
+                        std::string("format.rules = { table-keys-order = \"") + order + "\", array-values-order = \"" +
+                            order + "\" }",
+                        ""});
+  }
+  settings.push_back(
+      {"disabled", "format.rules = { table-keys-order.disabled = true, array-values-order.disabled = true }", ""});
+  return settings;
+}
+
+std::string with_directives(const std::string& text, const std::string& content) {
+  if (content.empty()) return text;
+  const std::string line = "# varno: " + content + "\n";
+  const parser::Parsed parsed = parser::parse(text);
+  std::vector<std::uint32_t> offsets;
+  const parser::SyntaxTape& tape = parsed.tape;
+  for (std::uint32_t i = 0; i < tape.size(); ++i) {
+    const parser::TapeEntry& entry = tape.entry(i);
+    const bool opens = entry.kind == SyntaxKind::BRACKET_START || entry.kind == SyntaxKind::DOUBLE_BRACKET_START;
+    if (entry.is_token() && opens) {
+      const auto parent = tape.parent(i);
+      if (parent && (tape.kind(*parent) == SyntaxKind::TABLE || tape.kind(*parent) == SyntaxKind::ARRAY_OF_TABLE)) {
+        offsets.push_back(entry.start);
+      }
+    }
+    if (!entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE) {
+      const auto parent = tape.parent(i);
+      if (!parent || tape.kind(*parent) != SyntaxKind::KEY_VALUE_GROUP) continue;
+      const ast::KeyValue key_value(tape, i);
+      const auto value = key_value.value();
+      const auto keys = key_value.keys();
+      if (keys && value && (std::holds_alternative<ast::Array>(*value) ||
+                            std::holds_alternative<ast::InlineTable>(*value))) {
+        offsets.push_back(keys->span().start);
+      }
+    }
+  }
+  std::string out = text;
+  std::sort(offsets.rbegin(), offsets.rend());
+  for (const std::uint32_t offset : offsets) out.insert(offset, line);
+  return line + "\n" + out;
 }
 
 OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version) {

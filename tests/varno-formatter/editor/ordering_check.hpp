@@ -30,4 +30,21 @@ struct OrderingCheck {
 // v1.1.0) and checks the output.
 OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version);
 
+// One way of asking for orders: the content of a directive put on every node
+// that takes one, or none, and a configuration text.
+struct OrderSetting {
+  std::string name;
+  std::string directive;
+  std::string config;
+};
+
+// No directive; the configuration's switch off; ascending, descending and
+// version-sort for table keys and array values; both disabled.
+std::vector<OrderSetting> order_settings();
+
+// `text` with a "# varno:" line of `content` above its head, above every
+// header, and above every key-value of a body that holds an array or an inline
+// table; the text itself when `content` is empty.
+std::string with_directives(const std::string& text, const std::string& content);
+
 }  // namespace varno::editor::testing

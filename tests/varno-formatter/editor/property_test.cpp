@@ -7,80 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ordering_check.hpp"
-#include "varno-ast-syntax/views.hpp"
+#include "support/test_files.hpp"
 #include "varno-parser/parsed.hpp"
 
 namespace varno::editor {
 namespace {
 
 namespace fs = std::filesystem;
-using lexer::SyntaxKind;
-
-struct OrderSetting {
-  std::string name;
-  std::string directive;  // the content of the directives put on every node; empty for none
-  std::string config;
-};
-
-std::vector<OrderSetting> order_settings() {
-  std::vector<OrderSetting> settings = {
-      {"default", "", ""}, {"switched off", "", "[schema.format.rules.table-keys-order]\nenabled = false\n"}};
-  for (const char* order : {"ascending", "descending", "version-sort"}) {
-    settings.push_back({order,
-                        std::string("format.rules = { table-keys-order = \"") + order + "\", array-values-order = \"" +
-                            order + "\" }",
-                        ""});
-  }
-  settings.push_back(
-      {"disabled", "format.rules = { table-keys-order.disabled = true, array-values-order.disabled = true }", ""});
-  return settings;
-}
-
-// `text` with a "# varno:" line of `content` above its head, above every
-// header, and above every key-value of a body that holds an array or an inline
-// table.
-std::string with_directives(const std::string& text, const std::string& content) {
-  if (content.empty()) return text;
-  const std::string line = "# varno: " + content + "\n";
-  const parser::Parsed parsed = parser::parse(text);
-  std::vector<std::uint32_t> offsets;
-  const parser::SyntaxTape& tape = parsed.tape;
-  for (std::uint32_t i = 0; i < tape.size(); ++i) {
-    const parser::TapeEntry& entry = tape.entry(i);
-    const bool opens = entry.kind == SyntaxKind::BRACKET_START || entry.kind == SyntaxKind::DOUBLE_BRACKET_START;
-    if (entry.is_token() && opens) {
-      const auto parent = tape.parent(i);
-      if (parent && (tape.kind(*parent) == SyntaxKind::TABLE || tape.kind(*parent) == SyntaxKind::ARRAY_OF_TABLE)) {
-        offsets.push_back(entry.start);
-      }
-    }
-    if (!entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE) {
-      const auto parent = tape.parent(i);
-      if (!parent || tape.kind(*parent) != SyntaxKind::KEY_VALUE_GROUP) continue;
-      const ast::KeyValue key_value(tape, i);
-      const auto value = key_value.value();
-      const auto keys = key_value.keys();
-      if (keys && value && (std::holds_alternative<ast::Array>(*value) ||
-                            std::holds_alternative<ast::InlineTable>(*value))) {
-        offsets.push_back(keys->span().start);
-      }
-    }
-  }
-  std::string out = text;
-  std::sort(offsets.rbegin(), offsets.rend());
-  for (const std::uint32_t offset : offsets) out.insert(offset, line);
-  return line + "\n" + out;
-}
 
 // Small valid documents: dotted keys under a few names, scalars of every kind
 // in shuffled arrays, inline tables, tables, sub-tables written before their
@@ -201,8 +141,8 @@ class DocumentGenerator {
 void check_all_settings(const std::string& text, text::TomlVersion version, const std::string& label) {
   const std::string version_config =
       version == text::TomlVersion::V1_1_0 ? "toml-version = \"v1.1.0\"\n" : std::string();
-  for (const OrderSetting& setting : order_settings()) {
-    const std::string source = with_directives(text, setting.directive);
+  for (const testing::OrderSetting& setting : testing::order_settings()) {
+    const std::string source = testing::with_directives(text, setting.directive);
     const testing::OrderingCheck check = testing::check_ordering(source, version_config + setting.config, version);
     for (const std::string& problem : check.problems) {
       ADD_FAILURE() << label << " (" << setting.name << "):\n" << source << "\n--\n" << problem;
@@ -219,25 +159,18 @@ TEST(OrderingProperties, GeneratedDocuments) {
   }
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 TEST(OrderingProperties, Corpus) {
-  const char* data = std::getenv("VARNO_TEST_DATA");
-  ASSERT_NE(data, nullptr);
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
   int files = 0;
   for (const char* directory : {"format/corpus", "toml/valid", "editor"}) {
-    for (const auto& file : fs::recursive_directory_iterator(fs::path(data) / directory)) {
+    for (const auto& file : fs::recursive_directory_iterator(data / directory)) {
       const std::string name = file.path().filename().string();
       if (file.path().extension() != ".toml" || name.ends_with(".config.toml")) continue;
       ++files;
       const bool v1_1 =
           file.path().string().find("v1.1.0") != std::string::npos || name.find("v11") != std::string::npos;
-      check_all_settings(read_file(file.path()), v1_1 ? text::TomlVersion::V1_1_0 : text::TomlVersion::V1_0_0,
+      check_all_settings(test_support::read_file(file.path()), v1_1 ? text::TomlVersion::V1_1_0 : text::TomlVersion::V1_0_0,
                          file.path().string());
     }
   }
