@@ -27,6 +27,12 @@ std::ostream& operator<<(std::ostream& out, const Diagnostic& diagnostic) {
              << ": " << diagnostic.message;
 }
 
+void push_diagnostic(const lexer::ParseError& error, std::vector<Diagnostic>& diagnostics) {
+  diagnostics.push_back({std::string(lexer::parse_error_code(error.kind)),
+                         std::string(lexer::parse_error_message(error.kind)), std::nullopt, error.span,
+                         DiagnosticLevel::Error});
+}
+
 void document_tree_errors_to_diagnostics(std::vector<DocumentTreeError> errors, std::vector<Diagnostic>& diagnostics) {
   const auto is_array_conflict = [](const Diagnostic& diagnostic) {
     return diagnostic.code == document_tree_error_code(DocumentTreeErrorKind::ConflictArray) &&

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "varno-document/document_tree_error.hpp"
+#include "varno-lexer/parse_error.hpp"
 #include "varno-text/span.hpp"
 
 namespace varno::document {
@@ -34,6 +35,10 @@ struct Diagnostic {
 };
 
 std::ostream& operator<<(std::ostream& out, const Diagnostic& diagnostic);
+
+// Appends the parse error as an error diagnostic with its kind's code and
+// message.
+void push_diagnostic(const lexer::ParseError& error, std::vector<Diagnostic>& diagnostics);
 
 // Appends one error diagnostic per error, in order, with the error's code,
 // message and reported range. A ConflictArray also marks the receiving array,

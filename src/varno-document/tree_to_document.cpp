@@ -47,7 +47,10 @@ bool has_children(const DocumentTreeValue& value) {
 // copies of its children, then its children that hold something are queued.
 // A container is not touched again once its children are queued, so their
 // addresses stay put.
-void fill(const DocumentTreeValue& root, DocumentValue& target) {
+void fill(const DocumentTreeValue& root, DocumentValue& target, IncompleteValues incomplete) {
+  const auto converted = [incomplete](const DocumentTreeValue& value) {
+    return incomplete == IncompleteValues::Unexpected || value.kind() != ValueKind::Incomplete;
+  };
   struct Pending {
     const DocumentTreeValue* from;
     DocumentValue* to;
@@ -60,15 +63,21 @@ void fill(const DocumentTreeValue& root, DocumentValue& target) {
       const std::vector<DocumentTreeValue>& source = next.from->as_array().values;
       std::vector<DocumentValue>& values = next.to->as_array().values;
       values.reserve(source.size());
-      for (const DocumentTreeValue& element : source) values.push_back(shallow(element));
-      for (std::size_t i = 0; i < source.size(); ++i) {
-        if (has_children(source[i])) pending.push_back({&source[i], &values[i]});
+      for (const DocumentTreeValue& element : source) {
+        if (converted(element)) values.push_back(shallow(element));
+      }
+      for (std::size_t i = 0, at = 0; i < source.size(); ++i) {
+        if (!converted(source[i])) continue;
+        if (has_children(source[i])) pending.push_back({&source[i], &values[at]});
+        ++at;
       }
     } else {
       const TableEntries& source = next.from->as_table().entries;
       DocumentTable& table = next.to->as_table();
       table.reserve(source.size());
-      for (const TableEntry& entry : source) table.insert(std::string(entry.key.text), shallow(entry.value));
+      for (const TableEntry& entry : source) {
+        if (converted(entry.value)) table.insert(std::string(entry.key.text), shallow(entry.value));
+      }
       for (const TableEntry& entry : source) {
         if (has_children(entry.value)) pending.push_back({&entry.value, table.find(entry.key.text)});
       }
@@ -78,14 +87,15 @@ void fill(const DocumentTreeValue& root, DocumentValue& target) {
 
 }  // namespace
 
-DocumentValue into_document_value(DocumentTreeValue value, text::TomlVersion /*version*/) {
+DocumentValue into_document_value(DocumentTreeValue value, text::TomlVersion /*version*/,
+                                  IncompleteValues incomplete) {
   DocumentValue result = shallow(value);
-  if (has_children(value)) fill(value, result);
+  if (has_children(value)) fill(value, result, incomplete);
   return result;
 }
 
-DocumentTable into_document_table(DocumentTreeTable table, text::TomlVersion version) {
-  DocumentValue result = into_document_value(DocumentTreeValue(std::move(table)), version);
+DocumentTable into_document_table(DocumentTreeTable table, text::TomlVersion version, IncompleteValues incomplete) {
+  DocumentValue result = into_document_value(DocumentTreeValue(std::move(table)), version, incomplete);
   return std::move(result.as_table());
 }
 

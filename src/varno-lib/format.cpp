@@ -11,6 +11,7 @@
 #include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
+#include "varno-validator/comment_directive/document.hpp"
 
 namespace varno::lib {
 
@@ -41,13 +42,16 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     platform::internal_failure("a TOML parse always produces a root node");
   }
 
-  // The document's schema joins here (a lookup that fails is dropped), then the
-  // head directives: their findings are dropped, and one that switches
-  // formatting off gives the source back unchanged before the parse errors
-  // below are looked at.
+  // The document's schema joins here (a lookup that fails is dropped).
 
-  const text::TomlVersion version =
-      toml_version_in_force(TomlVersionSources{}, setup.config);
+  // The head directives, their findings dropped: switching formatting off gives
+  // the source back as it is, before the parse errors below are looked at.
+  const directive::DocumentDirectives head = directive::load_document_directives(ast::Root(parsed));
+  if (head.content && head.content->format_disabled()) return FormatOutput{std::move(source), {}};
+
+  TomlVersionSources version_sources;
+  if (head.content) version_sources.head_directive = head.content->toml_version;
+  const text::TomlVersion version = toml_version_in_force(version_sources, setup.config);
 
   if (!parsed.errors.empty()) {
     std::vector<document::Diagnostic> diagnostics;

@@ -9,6 +9,7 @@
 #include "varno-lib/setup.hpp"
 #include "varno-linter/lint/root.hpp"
 #include "varno-parser/parsed.hpp"
+#include "varno-validator/comment_directive/document.hpp"
 
 namespace varno::lib {
 
@@ -50,13 +51,19 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   // its path; a named schema that cannot be resolved appends a
   // "schema-resolution" warning over the comment's range, and the schema is then
   // looked up by the path alone.
-  //
-  // The head directives join here: their findings are appended, and a directive
-  // that switches linting off ends the run with no findings while the list is
-  // still empty.
 
-  const text::TomlVersion version =
-      toml_version_in_force(TomlVersionSources{}, setup.config);
+  // The head directives: their findings follow; switching linting off counts
+  // only while nothing at all has been found.
+  directive::DocumentDirectives head = directive::load_document_directives(ast::Root(parsed));
+  diagnostics.insert(diagnostics.end(), std::make_move_iterator(head.diagnostics.begin()),
+                     std::make_move_iterator(head.diagnostics.end()));
+  if (head.content && head.content->lint_disabled() && diagnostics.empty()) {
+    return std::vector<PositionedDiagnostic>();
+  }
+
+  TomlVersionSources version_sources;
+  if (head.content) version_sources.head_directive = head.content->toml_version;
+  const text::TomlVersion version = toml_version_in_force(version_sources, setup.config);
 
   // The linter's root task, under the version and the lint rules in force: its
   // findings follow the parse errors and the head-directive findings.
@@ -72,7 +79,8 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
     // The validator joins here: the tree validated against the document's
-    // schema with the schema context of the run, each "key-empty" finding
+    // schema with the schema context of the run (its strict switch from the
+    // head directive's `schema.strict` when set), each "key-empty" finding
     // dropped under rules.key_empty "off" and raised to an error under "error".
   }
   return diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index());

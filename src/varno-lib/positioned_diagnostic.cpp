@@ -41,10 +41,4 @@ std::vector<PositionedDiagnostic> diagnostics_to_positions(
   return positioned;
 }
 
-void push_diagnostic(const lexer::ParseError& error, std::vector<document::Diagnostic>& diagnostics) {
-  diagnostics.push_back({std::string(lexer::parse_error_code(error.kind)),
-                         std::string(lexer::parse_error_message(error.kind)), std::nullopt,
-                         error.span, document::DiagnosticLevel::Error});
-}
-
 }  // namespace varno::lib

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "varno-document/diagnostic.hpp"
-#include "varno-lexer/parse_error.hpp"
 #include "varno-text/line_index.hpp"
 
 namespace varno::lib {
@@ -30,8 +29,5 @@ struct PositionedDiagnostic {
 // line count its grapheme clusters once, not once per finding.
 std::vector<PositionedDiagnostic> diagnostics_to_positions(
     std::vector<document::Diagnostic> diagnostics, const text::LineIndex& line_index);
-
-// Appends the parse error as an error diagnostic with its kind's code and message.
-void push_diagnostic(const lexer::ParseError& error, std::vector<document::Diagnostic>& diagnostics);
 
 }  // namespace varno::lib

@@ -147,6 +147,45 @@ TEST(FormatDocument, OutputPastTheLimitIsTooLarge) {
   EXPECT_TRUE(format_within("", amplifying, 1 << 16));
 }
 
+// The head directives: their findings follow the parse errors, their version
+// holds over the configuration's, and switching linting off counts only while
+// nothing has been found.
+TEST(LintDocument, HeadDirectives) {
+  const std::string v1_1 = "toml-version = \"v1.1.0\"\n";
+  const std::string off = "#:varno lint.disabled = true\n";
+  const struct {
+    std::string config;
+    std::string source;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"", "#:varno toml-version = \"v1.1.0\"\nt = 12:30\n", {}},
+      {v1_1, "#:varno toml-version = \"v1.0.0\"\nt = 12:30\n", {"parse-local-time-error"}},
+      {"", off + "a = 1\na = 2\n", {}},
+      {"", off + "a = 1\na = 2\nb = [\n", {"expected-bracket-end"}},
+      {"", off + "#:varno x = \"\\e\"\na = 1\na = 2\n", {"parse-string-error", "duplicate-key"}},
+      {"", "#:varno = 1\na = [1 2]\n", {"expected-key", "missing-array-comma"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lint_codes(c.config, c.source), c.codes) << c.source;
+
+  auto linted = lint_document(ConfigText{""}, "#:varno toml-version = 1.0__0\n", "a.toml");
+  ASSERT_TRUE(linted);
+  ASSERT_EQ(linted->size(), 1u);
+  EXPECT_EQ((*linted)[0].level, document::DiagnosticLevel::Warning);
+  EXPECT_EQ((*linted)[0].start, (text::LineColumn{0, 23}));
+}
+
+TEST(FormatDocument, HeadDirectives) {
+  // Switched off: the source as it is, even when it does not parse.
+  for (const std::string source : {"#:varno format.disabled = true\na=[", "#:varno format.disabled = true\n\na=1"}) {
+    EXPECT_EQ(formatted_text("", source), source);
+  }
+  EXPECT_EQ(formatted_text("", "#:varno toml-version = \"v1.1.0\"\n\nt = {a = 1,}"),
+            "#:varno toml-version = \"v1.1.0\"\n\nt = {\n  a = 1,\n}\n");
+  // A directive that does not read changes nothing.
+  EXPECT_EQ(formatted_text("", "#:varno format.disabled = 1\n\nt = {a = 1}"),
+            "#:varno format.disabled = 1\n\nt = { a = 1 }\n");
+}
+
 TEST(LibraryOperations, ConfigurationThatDoesNotReadIsTheEntryError) {
   const EntryError expected{EntryError::Kind::Config, "failed to parse config file /c/varno.toml"};
   auto linted = lint_document(ConfigFileText{"format = 5\n", "/c/varno.toml"}, "a = 1\n", "a.toml");

@@ -1,0 +1,102 @@
+#include "varno-validator/comment_directive/content.hpp"
+
+#include <utility>
+
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-document/tree_merge.hpp"
+#include "varno-document/tree_to_document.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::directive {
+namespace {
+
+// Directive contents are TOML of this version, whatever the document's is.
+constexpr text::TomlVersion kContentVersion = text::TomlVersion::V1_0_0;
+
+// The findings of checking one comment's tree against the kind's schema, in
+// the content's own offsets.
+std::vector<document::Diagnostic> check_against_schema(const document::DocumentTreeTable& /*tree*/,
+                                                       DirectiveKind /*kind*/) {
+  // The validation against the kind's built-in schema, served by the
+  // process-wide directive schema store, joins here.
+  return {};
+}
+
+void append_shifted(std::vector<document::Diagnostic> found, std::uint32_t offset,
+                    std::vector<document::Diagnostic>& diagnostics) {
+  for (const document::Diagnostic& diagnostic : found) {
+    diagnostics.push_back(document::shift_diagnostic_span(diagnostic, offset));
+  }
+}
+
+// Reads the comments of both spans, `first`'s first.
+DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
+                               std::span<const CommentDirectiveText> second, DirectiveKind kind) {
+  DirectiveContent result;
+  // The trees view their parses and decoded texts, which must outlive the
+  // merged tree until it is converted.
+  std::vector<parser::Parsed> parses;
+  std::vector<ast::DecodedTextPool> pools;
+  parses.reserve(first.size() + second.size());
+  pools.reserve(first.size() + second.size());
+  std::optional<document::DocumentTreeTable> merged;
+
+  const auto read_one = [&](const CommentDirectiveText& directive) {
+    const std::uint32_t offset = directive.content_span.start;
+    const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content, lexer::TextStart::Embedded));
+    const ast::Root root(parsed);
+    if (!parsed.errors.empty()) {
+      std::vector<document::Diagnostic> found;
+      for (const lexer::ParseError& error : parsed.errors) document::push_diagnostic(error, found);
+      append_shifted(std::move(found), offset, result.diagnostics);
+      return;
+    }
+    const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
+    document_tree::DocumentTree tree = document_tree::into_document_tree(root, kContentVersion, pool);
+    std::vector<document::Diagnostic> found;
+    if (tree.errors.empty()) {
+      found = check_against_schema(*tree.root, kind);
+    } else {
+      document::document_tree_errors_to_diagnostics(std::move(tree.errors), found);
+    }
+    append_shifted(std::move(found), offset, result.diagnostics);
+
+    if (!merged) {
+      merged.emplace(std::move(*tree.root));
+      return;
+    }
+    std::vector<document::DocumentTreeError> clashes = document::merge_table(*merged, std::move(*tree.root));
+    if (clashes.empty()) return;
+    std::vector<document::Diagnostic> clash_diagnostics;
+    document::document_tree_errors_to_diagnostics(std::move(clashes), clash_diagnostics);
+    append_shifted(std::move(clash_diagnostics), offset, result.diagnostics);
+  };
+  for (const CommentDirectiveText& directive : first) read_one(directive);
+  for (const CommentDirectiveText& directive : second) read_one(directive);
+
+  if (merged) {
+    result.table = document::into_document_table(std::move(*merged), kContentVersion,
+                                                 document::IncompleteValues::LeftOut);
+  }
+  return result;
+}
+
+std::span<const CommentDirectiveText> items(const document::DirectiveList& list) {
+  if (!list) return {};
+  return *list;
+}
+
+}  // namespace
+
+DirectiveContent read_directive_content(std::span<const CommentDirectiveText> directives, DirectiveKind kind) {
+  return read_contents(directives, {}, kind);
+}
+
+DirectiveContent read_chained_directive_content(const document::DirectiveList& first,
+                                                const document::DirectiveList& second, DirectiveKind kind) {
+  return read_contents(items(first), items(second), kind);
+}
+
+}  // namespace varno::directive

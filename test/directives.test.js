@@ -1,0 +1,50 @@
+'use strict';
+// Head directives ("#:varno ") through the module: the TOML version they set,
+// formatting and linting switched off, and their own findings.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const varno = require('..');
+
+const options = { config: false };
+const codes = (result) => result.diagnostics.map((d) => `${d.code} ${d.level}`);
+
+test('the version a head directive sets holds for linting and formatting', async () => {
+  const v1_1 = '#:varno toml-version = "v1.1.0"\n';
+  assert.deepEqual(varno.lintSync(`${v1_1}a = 07:32\n`, 'a.toml', options).diagnostics, []);
+  assert.deepEqual(varno.lintSync(`${v1_1}a = { b = 1, }\n`, 'a.toml', options).diagnostics, []);
+  assert.deepEqual(codes(await varno.lint(`${v1_1}a = { b = 1, }\n`, 'a.toml', options)), []);
+  assert.equal(varno.formatSync(`${v1_1}\na = { b = 1, }\n`, 'a.toml', options).formatted,
+    `${v1_1}\na = {\n  b = 1,\n}\n`);
+  // Without it the same document is v1.0.0.
+  assert.deepEqual(codes(varno.lintSync('a = 07:32\n', 'a.toml', options)), ['parse-local-time-error error']);
+});
+
+test('linting switched off gives no findings unless something was already found', () => {
+  const off = '#:varno lint.disabled = true\n';
+  assert.deepEqual(varno.lintSync(`${off}a = 1\na = 2\n`, 'a.toml', options).diagnostics, []);
+  assert.deepEqual(codes(varno.lintSync(`${off}a = 1\na = 2\nb = [\n`, 'a.toml', options)),
+    ['expected-bracket-end error']);
+  assert.deepEqual(codes(varno.lintSync(`${off}#:varno x = 1.0__0\na = 1\na = 2\n`, 'a.toml', options)),
+    ['parse-float-error warning', 'duplicate-key error']);
+});
+
+test('formatting switched off gives the source back byte for byte, even when it does not parse', async () => {
+  for (const source of [
+    '#:varno format.disabled = true\na   =   1\r\n',
+    '#:varno format.disabled = true\na = [1,\n[[x\n',
+    '# notes\n\n#:varno format.disabled = true\n\n[t]\nk=1',
+  ]) {
+    assert.deepEqual(varno.formatSync(source, 'a.toml', options), { diagnostics: [], formatted: source });
+    assert.deepEqual(await varno.format(source, 'a.toml', options), { diagnostics: [], formatted: source });
+  }
+});
+
+test('a head directive that does not parse is a warning at its place', () => {
+  assert.deepEqual(varno.lintSync('#:varno toml-version =\na = 1\n', 'a.toml', options).diagnostics, [{
+    level: 'warning',
+    code: 'expected-value',
+    message: 'expected value',
+    range: { start: { line: 0, column: 22 }, end: { line: 0, column: 22 } },
+    sourceFile: null,
+  }]);
+});

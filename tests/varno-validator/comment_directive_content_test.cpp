@@ -1,0 +1,169 @@
+// Reading directive comments: contents parsed, built and merged into one plain
+// table under TOML v1.0.0, every problem a warning placed in the document; and
+// the document's head directives read into their record.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varno-parser/parsed.hpp"
+#include "varno-validator/comment_directive/content.hpp"
+#include "varno-validator/comment_directive/document.hpp"
+
+namespace varno::directive {
+namespace {
+
+using document::Diagnostic;
+using document::DiagnosticLevel;
+
+// A directive whose content starts at `start` in the document.
+CommentDirectiveText directive_at(std::string content, std::uint32_t start) {
+  const auto end = start + static_cast<std::uint32_t>(content.size());
+  return {std::move(content), {start - 6, start}, {start, end}};
+}
+
+// The table's entries as "{ key = value, ... }", tables of every kind alike.
+std::string shape(const document::DocumentValue& value) {
+  switch (value.kind()) {
+    case document::ValueKind::Table: {
+      std::string text = "{";
+      for (const auto& [key, entry] : value.as_table()) text += " " + key + " = " + shape(entry) + ",";
+      return text + " }";
+    }
+    case document::ValueKind::Boolean: return value.as_boolean() ? "true" : "false";
+    case document::ValueKind::Integer: return std::to_string(value.as_integer().value);
+    default: return "?";
+  }
+}
+
+std::string shape(const std::optional<document::DocumentTable>& table) {
+  if (!table) return "-";
+  return shape(document::DocumentValue(*table));
+}
+
+struct Found {
+  std::string code;
+  text::Span range;
+  bool operator==(const Found&) const = default;
+};
+
+std::vector<Found> found(const std::vector<Diagnostic>& diagnostics) {
+  std::vector<Found> result;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    EXPECT_EQ(diagnostic.level, DiagnosticLevel::Warning) << diagnostic;
+    EXPECT_EQ(diagnostic.source_file, std::nullopt);
+    result.push_back({diagnostic.code, diagnostic.range});
+  }
+  return result;
+}
+
+std::ostream& operator<<(std::ostream& out, const Found& f) { return out << f.code << " " << f.range; }
+
+TEST(DirectiveContent, EmptyListGivesNothing) {
+  const DirectiveContent read = read_directive_content({}, DirectiveKind::Key);
+  EXPECT_FALSE(read.table);
+  EXPECT_TRUE(read.diagnostics.empty());
+}
+
+// Each problem is found in the content and moved by where that content starts.
+TEST(DirectiveContent, FindingsArePlacedInTheDocument) {
+  const struct {
+    std::vector<CommentDirectiveText> directives;
+    std::string_view table;  // the merged content's shape, "-" for none
+    std::vector<Found> found;
+  } cases[] = {
+      // The second comment does not parse: only its parse error, the first's table kept.
+      {{directive_at(" a = 1", 100), directive_at(" b =", 200)}, "{ a = 1, }", {{"expected-value", {204, 204}}}},
+      // The same key in two comments: the merge's finding, at the later comment.
+      {{directive_at(" a.b = 1", 10), directive_at(" a.b = 2", 40)}, "{ a = { b = 1, }, }", {{"duplicate-key", {43, 44}}}},
+      // An escape and a time that only TOML 1.1.0 knows; the rest of the content stays.
+      {{directive_at(" x.a = \"\\e\"", 7), directive_at(" x.b = 07:32", 30)},
+       "{ x = { }, }",
+       {{"parse-string-error", {14, 18}}, {"parse-local-time-error", {37, 42}}}},
+      // A value that cannot be made is left out, not fatal.
+      {{directive_at(" lint.rules.r.disabled = 1.0__0", 0), directive_at(" lint.rules.s.disabled = true", 50)},
+       "{ lint = { rules = { r = { }, s = { disabled = true, }, }, }, }",
+       {{"parse-float-error", {25, 31}}}},
+      // Nothing parses: no table.
+      {{directive_at(" = 1", 3)}, "-", {{"expected-key", {3, 4}}}},
+  };
+  for (const auto& c : cases) {
+    const DirectiveContent read = read_directive_content(c.directives, DirectiveKind::Key);
+    EXPECT_EQ(found(read.diagnostics), c.found) << c.directives.front().content;
+    EXPECT_EQ(shape(read.table), c.table) << c.directives.front().content;
+  }
+}
+
+TEST(DirectiveContent, ChainedListsReadFirstThenSecond) {
+  const document::DirectiveList first = std::vector{directive_at(" a = 1", 0)};
+  const document::DirectiveList second = std::vector{directive_at(" a = 2", 20), directive_at(" b = 3", 40)};
+  const DirectiveContent read = read_chained_directive_content(first, second, DirectiveKind::KeyTable);
+  EXPECT_EQ(shape(read.table), "{ a = 1, b = 3, }");
+  EXPECT_EQ(found(read.diagnostics), (std::vector<Found>{{"duplicate-key", {21, 22}}}));
+
+  const DirectiveContent none = read_chained_directive_content(std::nullopt, std::nullopt, DirectiveKind::Table);
+  EXPECT_FALSE(none.table);
+  EXPECT_TRUE(none.diagnostics.empty());
+}
+
+DocumentDirectives load(std::string_view source) {
+  const parser::Parsed parsed = parser::parse(source);
+  return load_document_directives(ast::Root(parsed));
+}
+
+using comment_directive::DocumentFormatOptions;
+using comment_directive::DocumentLintOptions;
+using comment_directive::DocumentSchemaOptions;
+using text::TomlVersion;
+
+VarnoDocumentDirectiveContent head(std::optional<TomlVersion> version, std::optional<DocumentFormatOptions> format = {},
+                                   std::optional<DocumentLintOptions> lint = {},
+                                   std::optional<DocumentSchemaOptions> schema = {}) {
+  VarnoDocumentDirectiveContent content;
+  content.toml_version = version;
+  content.format = format;
+  content.lint = lint;
+  content.schema = schema;
+  return content;
+}
+
+TEST(DocumentDirectives, WhichCommentsAreRead) {
+  const struct {
+    std::string_view source;
+    std::optional<VarnoDocumentDirectiveContent> content;
+  } cases[] = {
+      {"a = 1\n", std::nullopt},
+      {"#:varno toml-version = \"v1.1.0\"\n\na = 1\n", head(TomlVersion::V1_1_0)},
+      // Right above the first key-value or, without one, the first header.
+      {"#:varno format.disabled = true\na = 1\n",
+       head({}, DocumentFormatOptions{true})},
+      {"#:varno lint.disabled = true\n[t]\n",
+       head({}, {}, DocumentLintOptions{true})},
+      // The comment groups that open the document are read; the first item's comments then are not.
+      {"#:varno schema.strict = false\n\n#:varno format.disabled = true\na = 1\n",
+       head({}, {}, {}, DocumentSchemaOptions{false})},
+      // Only "#:varno" and a space opens one.
+      {"#:varno\ttoml-version = \"v1.1.0\"\n#:varnotoml-version = 1\na = 1\n", std::nullopt},
+      // Several comments merge; other keys are passed over, `false` is read as written.
+      {"# title\n#:varno toml-version = \"v1.1.0-preview\"\n#:varno lint = { disabled = false, x = 1 }\n#:varno y = 2\n",
+       head(TomlVersion::V1_1_0_Preview, {}, DocumentLintOptions{false})},
+      // A value of another form, or a version that does not exist, leaves no record.
+      {"#:varno toml-version = 1\n#:varno format.disabled = true\n", std::nullopt},
+      {"#:varno toml-version = \"v2\"\n", std::nullopt},
+      {"#:varno lint = true\n", std::nullopt},
+      {"#:varno schema.strict = \"yes\"\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.source).content, c.content) << c.source;
+}
+
+TEST(DocumentDirectives, FindingsAreWarningsInTheDocument) {
+  const DocumentDirectives read = load("#:varno format.disabled = true\n#:varno format.disabled = true\n[a]\n");
+  EXPECT_EQ(found(read.diagnostics), (std::vector<Found>{{"duplicate-key", {46, 54}}}));
+  ASSERT_TRUE(read.content);
+  EXPECT_TRUE(read.content->format_disabled());
+}
+
+}  // namespace
+}  // namespace varno::directive
