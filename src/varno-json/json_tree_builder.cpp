@@ -139,4 +139,26 @@ RawNode make_object_node(JsonTree& tree, const RawMember* members, std::size_t c
   return node;
 }
 
+// Trees are at most 128 containers deep, so the copy recurses.
+RawNode copy_node(JsonTree& tree, JsonNodeRef node) {
+  switch (node.kind()) {
+    case JsonNodeKind::String: return make_string_node(tree, *node.as_string(), node.span());
+    case JsonNodeKind::Array: {
+      std::vector<RawNode> items;
+      items.reserve(node.as_array().size());
+      for (JsonNodeRef item : node.as_array()) items.push_back(copy_node(tree, item));
+      return make_array_node(tree, items.data(), items.size(), node.span());
+    }
+    case JsonNodeKind::Object: {
+      std::vector<RawMember> members;
+      members.reserve(node.as_object().size());
+      for (JsonMemberRef member : node.as_object()) {
+        members.push_back({make_string_node(tree, member.key(), member.key_span()), copy_node(tree, member.value())});
+      }
+      return make_object_node(tree, members.data(), members.size(), node.span());
+    }
+    default: return *node.raw();
+  }
+}
+
 }  // namespace varno::json

@@ -37,4 +37,7 @@ detail::RawNode make_array_node(JsonTree& tree, const detail::RawNode* items, st
 detail::RawNode make_object_node(JsonTree& tree, const detail::RawMember* members, std::size_t count,
                                  text::Span span, const MemberIndex* index = nullptr);
 
+// A copy of `node` and everything below it in `tree`.
+detail::RawNode copy_node(JsonTree& tree, JsonNodeRef node);
+
 }  // namespace varno::json

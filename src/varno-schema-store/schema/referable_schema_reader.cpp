@@ -204,6 +204,13 @@ std::optional<ReferableValueSchema> read_referable_schema_object(const ObjectNod
   return result;
 }
 
+std::optional<ReferenceSchema> read_reference_object(const ObjectNode& object, const SchemaReadContext& context) {
+  std::optional<FoundReference> reference = find_reference(object.ref(), context.dialect);
+  if (!reference) return std::nullopt;
+  ReferableValueSchema read = read_reference_form(object, std::move(*reference), context);
+  return *read.as_reference();
+}
+
 MemberListPtr read_referable_schema_list(const ObjectNode& object, std::string_view keyword,
                                          const SchemaReadContext& context) {
   const JsonNodeRef value = object->get(keyword);

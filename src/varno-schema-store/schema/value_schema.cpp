@@ -61,6 +61,12 @@ std::vector<ReferableValueSchema> MemberList::snapshot() const {
   return members_;
 }
 
+std::optional<ReferableValueSchema> MemberList::at(std::size_t index) const {
+  std::lock_guard lock(mutex_);
+  if (index >= members_.size()) return std::nullopt;
+  return members_[index];
+}
+
 std::size_t MemberList::size() const {
   std::lock_guard lock(mutex_);
   return members_.size();

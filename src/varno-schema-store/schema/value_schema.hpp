@@ -117,6 +117,7 @@ class MemberList {
   MemberList& operator=(const MemberList&) = delete;
 
   std::vector<ReferableValueSchema> snapshot() const;
+  std::optional<ReferableValueSchema> at(std::size_t index) const;
   std::size_t size() const;
   std::optional<ReferenceSchema> store_resolution(std::size_t index, ReferableValueSchema resolved);
   void restore(std::size_t index, ReferenceSchema reference);
@@ -528,6 +529,10 @@ std::optional<ReferableValueSchema> read_referable_schema(const json::ObjectNode
                                                           const SchemaReadContext& context);
 std::optional<ReferableValueSchema> read_referable_schema_object(const json::ObjectNode& object,
                                                                  const SchemaReadContext& context);
+
+// The reference form of an object whose reference keyword counts under the
+// context's dialect, with its siblings; none for any other object.
+std::optional<ReferenceSchema> read_reference_object(const json::ObjectNode& object, const SchemaReadContext& context);
 
 // The members of "allOf", "anyOf" or "oneOf" as a new shared list; none when
 // the keyword is missing or no array.

@@ -1,0 +1,63 @@
+#pragma once
+// The schema that applies where a walk of a document stands, together with
+// what its meaning depends on: the definitions and URIs of its document, the resources entered
+// on the way (innermost first) and the strict setting carried from the entry
+// that chose the schema. Every field is owned or shared, so a current schema
+// outlives whatever made it.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "varno-schema-store/schema/document_schema.hpp"
+
+namespace varno::schema {
+
+using ScopeUris = std::vector<UrlPtr>;
+
+struct CurrentSchema {
+  SchemaTablePtr definitions;
+  UrlPtr schema_uri;    // the document in force, as the configuration names it
+  UrlPtr base_uri;      // what the schema's references resolve against
+  UrlPtr document_uri;  // the loaded document that holds the schema
+  ScopeUris scope_uris;
+  ValueSchemaPtr value_schema;
+  text::OwnedLineIndex line_index = text::OwnedLineIndex::empty();
+  SchemaNodePtr node;
+  std::optional<bool> strict;
+};
+
+// What a resolution needs of the place a subschema stands in.
+struct SchemaPlace {
+  SchemaTablePtr definitions;
+  UrlPtr base_uri;
+  ScopeUris scope_uris;
+  std::optional<bool> strict;
+
+  static SchemaPlace of(const CurrentSchema& schema) {
+    return {schema.definitions, schema.base_uri, schema.scope_uris, schema.strict};
+  }
+};
+
+// `uri` in front of the list, unless the list starts with it already.
+ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri);
+// The document schema's own URI, then its base, in front of the list.
+ScopeUris prepend_schema_scope_uris(const DocumentSchema& document, const ScopeUris& list);
+
+// The current schema of the document schema's root; none without a root
+// value schema.
+std::optional<CurrentSchema> current_schema_of_document(const DocumentSchema& document);
+
+// The current schema of a resolved entry at `place`; none for a reference.
+StoreResult<std::optional<CurrentSchema>> resolve_reference(const ReferableValueSchema& entry, const SchemaPlace& place,
+                                                            SchemaSource& store);
+
+// The document that registered the resource of `uri` and its line index;
+// else the URI without its fragment and the empty line index.
+struct ResourceDocument {
+  UrlPtr document_uri;
+  text::OwnedLineIndex line_index;
+};
+ResourceDocument resource_document_for_uri(const SchemaSource& store, const platform::Url& uri);
+
+}  // namespace varno::schema

@@ -1,0 +1,127 @@
+#pragma once
+// The schema sources of one run: the registry of the schema documents loaded
+// through the store (each with a stamp of its source, so that a document loads
+// once and again only when its source changes), the registry of the schema
+// resources those documents declare, and the loading of source texts.
+//
+// A store may be shared between threads (the process-wide store of directive
+// schemas is): both registries sit behind their own lock, held only for one
+// lookup, copy or update and never while anything else is called, and never
+// together. What one call loads and builds inside another (references
+// resolved while a document is built) is tracked per thread and per store.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+#include "varno-schema-store/schema/document_schema.hpp"
+#include "varno-schema-store/schema/schema_source.hpp"
+#include "varno-schema-store/schema/write_back_log.hpp"
+#include "varno-schema-store/store_error.hpp"
+#include "varno-schema-store/store_options.hpp"
+
+namespace varno::schema_store {
+
+namespace detail {
+struct StoreCallScope;
+}  // namespace detail
+
+// The modification time (nanoseconds since the Unix epoch, saturating) and
+// size of a document's source.
+struct SourceStamp {
+  std::uint64_t modified = 0;
+  std::uint64_t size = 0;
+
+  friend bool operator==(const SourceStamp&, const SourceStamp&) = default;
+};
+
+// The stamp of a file; none when its metadata cannot be read, or its time lies
+// before the epoch.
+std::optional<SourceStamp> file_stamp(const std::string& path);
+
+// What the document registry keeps under a document URI: the document schema,
+// or the error a reload of a document that had loaded gave.
+struct SchemaDocumentEntry {
+  std::optional<SourceStamp> source_stamp;
+  std::variant<schema::DocumentSchemaPtr, SchemaStoreError> result;
+};
+
+class SchemaStore final : public schema::SchemaSource {
+ public:
+  // An empty store: no documents, no resources.
+  explicit SchemaStore(SchemaSources sources);
+  explicit SchemaStore(SchemaStoreOptions options = {});
+  SchemaStore(const SchemaStore&) = delete;
+  SchemaStore& operator=(const SchemaStore&) = delete;
+  // Puts back the references this store resolved into shared slots, which
+  // frees the schemas that came to hold themselves.
+  ~SchemaStore() override;
+
+  // The document schema the URI names (a fragment selects a part of it),
+  // loading the document when the store does not hold it fresh; null when
+  // there is no such document.
+  schema::StoreResult<schema::DocumentSchemaPtr> get_schema_document(const platform::Url& uri) override;
+
+  // Loads, registers and builds the document requested under `document_uri`
+  // (no fragment); null when the store has no source for it.
+  schema::StoreResult<schema::DocumentSchemaPtr> load_schema_document(const platform::Url& document_uri);
+
+  schema::StoreResult<std::optional<schema::LoadedSource>> load_source(const platform::Url& uri) override;
+
+  std::optional<schema::SchemaResourceEntry> find_resource_entry(const platform::Url& uri) const override;
+  void publish_under_construction(const platform::Url& uri, schema::DocumentSchemaPtr document) override;
+  void withdraw_under_construction(const platform::Url& uri) override;
+  schema::WriteBackLog& write_back_log() override { return write_back_log_; }
+
+  // Stores the entry under `uri`, replacing an earlier one.
+  void insert_schema_document(const platform::Url& uri, std::optional<SourceStamp> stamp,
+                              std::variant<schema::DocumentSchemaPtr, SchemaStoreError> result);
+
+  // The stamp of the URI's source: a file's, or that of an http(s) URI's cache
+  // file; none for any other source and for any failure.
+  std::optional<SourceStamp> compute_source_stamp(const platform::Url& uri) const;
+
+  const SchemaSources& sources() const { return sources_; }
+  const SchemaStoreOptions& options() const { return sources_.options; }
+
+ private:
+  using CallScope = detail::StoreCallScope;
+
+  schema::StoreResult<schema::DocumentSchemaPtr> find_or_load(const platform::Url& document_uri, CallScope& scope);
+  schema::StoreResult<schema::DocumentSchemaPtr> load_into_registry(const platform::Url& document_uri,
+                                                                    CallScope& scope);
+  schema::StoreResult<schema::DocumentSchemaPtr> resource_of_other_document(const platform::Url& document_uri,
+                                                                            const schema::SchemaResourceEntry& entry,
+                                                                            const std::optional<SchemaDocumentEntry>& known,
+                                                                            CallScope& scope);
+  schema::StoreResult<schema::DocumentSchemaPtr> apply_fragment(const schema::DocumentSchemaPtr& document,
+                                                                const platform::Url& document_uri,
+                                                                const std::string& fragment);
+  // Resolves the members of a root one-of, any-of or all-of.
+  schema::StoreResult<bool> resolve_root_member_references(const schema::DocumentSchema& document);
+  void register_resources(const schema::LoadedSchemaDocumentPtr& document);
+
+  std::optional<SchemaDocumentEntry> find_document_entry(const platform::Url& document_uri) const;
+  void remove_resource_entry(const std::string& key);
+
+  // The roads of `load_source` by scheme.
+  schema::StoreResult<std::optional<schema::LoadedSource>> load_registered_resource(const platform::Url& uri, bool& handled);
+  schema::StoreResult<std::optional<schema::LoadedSource>> load_embedded_source(const platform::Url& uri) const;
+  schema::StoreResult<std::optional<schema::LoadedSource>> load_file_source(const platform::Url& uri) const;
+  // http and https: the trust policy, the cache and the HTTP client.
+  schema::StoreResult<std::optional<schema::LoadedSource>> load_remote_source(const platform::Url& uri);
+  std::optional<SourceStamp> remote_source_stamp(const platform::Url& uri) const;
+
+  SchemaSources sources_;
+  mutable std::shared_mutex documents_mutex_;
+  std::unordered_map<std::string, SchemaDocumentEntry> documents_;
+  mutable std::shared_mutex resources_mutex_;
+  std::unordered_map<std::string, schema::SchemaResourceEntry> resources_;
+  schema::WriteBackLog write_back_log_;
+};
+
+}  // namespace varno::schema_store

@@ -1,0 +1,117 @@
+// Recursive schemas: long reference chains, references that lead back to
+// themselves and documents that refer to each other end on a small stack;
+// resolutions stored into recursive schemas are released with their store;
+// one store serves several threads at once.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "schema_files.hpp"
+#include "support/small_stack.hpp"
+
+namespace varno::schema_store {
+namespace {
+
+using testing::outcome;
+
+TEST(RecursiveSchemas, LongChainsAndCyclesEndOnASmallStack) {
+  testing::SchemaFiles files;
+  std::string definitions;
+  for (int i = 0; i < 1000; ++i) {
+    definitions += "\"d" + std::to_string(i) + "\": {\"$ref\": \"#/definitions/d" + std::to_string(i + 1) + "\"}, ";
+  }
+  definitions += "\"d1000\": {\"type\": \"string\", \"title\": \"end\"}";
+  const platform::Url chain = files.write("chain.json", "{\"type\": \"object\", \"properties\": {\"p\": {\"$ref\": "
+                                                        "\"#/definitions/d0\"}}, \"definitions\": {" + definitions + "}}");
+  // Every document's root refers to the next one; the ring's last refers
+  // back to its first, the line's last is a schema.
+  for (int i = 0; i < 200; ++i) {
+    files.write("ring" + std::to_string(i) + ".json",
+                "{\"$ref\": \"ring" + std::to_string((i + 1) % 200) + ".json\"}");
+  }
+  for (int i = 0; i < 200; ++i) {
+    files.write("line" + std::to_string(i) + ".json", "{\"$ref\": \"line" + std::to_string(i + 1) + ".json\"}");
+  }
+  files.write("line200.json", R"({"type": "object", "title": "last"})");
+  const platform::Url cycle = files.write("cycle.json", R"({"type": "object", "properties": {
+      "a": {"$ref": "#/definitions/a"}, "self": {"$ref": "#"}, "all": {"allOf": [{"$ref": "#"}]}},
+      "definitions": {"a": {"$ref": "#/definitions/b"}, "b": {"$ref": "#/definitions/a"}}})");
+  test_support::run_on_small_stack([&] {
+    SchemaStore store;
+    EXPECT_EQ(outcome(testing::property_of(store, chain, "p")), "String:end");
+    EXPECT_EQ(outcome(testing::property_of(store, cycle, "a")), "none");
+    EXPECT_EQ(outcome(testing::property_of(store, cycle, "self")), "Table{a, self, all}");
+    EXPECT_EQ(outcome(testing::property_of(store, cycle, "all")), "AllOf[$ref(#)]");
+    // A ring of documents has no root to give: the document before the one
+    // that comes back finds a document without a root schema.
+    auto ring = store.get_schema_document(files.url("ring0.json"));
+    ASSERT_FALSE(ring);
+    EXPECT_EQ(ring.error().message().substr(0, 31), "invalid json schema reference: ");
+    // A line of documents resolves as deep as loads may nest; a longer one
+    // ends in the same error.
+    auto short_line = store.get_schema_document(files.url("line190.json"));
+    ASSERT_TRUE(short_line && *short_line) << short_line.error().message();
+    EXPECT_EQ(testing::describe(*(*short_line)->value_schema), "Table:last{}");
+    EXPECT_FALSE(store.get_schema_document(files.url("line0.json")));
+  });
+}
+
+TEST(RecursiveSchemas, ResolutionsAreKeptAndReleasedWithTheStore) {
+  testing::SchemaFiles files;
+  const platform::Url uri = files.write("node.json", R"({"$ref": "#/definitions/node", "definitions": {
+      "node": {"type": "object", "properties": {"child": {"$ref": "#/definitions/node"}, "name": {"type": "string"}}}}})");
+  std::weak_ptr<const schema::ValueSchema> kept;
+  {
+    SchemaStore store;
+    auto root = testing::root_of(store, uri);
+    ASSERT_TRUE(root);
+    schema::CurrentSchema current = *root;
+    const schema::ValueSchema* first_child = nullptr;
+    for (int depth = 0; depth < 50; ++depth) {
+      auto child = testing::property_at(store, current, "child");
+      ASSERT_TRUE(child && *child) << outcome(child);
+      current = **child;
+      // After the first, every level is the stored resolution.
+      if (depth == 1) first_child = current.value_schema.get();
+      if (depth > 1) EXPECT_EQ(current.value_schema.get(), first_child);
+    }
+    kept = current.value_schema;
+  }
+  // The child refers to its own table: only putting the reference back frees it.
+  EXPECT_TRUE(kept.expired());
+}
+
+TEST(RecursiveSchemas, OneStoreServesManyThreads) {
+  testing::SchemaFiles files;
+  std::string properties;
+  for (int i = 0; i < 40; ++i) {
+    properties += (i ? ", " : "") + std::string("\"p") + std::to_string(i) + "\": {\"$ref\": \"#/definitions/d" +
+                  std::to_string(i % 5) + "\"}";
+  }
+  const platform::Url uri = files.write("shared.json", "{\"type\": \"object\", \"properties\": {" + properties +
+      "}, \"definitions\": {\"d0\": {\"type\": \"string\"}, \"d1\": {\"$ref\": \"other.json\"}, "
+      "\"d2\": {\"$ref\": \"#/definitions/d0\", \"title\": \"t\"}, \"d3\": {\"type\": \"object\", "
+      "\"properties\": {\"x\": {\"$ref\": \"#/definitions/d3\"}}}, \"d4\": {\"$ref\": \"other.json#/$defs/i\"}}}");
+  files.write("other.json", R"({"type": "boolean", "$defs": {"i": {"type": "integer"}}})");
+  const std::vector<std::string> expected = {"String", "Boolean", "String:t", "Table{x}", "Integer"};
+  SchemaStore store;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 40; ++i) {
+          const int key = (i + t * 7) % 40;
+          const std::string got = outcome(testing::property_of(store, uri, "p" + std::to_string(key)));
+          if (got != expected[key % 5] && wrong++ == 0) ADD_FAILURE() << "p" << key << ": " << got;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace varno::schema_store
