@@ -17,14 +17,20 @@ if (!file) {
   process.exit(2);
 }
 
-let result;
+let source;
 try {
-  const source = fs.readFileSync(file, 'utf8');
-  result = lint ? varno.lintSync(source, file) : varno.formatSync(source, file);
+  source = fs.readFileSync(file, 'utf8');
 } catch (error) {
-  // A file that cannot be read, or a configuration that does not load.
   console.error(`${file}: ${error.message}`);
   process.exit(2);
+}
+let result;
+try {
+  result = lint ? varno.lintSync(source, file) : varno.formatSync(source, file);
+} catch (error) {
+  // A configuration that does not load: its message names the file and why.
+  console.error(`${file}: ${error.message}`);
+  process.exit(1);
 }
 for (const { level, code, message, range } of result.diagnostics) {
   const { line, column } = range.start;

@@ -9,14 +9,14 @@
 #include "config/config_text.hpp"
 #include "config/config_toml.hpp"
 #include "config/json_reader.hpp"
-#include "config/utf8_text.hpp"
 #include "platform/internal_error.hpp"
+#include "platform/unicode.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varno::config;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // Configuration texts are UTF-8: files are checked when read, host strings are.
-  if (!is_valid_utf8(text)) return 0;
+  if (!varno::platform::is_valid_utf8(text)) return 0;
   const auto config = parse_config_text(text);
   if (!config) {
     (void)format_config_text_error(config.error());

@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { execFileSync, spawnSync } = require('node:child_process');
 const varno = require('..');
 
 const SOURCE = '[a]\nb = [1, 2]\n';
@@ -135,4 +136,88 @@ test('schema validation stays off whatever the caller asks', () => {
     overrideConfig: { schema: { enabled: true } },
   });
   assert.deepEqual(result.diagnostics, []);
+});
+
+// Puts an old time on the directory and everything in it, so that the next
+// change to it shows in its times (file times are too coarse to tell two
+// changes close together apart).
+function age(dir) {
+  touch(dir, 1_000_000);
+  for (const name of fs.readdirSync(dir, { recursive: true })) touch(path.join(dir, name), 1_000_000);
+}
+
+test('a configuration file that does not load fails lint and format with its path and reason', async () => {
+  const cases = [
+    ['.varno.toml', '[format.rules]\nindent-widht = 4\n', /: unknown field `indent-widht`, expected /],
+    ['varno.toml', '[format.rules]\nindent-width = "4"\n', /: invalid type: string "4", expected u8$/],
+    ['.config/varno.toml', 'a = 1\nb = [\n', /: expected '\]' at line 3, column 1$/],
+    ['pyproject.toml', '[tool.varno]\nlint = 5\n', /: invalid type: integer `5`/],
+  ];
+  for (const [name, text, reason] of cases) {
+    const dir = project({ 'varno.toml': 'toml-version = "v1.1.0"\n', [`sub/${name}`]: text });
+    const document = path.join(dir, 'sub', 'a.toml');
+    const failure = (error) => error.code === 'GenericFailure' &&
+      error.message.startsWith(`failed to parse config file ${path.join(dir, 'sub', name)}: `) &&
+      reason.test(error.message);
+    assert.throws(() => varno.lintSync(SOURCE, document), failure, name);
+    assert.throws(() => varno.formatSync(SOURCE, document), failure, name);
+    await assert.rejects(varno.lint(SOURCE, document), failure, name);
+    await assert.rejects(varno.format(SOURCE, document), failure, name);
+  }
+});
+
+test('a pyproject.toml that is not this toolkit\'s file is passed over', () => {
+  for (const text of ['[tool.black]\nline-length = 88\n', '[project\n']) {
+    const dir = project({ '.varno.toml': 'toml-version = "v1.1.0"\n', 'sub/pyproject.toml': text });
+    assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, path.join(dir, 'sub', 'a.toml'))), [], text);
+  }
+});
+
+test('a FIFO at a configuration path is no configuration and blocks no thread', async () => {
+  const dir = project({ 'varno.toml': 'toml-version = "v1.1.0"\n', 'sub/keep': '' });
+  execFileSync('mkfifo', [path.join(dir, 'sub', '.varno.toml')]);
+  const document = path.join(dir, 'sub', 'a.toml');
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+  assert.deepEqual(codes(await varno.lint(V1_1_SOURCE, path.join(dir, 'sub', 'b', 'a.toml'))), []);
+});
+
+test('a configuration file that cannot be read is an error naming it, not an internal failure', () => {
+  const dir = project({ 'sub/keep': '' });
+  fs.symlinkSync('/proc/self/mem', path.join(dir, 'sub', '.varno.toml'));
+  assert.throws(() => varno.formatSync(SOURCE, path.join(dir, 'sub', 'a.toml')), {
+    code: 'GenericFailure',
+    message: `failed to read config file ${path.join(dir, 'sub', '.varno.toml')}: Input/output error`,
+  });
+});
+
+test('a configuration file created between the document and the file in use is found by the next call', () => {
+  const dir = project({ 'varno.toml': 'toml-version = "v1.1.0"\n', 'a/b/keep': '' });
+  const document = path.join(dir, 'a', 'b', 'x.toml');
+  age(dir);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+  fs.writeFileSync(path.join(dir, 'a', '.varno.toml'), 'toml-version = "v1.0.0"\n');
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), ['parse-string-error']);
+  age(dir);
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), ['parse-string-error']);
+  fs.unlinkSync(path.join(dir, 'a', '.varno.toml'));
+  assert.deepEqual(codes(varno.lintSync(V1_1_SOURCE, document)), []);
+});
+
+test('a document path 32 KB deep is searched in bounded memory', () => {
+  const before = process.memoryUsage().rss;
+  for (const step of ['a/', '../']) {
+    const document = step.repeat(Math.ceil(32768 / step.length)) + 'x.toml';
+    assert.deepEqual(varno.lintSync('a = 1\n', document).diagnostics, []);
+    assert.equal(varno.formatSync('a = 1\n', document).formatted, 'a = 1\n');
+  }
+  assert.ok(process.memoryUsage().rss - before < 256 * 1048576);
+});
+
+test('the example script prints a configuration failure and exits with status 1', () => {
+  const dir = project({ '.varno.toml': 'format = 5\n', 'a.toml': SOURCE });
+  const example = path.join(__dirname, '..', 'examples', 'varno.js');
+  const run = spawnSync(process.execPath, [example, path.join(dir, 'a.toml')], { encoding: 'utf8' });
+  assert.equal(run.status, 1);
+  assert.match(run.stderr, /failed to parse config file .*\.varno\.toml: invalid type: integer `5`/);
+  assert.equal(run.stdout, '');
 });

@@ -9,10 +9,12 @@ namespace {
 
 using platform::unexpected;
 
-// The resolved text, with its path when it has one, as the library's source.
+// The resolved configuration, with its path when it has one, as the library's
+// source; without one the library takes it to come from "varno.toml", as it
+// does a text.
 config::ConfigSource library_source(ResolvedConfig resolved) {
-  if (resolved.path) return config::ConfigFileText{std::move(resolved.text), std::move(*resolved.path)};
-  return config::ConfigText{std::move(resolved.text)};
+  return config::ReadConfig{std::move(resolved.config),
+                            std::filesystem::path(resolved.path.value_or("varno.toml"))};
 }
 
 }  // namespace

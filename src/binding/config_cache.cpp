@@ -1,41 +1,56 @@
 #include "binding/config_cache.hpp"
 
-#include <sys/stat.h>
-
 namespace varno::binding {
+namespace {
 
-std::optional<FileTime> file_modified_time(std::string_view path) {
-  const std::string text(path);
-  // A NUL would cut the path short and examine another file.
-  if (text.find('\0') != std::string::npos) return std::nullopt;
-  struct stat status {};
-  if (::stat(text.c_str(), &status) != 0) return std::nullopt;
-  if (status.st_mtim.tv_nsec < 0 || status.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
-  return FileTime{static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                  static_cast<std::uint32_t>(status.st_mtim.tv_nsec)};
+std::size_t weight(const std::string& key, const ConfigCacheEntry& entry) {
+  return key.size() + entry.bytes;
 }
 
-std::optional<FileTime> file_modified_time_if_any(const std::optional<std::string>& path) {
-  if (!path) return std::nullopt;
-  return file_modified_time(std::string_view(*path));
-}
+}  // namespace
 
-std::optional<ConfigCacheEntry> ConfigCache::find(const std::string& key) const {
+std::shared_ptr<const ConfigCacheEntry> ConfigCache::find(const std::string& key) const {
   const std::lock_guard lock(mutex_);
   const auto found = entries_.find(key);
-  if (found == entries_.end()) return std::nullopt;
+  if (found == entries_.end()) return nullptr;
   return found->second;
 }
 
 void ConfigCache::insert(std::string key, ConfigCacheEntry entry) {
-  const std::lock_guard lock(mutex_);
-  if (entries_.size() >= kCapacity) entries_.clear();
-  entries_.insert_or_assign(std::move(key), std::move(entry));
+  const std::size_t added = weight(key, entry);
+  auto stored = std::make_shared<const ConfigCacheEntry>(std::move(entry));
+  // The entry that a full map lets go is released outside the lock: a large
+  // configuration takes a while to free.
+  std::unordered_map<std::string, std::shared_ptr<const ConfigCacheEntry>> released;
+  std::shared_ptr<const ConfigCacheEntry> replaced;
+  {
+    const std::lock_guard lock(mutex_);
+    auto found = entries_.find(key);
+    const std::size_t kept = bytes_ - (found == entries_.end() ? 0 : weight(found->first, *found->second));
+    if (entries_.size() >= kCapacity || kept + added > kByteBound) {
+      released.swap(entries_);
+      found = entries_.end();
+      bytes_ = 0;
+    }
+    if (found != entries_.end()) {
+      bytes_ -= weight(found->first, *found->second);
+      replaced = std::move(found->second);
+      found->second = std::move(stored);
+    } else {
+      entries_.emplace(std::move(key), std::move(stored));
+    }
+    bytes_ += added;
+  }
 }
 
 std::size_t ConfigCache::size() const {
   const std::lock_guard lock(mutex_);
   return entries_.size();
+}
+
+std::size_t ConfigCache::bytes() const {
+  const std::lock_guard lock(mutex_);
+  return bytes_;
 }
 
 ConfigCache& config_cache() {

@@ -10,6 +10,7 @@
 #include "config/override.hpp"
 #include "config/path_text.hpp"
 #include "config/toml_document.hpp"
+#include "platform/internal_error.hpp"
 
 namespace varno::binding {
 namespace {
@@ -34,6 +35,9 @@ JsonValue schema_switched_off() {
 struct ProducedConfig {
   config::Config config;
   std::optional<std::string> path;
+  // For a file search: the found file's time as it was read, and the trace.
+  std::optional<FileTime> file_time;
+  std::optional<config::ConfigSearchTrace> trace;
 };
 
 // The configuration of the source that `options` name, before the merges.
@@ -50,7 +54,8 @@ platform::Expected<ProducedConfig, BindingError> produce_config(
     if (!found) return unexpected(generic_failure(config::format_config_file_error(found.error())));
     std::optional<std::string> path;
     if (found->path) path = found->path->string();
-    return ProducedConfig{std::move(found->config), std::move(path)};
+    return ProducedConfig{std::move(found->config), std::move(path), found->modified,
+                          std::move(found->trace)};
   }
   if (const bool* flag = std::get_if<bool>(&*option)) {
     if (*flag) return unexpected(generic_failure(std::string(kConfigTrueMessage)));
@@ -62,7 +67,8 @@ platform::Expected<ProducedConfig, BindingError> produce_config(
   auto parsed = config::parse_config_text(text);
   if (!parsed) return unexpected(generic_failure(config::format_config_text_error(parsed.error())));
   return ProducedConfig{std::move(*parsed),
-                        is_text ? std::string("varno.toml") : std::get<ConfigFile>(*option).path};
+                        is_text ? std::string("varno.toml") : std::get<ConfigFile>(*option).path,
+                        std::nullopt, std::nullopt};
 }
 
 // The caller's override, then the switch that keeps schema sources off, each
@@ -84,11 +90,49 @@ platform::Expected<std::string, BindingError> write_config(config::Config config
   return std::move(*text);
 }
 
+// The written text read back as the library reads a text with its path; it
+// fails as the library would, naming the path.
+platform::Expected<std::shared_ptr<const config::Config>, BindingError> read_back(
+    std::string_view text, const std::optional<std::string>& path) {
+  auto config = config::parse_config_text(text);
+  if (!config) {
+    return unexpected(generic_failure(config::format_config_file_error(
+        {config::ConfigFileError::Kind::ParseFailed, path.value_or("varno.toml"), {}})));
+  }
+  return std::make_shared<const config::Config>(std::move(*config));
+}
+
+const std::shared_ptr<const config::Config>& defaults_config() {
+  static const auto* const defaults = [] {
+    auto config = read_back(kDefaultsText, std::nullopt);
+    if (!config) platform::internal_failure("the default configuration text does not read");
+    return new std::shared_ptr<const config::Config>(std::move(*config));
+  }();
+  return *defaults;
+}
+
+// What a configuration read from its text is counted as, per byte of the
+// text: its records, lists and strings took 2.4 to 3.6 times the text on
+// configurations of 1,000 to 200,000 `overrides` entries, and more where small
+// records stand on short lines.
+constexpr std::size_t kReadBytesPerTextByte = 8;
+
+std::size_t entry_bytes(std::size_t text_size, const ConfigCacheEntry& entry) {
+  std::size_t bytes = text_size * kReadBytesPerTextByte + sizeof(ConfigCacheEntry);
+  if (entry.path) bytes += entry.path->size();
+  if (entry.trace) {
+    bytes += entry.trace->start.size() +
+             entry.trace->looks.size() * sizeof(config::ConfigSearchTrace::Look);
+  }
+  return bytes;
+}
+
 bool is_stale(const ConfigCacheEntry& entry, const std::string& directory) {
   if (entry.path && entry.file_time && file_modified_time(*entry.path) != entry.file_time) {
     return true;
   }
-  return entry.directory_time && file_modified_time(directory) != entry.directory_time;
+  if (entry.directory_time && file_modified_time(directory) != entry.directory_time) return true;
+  return entry.trace && !config::config_search_trace_holds(*entry.trace);
 }
 
 }  // namespace
@@ -124,28 +168,33 @@ platform::Expected<ResolvedConfig, BindingError> resolve_binding_config(
     std::string_view file_path, const std::optional<Options>& options, ConfigCache& cache) {
   const std::optional<ConfigOption> option = options ? options->config : std::nullopt;
   const bool defaults = option && std::holds_alternative<bool>(*option) && !std::get<bool>(*option);
-  if (defaults && !options->override_config) return ResolvedConfig{std::string(kDefaultsText), {}};
+  if (defaults && !options->override_config) return ResolvedConfig{defaults_config(), {}};
 
   const std::string directory = document_directory(file_path);
   const std::optional<std::string> key = config_cache_key(file_path, options);
   if (key) {
-    if (auto entry = cache.find(*key); entry && !is_stale(*entry, directory)) {
-      return ResolvedConfig{std::move(entry->text), std::move(entry->path)};
+    if (const auto entry = cache.find(*key); entry && !is_stale(*entry, directory)) {
+      return ResolvedConfig{entry->config, entry->path};
     }
   }
 
+  // Taken before the search, so that a file created while it runs is seen by
+  // the next call.
+  const std::optional<FileTime> directory_time =
+      option ? std::nullopt : file_modified_time(directory);
   auto produced = produce_config(file_path, option);
   if (!produced) return unexpected(std::move(produced).error());
   auto text = write_config(std::move(produced->config), options);
   if (!text) return unexpected(std::move(text).error());
+  auto config = read_back(*text, produced->path);
+  if (!config) return unexpected(std::move(config).error());
 
-  ConfigCacheEntry entry{*text, produced->path, std::nullopt, std::nullopt};
-  if (!option) {  // only entries of a file search go stale
-    entry.file_time = file_modified_time_if_any(produced->path);
-    entry.directory_time = file_modified_time(directory);
-  }
+  // Only entries of a file search go stale.
+  ConfigCacheEntry entry{*config, produced->path, produced->file_time, directory_time,
+                         std::move(produced->trace), 0};
+  entry.bytes = entry_bytes(text->size(), entry);
   cache.insert(*key, std::move(entry));
-  return ResolvedConfig{std::move(*text), std::move(produced->path)};
+  return ResolvedConfig{std::move(*config), std::move(produced->path)};
 }
 
 }  // namespace varno::binding

@@ -1,8 +1,11 @@
 #pragma once
 // Turning the caller's options and the document's path into the configuration
-// text that the library operation reads, through the process-wide cache. Every
-// configuration resolved here has `enabled = false` in its `schema` table.
+// that the library operation reads, through the process-wide cache. The
+// configuration is written as TOML text and read back once, when it is made;
+// requests then share what was read. Every configuration resolved here has
+// `enabled = false` in its `schema` table.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,18 +13,18 @@
 #include "binding/binding_error.hpp"
 #include "binding/config_cache.hpp"
 #include "binding/options.hpp"
+#include "config/config.hpp"
 #include "platform/expected.hpp"
 
 namespace varno::binding {
 
 struct ResolvedConfig {
-  std::string text;                 // configuration TOML text
-  std::optional<std::string> path;  // the configuration file it belongs to
-
-  friend bool operator==(const ResolvedConfig&, const ResolvedConfig&) = default;
+  std::shared_ptr<const config::Config> config;  // never null
+  std::optional<std::string> path;               // the configuration file it belongs to
 };
 
-// The text given for `config: false` without an override, without the cache.
+// The text read for `config: false` without an override; it is read once for
+// the life of the process and never goes into the cache.
 inline constexpr std::string_view kDefaultsText = "[schema]\nenabled = false\n";
 
 // The parent of `file_path` with trailing separators ignored; "." when it has

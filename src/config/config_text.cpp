@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "config/document_reader.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_to_document.hpp"
+#include "varno-text/line_index.hpp"
 
 namespace varno::config {
 namespace {
@@ -39,6 +42,32 @@ std::string format_config_text_error(const ConfigTextError& error) {
   }
   if (const auto* tree_errors = std::get_if<ConfigTextError::DocumentTreeErrors>(&error.detail)) {
     return join_texts(*tree_errors, document::document_tree_error_message);
+  }
+  return std::get<ConfigTextError::Message>(error.detail);
+}
+
+std::string position_text(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, std::min(offset, text.size()));
+  const std::size_t last_break = before.rfind('\n');
+  const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
+  const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+  const auto column =
+      text::count_columns(text::ColumnEncoding::Characters, before.substr(line_start)) + 1;
+  return fmt::format("line {}, column {}", line, column);
+}
+
+std::string format_config_text_error_in(const ConfigTextError& error, std::string_view text) {
+  if (const auto* parse_errors = std::get_if<ConfigTextError::ParseErrors>(&error.detail)) {
+    return join_texts(*parse_errors, [&](const lexer::ParseError& parse_error) {
+      return fmt::format("{} at {}", lexer::parse_error_message(parse_error.kind),
+                         position_text(text, parse_error.span.start));
+    });
+  }
+  if (const auto* tree_errors = std::get_if<ConfigTextError::DocumentTreeErrors>(&error.detail)) {
+    return join_texts(*tree_errors, [&](const document::DocumentTreeError& tree_error) {
+      return fmt::format("{} at {}", document::document_tree_error_message(tree_error),
+                         position_text(text, tree_error.range.start));
+    });
   }
   return std::get<ConfigTextError::Message>(error.detail);
 }

@@ -31,6 +31,14 @@ struct ConfigTextError {
 // errors by their texts joined by ", "; a message as it is.
 std::string format_config_text_error(const ConfigTextError& error);
 
+// "line {L}, column {C}" for a byte offset of `text`, both counted from 1, the
+// column in characters; the text before the offset must be well-formed.
+std::string position_text(std::string_view text, std::size_t offset);
+
+// The same for a failure in a file's `text`, for its message: each error with
+// the line and column of its start (position_text) in place of its byte range.
+std::string format_config_text_error_in(const ConfigTextError& error, std::string_view text);
+
 // The text (UTF-8) parsed, built under TOML v1.1.0 whatever its own
 // `toml-version` says, and read as `Config`.
 platform::Expected<Config, ConfigTextError> parse_config_text(std::string_view text);

@@ -15,9 +15,9 @@ platform::Expected<LibraryConfig, ConfigFileError> read_text(const std::string& 
   auto config = parse_config_text(text);
   if (!config) {
     return platform::unexpected(
-        ConfigFileError{ConfigFileError::Kind::ParseFailed, platform::lossy_utf8(path.native())});
+        ConfigFileError{ConfigFileError::Kind::ParseFailed, platform::lossy_utf8(path.native()), {}});
   }
-  return LibraryConfig{std::move(*config), std::move(path)};
+  return LibraryConfig{std::make_shared<const Config>(std::move(*config)), std::move(path)};
 }
 
 }  // namespace
@@ -28,13 +28,17 @@ platform::Expected<LibraryConfig, ConfigFileError> load_library_config(
   if (auto* given = std::get_if<ConfigFileText>(&source)) {
     return read_text(given->text, std::move(given->path));
   }
+  if (auto* given = std::get_if<ReadConfig>(&source)) {
+    return LibraryConfig{std::move(given->config), std::move(given->path)};
+  }
   std::error_code error;
   auto current = fs::current_path(error);
   std::optional<fs::path> start_dir;
   if (!error) start_dir = std::move(current);
   auto found = find_config(start_dir, places);
   if (!found) return platform::unexpected(std::move(found).error());
-  return LibraryConfig{std::move(found->config), std::move(found->path)};
+  return LibraryConfig{std::make_shared<const Config>(std::move(found->config)),
+                       std::move(found->path)};
 }
 
 }  // namespace varno::config

@@ -1,8 +1,9 @@
 #pragma once
-// The configuration a single library call works with, and how the `overrides`
-// entry matching a document is picked.
+// The forms in which a library operation receives its configuration, and their
+// reading.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -25,10 +26,16 @@ struct ConfigFileText {
   std::string text;
   std::filesystem::path path;
 };
-using ConfigSource = std::variant<SearchedConfig, ConfigText, ConfigFileText>;
+// A configuration already read from its text, shared with whoever keeps it
+// (the binding's cache), and the path of the file it belongs to, if any.
+struct ReadConfig {
+  std::shared_ptr<const Config> config;  // never null
+  std::optional<std::filesystem::path> path;
+};
+using ConfigSource = std::variant<SearchedConfig, ConfigText, ConfigFileText, ReadConfig>;
 
 struct LibraryConfig {
-  Config config;
+  std::shared_ptr<const Config> config;       // never null
   std::optional<std::filesystem::path> path;  // the configuration file, if any
 };
 

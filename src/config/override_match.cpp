@@ -30,8 +30,8 @@ bool any_pattern_matches(const TextList& patterns, std::string_view text) {
 
 }  // namespace
 
-bool override_matches_path(const fs::path& source_path, const std::optional<fs::path>& config_path,
-                           const OverrideItem& entry) {
+std::string override_match_text(const fs::path& source_path,
+                                const std::optional<fs::path>& config_path) {
   const auto source = canonical_or_given(source_path);
   std::string text = source.native();
   if (config_path) {
@@ -41,7 +41,10 @@ bool override_matches_path(const fs::path& source_path, const std::optional<fs::
       }
     }
   }
-  text = platform::lossy_utf8(text);
+  return platform::lossy_utf8(text);
+}
+
+bool override_matches_text(std::string_view text, const OverrideItem& entry) {
   if (!any_pattern_matches(entry.files.include, text)) return false;
   return !entry.files.exclude || !any_pattern_matches(*entry.files.exclude, text);
 }

@@ -53,13 +53,15 @@ std::string utf8_from_utf16(std::u16string_view units) {
   return text;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
+bool is_valid_utf8(std::string_view bytes) { return !first_invalid_utf8(bytes); }
+
+std::optional<std::size_t> first_invalid_utf8(std::string_view bytes) {
   for (std::size_t offset = 0; offset < bytes.size();) {
     const auto character = decode_utf8(bytes, offset);
-    if (!character.well_formed) return false;
+    if (!character.well_formed) return offset;
     offset += character.length;
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string lossy_utf8(std::string_view bytes) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ DecodedCharacter decode_utf8(std::string_view text, std::size_t offset);
 
 // True when every character of `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
+
+// The offset of the first byte that does not start a well-formed character.
+std::optional<std::size_t> first_invalid_utf8(std::string_view bytes);
 
 // The text with each byte that does not start a well-formed character replaced
 // by U+FFFD: how paths and other texts from the system are shown in messages.

@@ -32,7 +32,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // field by field; the format context is made from them at the layout, once
   // the version in force and the line ending are known.
   const std::optional<config::FormatRules> configured_rules =
-      setup.config.format ? setup.config.format->rules : std::nullopt;
+      setup.config->format ? setup.config->format->rules : std::nullopt;
   const std::optional<config::FormatRules> override_rules =
       chosen && chosen->format ? chosen->format->rules : std::nullopt;
   const config::FormatRules rules = format::merge_format_rules(configured_rules, override_rules);
@@ -51,7 +51,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
-  const text::TomlVersion version = toml_version_in_force(version_sources, setup.config);
+  const text::TomlVersion version = toml_version_in_force(version_sources, *setup.config);
 
   if (!parsed.errors.empty()) {
     std::vector<document::Diagnostic> diagnostics;
@@ -78,7 +78,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
   const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) return lay_out(parsed);
-  const config::SchemaOverviewOptions* schema_options = setup.config.schema ? &*setup.config.schema : nullptr;
+  const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
   const editor::EditContext context{version, schema_options, *tree.root,
                                     file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
   // The root's schema joins here: the one the document's configured or

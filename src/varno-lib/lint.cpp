@@ -38,7 +38,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   }
   // Read by the linter (dotted-keys and tables order) and by the key-empty
   // rewrite of the validation findings, which join below.
-  const config::LintRules rules = lint_rules_in_force(setup.config, chosen);
+  const config::LintRules rules = lint_rules_in_force(*setup.config, chosen);
 
   const parser::Parsed parsed = parser::parse(source);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
@@ -63,7 +63,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
-  const text::TomlVersion version = toml_version_in_force(version_sources, setup.config);
+  const text::TomlVersion version = toml_version_in_force(version_sources, *setup.config);
 
   // The linter's root task, under the version and the lint rules in force: its
   // findings follow the parse errors and the head-directive findings.

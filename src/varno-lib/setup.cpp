@@ -8,8 +8,13 @@ namespace varno::lib {
 platform::Expected<void, EntryError> set_up_operation(config::ConfigSource source,
                                                       std::string_view file_path,
                                                       OperationSetup& setup) {
-  auto loaded =
-      config::load_library_config(std::move(source), config::ConfigSearchPlaces::from_environment());
+  // The environment names the user files, which only a search reads. Never
+  // destroyed: pool threads may still read it while the process exits.
+  static const auto* const unsearched = new config::ConfigSearchPlaces();
+  auto loaded = std::holds_alternative<config::SearchedConfig>(source)
+                    ? config::load_library_config(std::move(source),
+                                                  config::ConfigSearchPlaces::from_environment())
+                    : config::load_library_config(std::move(source), *unsearched);
   if (!loaded) {
     return platform::unexpected(
         EntryError{EntryError::Kind::Config, config::format_config_file_error(loaded.error())});
@@ -24,17 +29,18 @@ platform::Expected<void, EntryError> set_up_operation(config::ConfigSource sourc
   // EntryError of the schema-store kind. Configurations resolved by the
   // binding always carry `enabled = false`, so there nothing is loaded.
 
-  setup.chosen_override =
-      choose_override(setup.config, std::filesystem::path(file_path), setup.config_path);
+  setup.chosen_override = choose_override(*setup.config, file_path, setup.config_path);
   return {};
 }
 
 const config::OverrideItem* choose_override(const config::Config& config,
-                                            const std::filesystem::path& source_path,
+                                            std::string_view source_path,
                                             const std::optional<std::filesystem::path>& config_path) {
-  if (!config.overrides) return nullptr;
+  if (!config.overrides || config.overrides->empty()) return nullptr;
+  const std::string text =
+      config::override_match_text(std::filesystem::path(source_path), config_path);
   for (const config::OverrideItem& entry : *config.overrides) {
-    if (config::override_matches_path(source_path, config_path, entry)) return &entry;
+    if (config::override_matches_text(text, entry)) return &entry;
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 // document; and the TOML version in force.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -16,10 +17,12 @@
 namespace varno::lib {
 
 struct OperationSetup {
-  config::Config config;
+  // Shared with the binding's cache, which may hand the same configuration to
+  // other requests at once: never changed.
+  std::shared_ptr<const config::Config> config;
   std::optional<std::filesystem::path> config_path;
   // The first `overrides` entry matching the document, if any; points into
-  // `config`, so the setup is never copied.
+  // `*config`, so the setup is never copied.
   const config::OverrideItem* chosen_override = nullptr;
 
   OperationSetup() = default;
@@ -36,7 +39,7 @@ platform::Expected<void, EntryError> set_up_operation(config::ConfigSource sourc
 
 // The first entry, in list order, whose file patterns match the document.
 const config::OverrideItem* choose_override(const config::Config& config,
-                                            const std::filesystem::path& source_path,
+                                            std::string_view source_path,
                                             const std::optional<std::filesystem::path>& config_path);
 
 // What can decide the TOML version, strongest first.

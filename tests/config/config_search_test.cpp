@@ -14,11 +14,12 @@ namespace fs = std::filesystem;
 std::vector<std::string> candidate_texts(const std::optional<fs::path>& start,
                                          const ConfigSearchPlaces& places) {
   std::vector<std::string> texts;
-  for (const auto& candidate : config_candidates(start, places)) {
-    const char* level = candidate.level == ConfigLevel::Project ? "project"
-                        : candidate.level == ConfigLevel::User  ? "user"
-                                                                : "system";
-    texts.push_back(std::string(level) + " " + candidate.path.native());
+  ConfigCandidateWalk walk(start, places);
+  while (const auto candidate = walk.next()) {
+    const char* level = candidate->level == ConfigLevel::Project ? "project"
+                        : candidate->level == ConfigLevel::User  ? "user"
+                                                                 : "system";
+    texts.push_back(std::string(level) + " " + std::string(candidate->path));
   }
   return texts;
 }

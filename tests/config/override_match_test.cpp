@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "support/temporary_directory.hpp"
+
 namespace varno::config {
 namespace {
 
@@ -14,22 +16,19 @@ namespace fs = std::filesystem;
 class OverrideMatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("varno-override-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     for (const char* file : {"p/.config/varno.toml", "p/varno.toml", "p/src/a.toml",
                              "p/src/b.toml", "p/src/deep/c.toml", "elsewhere/a.toml"}) {
       fs::create_directories((root_ / file).parent_path());
       std::ofstream(root_ / file) << "";
     }
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static OverrideItem entry(TextList include, std::optional<TextList> exclude = std::nullopt) {
     return OverrideItem{.files = {.include = std::move(include), .exclude = std::move(exclude)}};
   }
 
-  fs::path root_;
+  test_support::TemporaryDirectory directory_{"varno-override"};
+  const fs::path& root_ = directory_.path();
 };
 
 TEST_F(OverrideMatch, PathRelativeToTheConfigurationBase) {
