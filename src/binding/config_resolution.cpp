@@ -40,11 +40,16 @@ struct ProducedConfig {
   std::optional<config::ConfigSearchTrace> trace;
 };
 
-// The configuration of the source that `options` name, before the merges.
-platform::Expected<ProducedConfig, BindingError> produce_config(
-    std::string_view file_path, const std::optional<ConfigOption>& option) {
+// The caller's `config` option, if any.
+const ConfigOption* given_config(const std::optional<Options>& options) {
+  return options && options->config ? &*options->config : nullptr;
+}
+
+// The configuration of the source that `option` names, before the merges.
+platform::Expected<ProducedConfig, BindingError> produce_config(std::string_view file_path,
+                                                                const ConfigOption* option) {
   if (!option) {
-    std::optional<std::filesystem::path> start = config::parent_path(std::string(file_path));
+    std::optional<std::filesystem::path> start = config::parent_path(file_path);
     if (!start || start->empty()) {
       std::error_code failure;
       std::filesystem::path current = std::filesystem::current_path(failure);
@@ -138,14 +143,14 @@ bool is_stale(const ConfigCacheEntry& entry, const std::string& directory) {
 }  // namespace
 
 std::string document_directory(std::string_view file_path) {
-  const auto parent = config::parent_path(std::string(file_path));
+  auto parent = config::parent_path_text(file_path);
   if (!parent || parent->empty()) return ".";
-  return parent->string();
+  return std::move(*parent);
 }
 
 std::optional<std::string> config_cache_key(std::string_view file_path,
                                             const std::optional<Options>& options) {
-  const std::optional<ConfigOption> option = options ? options->config : std::nullopt;
+  const ConfigOption* option = given_config(options);
   std::string key;
   if (!option) {
     key = "dir:" + document_directory(file_path);
@@ -166,7 +171,7 @@ std::optional<std::string> config_cache_key(std::string_view file_path,
 
 platform::Expected<ResolvedConfig, BindingError> resolve_binding_config(
     std::string_view file_path, const std::optional<Options>& options, ConfigCache& cache) {
-  const std::optional<ConfigOption> option = options ? options->config : std::nullopt;
+  const ConfigOption* option = given_config(options);
   const bool defaults = option && std::holds_alternative<bool>(*option) && !std::get<bool>(*option);
   if (defaults && !options->override_config) return ResolvedConfig{defaults_config(), {}};
 

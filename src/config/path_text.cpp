@@ -3,7 +3,7 @@
 namespace varno::config {
 namespace {
 
-std::string join_components(const std::vector<std::string>& components, std::size_t count) {
+std::string join_components(const std::vector<std::string_view>& components, std::size_t count) {
   std::string text;
   for (std::size_t index = 0; index < count; ++index) {
     const auto& component = components[index];
@@ -15,8 +15,8 @@ std::string join_components(const std::vector<std::string>& components, std::siz
 
 }  // namespace
 
-std::vector<std::string> path_components(std::string_view path) {
-  std::vector<std::string> components;
+std::vector<std::string_view> path_components(std::string_view path) {
+  std::vector<std::string_view> components;
   std::size_t offset = 0;
   if (!path.empty() && path.front() == '/') {
     components.emplace_back("/");
@@ -33,10 +33,16 @@ std::vector<std::string> path_components(std::string_view path) {
   return components;
 }
 
-std::optional<std::filesystem::path> parent_path(const std::filesystem::path& path) {
-  const auto components = path_components(path.native());
+std::optional<std::string> parent_path_text(std::string_view path) {
+  const auto components = path_components(path);
   if (components.empty() || (components.size() == 1 && components[0] == "/")) return std::nullopt;
-  return std::filesystem::path(join_components(components, components.size() - 1));
+  return join_components(components, components.size() - 1);
+}
+
+std::optional<std::filesystem::path> parent_path(const std::filesystem::path& path) {
+  auto parent = parent_path_text(path.native());
+  if (!parent) return std::nullopt;
+  return std::filesystem::path(std::move(*parent));
 }
 
 std::optional<std::string> file_name(const std::filesystem::path& path) {
@@ -44,7 +50,7 @@ std::optional<std::string> file_name(const std::filesystem::path& path) {
   if (components.empty()) return std::nullopt;
   const auto& last = components.back();
   if (last == "/" || last == "." || last == "..") return std::nullopt;
-  return last;
+  return std::string(last);
 }
 
 std::optional<std::string> strip_path_prefix(std::string_view path, std::string_view base) {

@@ -12,8 +12,12 @@
 
 namespace varno::config {
 
-// The components of `path`; a leading "/" is a component of its own.
-std::vector<std::string> path_components(std::string_view path);
+// The components of `path`, as views into it; a leading "/" is a component of
+// its own.
+std::vector<std::string_view> path_components(std::string_view path);
+
+// The text of parent_path.
+std::optional<std::string> parent_path_text(std::string_view path);
 
 // The path without its last component. None for a root or the empty path; a bare
 // name's parent is the empty path, which stands for the current directory.
