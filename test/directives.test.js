@@ -48,3 +48,19 @@ test('a head directive that does not parse is a warning at its place', () => {
     sourceFile: null,
   }]);
 });
+
+test('64 concurrent calls reading directives agree with the same calls one at a time', async () => {
+  const documents = [
+    '#:varno toml-version = "v1.1.0"\nt = 12:30\n',
+    '#:varno toml-version = 1\n#:varno unknown = true\na = 1\na = 2\n',
+    '#:varno lint.disabled = true\na = 1\na = 2\n',
+    'x = [1, 2]  # varno: lint.rules.array-max-values.disabled = true\ny = 1  # varno: lint = 3\n',
+  ];
+  const calls = Array.from({ length: 64 }, (_, i) => documents[i % documents.length]);
+  const linted = await Promise.all(calls.map((source) => varno.lint(source, 'a.toml', options)));
+  const formatted = await Promise.all(calls.map((source) => varno.format(source, 'a.toml', options)));
+  calls.forEach((source, i) => {
+    assert.deepEqual(linted[i], varno.lintSync(source, 'a.toml', options));
+    assert.deepEqual(formatted[i], varno.formatSync(source, 'a.toml', options));
+  });
+});

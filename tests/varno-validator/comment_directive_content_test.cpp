@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "varno-comment-directive-store/directive_schema_store.hpp"
 #include "varno-parser/parsed.hpp"
 #include "varno-validator/comment_directive/content.hpp"
 #include "varno-validator/comment_directive/document.hpp"
@@ -60,6 +61,21 @@ std::vector<Found> found(const std::vector<Diagnostic>& diagnostics) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Found& f) { return out << f.code << " " << f.range; }
+
+// Every kind's built-in schema loads through the process-wide store into a
+// document schema with a root, and is served from its registry afterwards.
+TEST(DirectiveSchemas, EveryKindLoads) {
+  for (int k = 0; k <= static_cast<int>(DirectiveKind::KeyLocalTime); ++k) {
+    const auto kind = static_cast<DirectiveKind>(k);
+    const schema::DocumentSchemaPtr schema =
+        directive_store::get_directive_schema(directive_store::directive_schema_store(), directive_schema_uri(kind));
+    ASSERT_NE(schema, nullptr) << directive_schema_path(kind);
+    EXPECT_NE(schema->value_schema, nullptr) << directive_schema_path(kind);
+    EXPECT_EQ(directive_store::get_directive_schema(directive_store::directive_schema_store(),
+                                                    directive_schema_uri(kind)),
+              schema);
+  }
+}
 
 TEST(DirectiveContent, EmptyListGivesNothing) {
   const DirectiveContent read = read_directive_content({}, DirectiveKind::Key);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-comment-directive-store/directive_schema_store.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_merge.hpp"
@@ -18,9 +19,8 @@ constexpr text::TomlVersion kContentVersion = text::TomlVersion::V1_0_0;
 // The findings of checking one comment's tree against the kind's schema, in
 // the content's own offsets.
 std::vector<document::Diagnostic> check_against_schema(const document::DocumentTreeTable& /*tree*/,
-                                                       DirectiveKind /*kind*/) {
-  // The validation against the kind's built-in schema, served by the
-  // process-wide directive schema store, joins here.
+                                                       const schema::DocumentSchema& /*schema*/) {
+  // The validation of the tree against the directive's schema joins here.
   return {};
 }
 
@@ -34,6 +34,9 @@ void append_shifted(std::vector<document::Diagnostic> found, std::uint32_t offse
 // Reads the comments of both spans, `first`'s first.
 DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
                                std::span<const CommentDirectiveText> second, DirectiveKind kind) {
+  // The kind's schema is loaded on its first read, even of no comments.
+  const schema::DocumentSchemaPtr schema = directive_store::get_directive_schema(
+      directive_store::directive_schema_store(), directive_schema_uri(kind));
   DirectiveContent result;
   // The trees view their parses and decoded texts, which must outlive the
   // merged tree until it is converted.
@@ -57,7 +60,7 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
     document_tree::DocumentTree tree = document_tree::into_document_tree(root, kContentVersion, pool);
     std::vector<document::Diagnostic> found;
     if (tree.errors.empty()) {
-      found = check_against_schema(*tree.root, kind);
+      found = check_against_schema(*tree.root, *schema);
     } else {
       document::document_tree_errors_to_diagnostics(std::move(tree.errors), found);
     }

@@ -1,8 +1,11 @@
 #include "varno-validator/comment_directive/directive_kind.hpp"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/builtin_hosts.hpp"
+#include "platform/internal_error.hpp"
 
 namespace varno::directive {
 namespace {
@@ -44,11 +47,19 @@ constexpr std::array<std::string_view, 29> kSchemaPaths = {
 
 std::string_view directive_schema_path(DirectiveKind kind) { return kSchemaPaths[static_cast<std::size_t>(kind)]; }
 
-std::string directive_schema_uri_text(DirectiveKind kind) {
-  std::string uri = "varno://";
-  uri += platform::kDirectiveSchemaHost;
-  uri += directive_schema_path(kind);
-  return uri;
+const platform::Url& directive_schema_uri(DirectiveKind kind) {
+  static const std::vector<platform::Url> uris = [] {
+    std::vector<platform::Url> parsed;
+    parsed.reserve(kSchemaPaths.size());
+    for (const std::string_view path : kSchemaPaths) {
+      const std::string text = "varno://" + std::string(platform::kDirectiveSchemaHost) + std::string(path);
+      auto uri = platform::Url::parse(text);
+      if (!uri) platform::internal_failure("a built-in directive schema URI does not parse: " + text);
+      parsed.push_back(std::move(*uri));
+    }
+    return parsed;
+  }();
+  return uris[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace varno::directive

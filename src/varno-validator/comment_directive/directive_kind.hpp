@@ -4,8 +4,9 @@
 // and the position of what they are written on.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "platform/url.hpp"
 
 namespace varno::directive {
 
@@ -45,7 +46,7 @@ enum class DirectiveKind : std::uint8_t {
 // "/varno-key-integer-directive.json".
 std::string_view directive_schema_path(DirectiveKind kind);
 
-// The full `varno` URI of the kind's schema.
-std::string directive_schema_uri_text(DirectiveKind kind);
+// The `varno` URI of the kind's schema under the directive host, parsed once.
+const platform::Url& directive_schema_uri(DirectiveKind kind);
 
 }  // namespace varno::directive
