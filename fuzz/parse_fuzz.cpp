@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string reproduced;
   reproduced.reserve(size);
-  for (const std::uint32_t token : parsed.tape.token_entries()) {
-    parsed.tape.write_source_text(token, reproduced);
+  for (std::uint32_t i = 0; i < parsed.tape.size(); ++i) {
+    if (parsed.tape.entry(i).is_token()) parsed.tape.write_source_text(i, reproduced);
   }
   if (reproduced != text) {
     std::fprintf(stderr, "the tape does not reproduce the input\n");

@@ -2,15 +2,17 @@
 'use strict';
 // lintSync and formatSync through the module, side by side with toml++ parsing
 // the same documents in the same run, with the memory one call adds at its peak
-// (measured in a fresh child process), the cost of a tiny call, a document with
-// 40,000 findings, degenerate shapes and the growth from 100 KB to 10 MB.
+// (each measured in a fresh process: the module's calls, toml++ and the C++
+// library operations through bench_tool), the cost of a tiny call, a document
+// with 40,000 findings, degenerate shapes and the growth from 100 KB to 10 MB.
 //
 //   cmake -S . -B build-bench -DVARNO_BENCH=ON -DVARNO_TESTS=OFF -DVARNO_MODULE=OFF
-//   cmake --build build-bench -j4 --target reference_tool
+//   cmake --build build-bench -j4 --target bench_tool
 //   node bench/node/compare.js [--quick]
 //
-// VARNO_MODULE_PATH chooses another build of varno.node (to compare two builds);
-// VARNO_REFERENCE_TOOL another reference_tool. Run on demand, on a quiet machine.
+// VARNO_MODULE_PATH chooses another build of the package (a directory holding
+// index.js) to compare two builds; VARNO_BENCH_TOOL another bench_tool. Run on
+// demand, on a quiet machine.
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -18,8 +20,8 @@ const { execFileSync } = require('node:child_process');
 
 const root = path.join(__dirname, '..', '..');
 const modulePath = process.env.VARNO_MODULE_PATH || root;
-const referenceTool = process.env.VARNO_REFERENCE_TOOL ||
-  path.join(root, 'build-bench', 'bench', 'reference', 'reference_tool');
+const benchTool = process.env.VARNO_BENCH_TOOL ||
+  path.join(root, 'build-bench', 'bench', 'reference', 'bench_tool');
 const options = { config: false };
 
 function clearPeak() { fs.writeFileSync('/proc/self/clear_refs', '5'); }
@@ -64,8 +66,13 @@ function secondsOf(rounds, call) {
   return median(times);
 }
 
-function reference(file, rounds) {
-  return JSON.parse(execFileSync(referenceTool, ['parse', file, String(rounds)], { encoding: 'utf8' }));
+// Median CPU seconds of a toml++ parse, and the peak of one C++ call (toml++,
+// parse, lint or format) in a fresh process.
+function tomlppSeconds(file, rounds) {
+  return Number(execFileSync(benchTool, ['parse', file, String(rounds)], { encoding: 'utf8' }));
+}
+function nativePeak(what, file) {
+  return Number(execFileSync(benchTool, ['peak', what, file], { encoding: 'utf8' }));
 }
 
 const mb = (bytes, seconds) => (bytes / 1e6 / seconds).toFixed(1);
@@ -78,22 +85,28 @@ function main() {
   const varno = require(modulePath);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'varno-bench-'));
   try {
-    execFileSync(referenceTool, ['write', dir]);
+    execFileSync(benchTool, ['write', dir]);
     const file = (name) => path.join(dir, name);
 
-    console.log(`module ${modulePath}; medians of ${rounds} calls in CPU time; MB/s of input; peak = memory one call adds / input`);
-    console.log('document              toml++ MB/s  lintSync MB/s (x)   formatSync MB/s (x)   peak toml++ lint format');
-    for (const name of ['real-world-1mb.toml', 'lockfile-1mb.toml', 'generated-10mb.toml']) {
+    console.log(`module ${modulePath}; medians of ${rounds} calls in CPU time; MB/s of input`);
+    console.log('document              toml++ MB/s  lintSync MB/s (x toml++)  formatSync MB/s (x toml++)');
+    const targets = ['real-world-1mb.toml', 'lockfile-1mb.toml', 'generated-10mb.toml'];
+    for (const name of targets) {
       const source = fs.readFileSync(file(name), 'utf8');
       const bytes = Buffer.byteLength(source);
-      const ref = reference(file(name), rounds);
+      const reference = tomlppSeconds(file(name), rounds);
       const lint = secondsOf(rounds, () => varno.lintSync(source, 'bench.toml', options));
       const format = secondsOf(rounds, () => varno.formatSync(source, 'bench.toml', options));
-      console.log(`${name.padEnd(22)}${mb(bytes, ref.seconds).padStart(11)}  ` +
-        `${mb(bytes, lint).padStart(8)} (${(ref.seconds / lint).toFixed(2)}x)  ` +
-        `${mb(bytes, format).padStart(10)} (${(ref.seconds / format).toFixed(2)}x)    ` +
-        `${times(ref.peak, bytes)} ${times(peakOf('lintSync', file(name)), bytes)} ` +
-        `${times(peakOf('formatSync', file(name)), bytes)}`);
+      console.log(`${name.padEnd(22)}${mb(bytes, reference).padStart(11)}  ` +
+        `${mb(bytes, lint).padStart(13)} (${(reference / lint).toFixed(2)}x)  ` +
+        `${mb(bytes, format).padStart(15)} (${(reference / format).toFixed(2)}x)`);
+    }
+    console.log('peak memory one call adds / input:  toml++  C++ parse  C++ lint  C++ format  lintSync  formatSync');
+    for (const name of targets) {
+      const bytes = fs.statSync(file(name)).size;
+      const native = ['toml++', 'parse', 'lint', 'format'].map((what) => times(nativePeak(what, file(name)), bytes));
+      console.log(`  ${name.padEnd(22)} ${native.map((x) => x.padStart(9)).join(' ')} ` +
+        `${times(peakOf('lintSync', file(name)), bytes).padStart(9)} ${times(peakOf('formatSync', file(name)), bytes).padStart(11)}`);
     }
 
     for (const operation of ['lintSync', 'formatSync']) {
@@ -127,7 +140,7 @@ function main() {
     for (const [name, text] of Object.entries(shapes)) {
       fs.writeFileSync(file(name), text);
       const bytes = text.length;
-      console.log(`  ${name.padEnd(24)} ${times(reference(file(name), 1).peak, bytes)} ` +
+      console.log(`  ${name.padEnd(24)} ${times(nativePeak('toml++', file(name)), bytes)} ` +
         `${times(peakOf('lintSync', file(name)), bytes)} ${times(peakOf('formatSync', file(name)), bytes)}`);
     }
   } finally {

@@ -9,7 +9,7 @@
 //   node bench/node/output_check.js > after.txt && diff before.txt after.txt
 //
 // Documents: every TOML file and case of tests/data, the benchmark documents
-// (when a reference_tool is built), random documents of every construct, and
+// (when bench_tool is built), random documents of every construct, and
 // random byte edits of the test documents. Configurations: every format rule
 // set of tests/data/format plus random ones, each under v1.0.0 and v1.1.0 and
 // under one of four lint level sets.
@@ -21,8 +21,8 @@ const { execFileSync } = require('node:child_process');
 
 const root = path.join(__dirname, '..', '..');
 const varno = require(process.env.VARNO_MODULE_PATH || root);
-const referenceTool = process.env.VARNO_REFERENCE_TOOL ||
-  path.join(root, 'build-bench', 'bench', 'reference', 'reference_tool');
+const benchTool = process.env.VARNO_BENCH_TOOL ||
+  path.join(root, 'build-bench', 'bench', 'reference', 'bench_tool');
 
 // A small seeded generator, so that every run makes the same documents.
 function randomOf(seed) {
@@ -64,10 +64,10 @@ function testDocuments() {
 }
 
 function benchmarkDocuments() {
-  if (!fs.existsSync(referenceTool)) return [];
+  if (!fs.existsSync(benchTool)) return [];
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'varno-check-'));
   try {
-    execFileSync(referenceTool, ['write', dir]);
+    execFileSync(benchTool, ['write', dir]);
     return ['real-world-1mb.toml', 'lockfile-1mb.toml', 'findings-40k.toml', 'real-world-100kb.toml']
       .map((name) => [name, fs.readFileSync(path.join(dir, name), 'utf8')]);
   } finally {

@@ -3,8 +3,8 @@
 // (configuration, parse, rules, positions) on the same text. Documents: a
 // real-world-shaped one and a lockfile at 1 MB, a generated one of every
 // construct at 10 MB, and the real-world shape from 100 KB to 10 MB (time must
-// grow linearly). Each benchmark also reports `peak_x`, the heap one call holds
-// at its peak over the input size (counted by this program's operator new).
+// grow linearly). Peak memory is measured in fresh processes by bench_tool
+// (bench/node/compare.js shows it).
 //
 //   cmake -S . -B build-bench -DVARNO_BENCH=ON -DVARNO_TESTS=OFF -DVARNO_MODULE=OFF
 //   cmake --build build-bench -j4 --target compare_bench && build-bench/bench/reference/compare_bench
@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "../generated_documents.hpp"
-#include "../heap_counter.hpp"
 #include "varno-lib/format.hpp"
 #include "varno-lib/lint.hpp"
 #include "varno-parser/parsed.hpp"
@@ -42,10 +41,8 @@ varno::config::ConfigSource defaults() { return varno::config::ConfigText{"[sche
 
 template <class Call>
 void run(benchmark::State& state, const std::string& text, Call&& call) {
-  const double peak = static_cast<double>(varno::bench::peak_heap_of(call));
   for (auto _ : state) call();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["peak_x"] = peak / static_cast<double>(text.size());
 }
 
 void BM_TomlppParse(benchmark::State& state) {

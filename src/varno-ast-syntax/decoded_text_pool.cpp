@@ -59,11 +59,11 @@ DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, text::TomlVersion
   DecodedTextPool pool;
   pool.version_ = version;
   std::size_t total = 0;
-  for (const std::uint32_t index : tape.token_entries()) {
-    const TapeEntry& entry = tape.entry(index);
-    if (entry.flag != ElementFlag::EscapedToken) continue;
+  const auto entries = tape.entries();
+  for (std::uint32_t index = 0; index < entries.size(); ++index) {
+    if (entries[index].flag != ElementFlag::EscapedToken) continue;
     pool.escaped_entries_.push_back(index);
-    total += entry.end - entry.start;
+    total += tape.end(index) - entries[index].start;
   }
   pool.escaped_entries_.shrink_to_fit();
   pool.text_.reserve(total);  // a decoded value is never longer than its token

@@ -32,7 +32,7 @@ std::optional<std::uint32_t> last_shown_child(const SyntaxTape& tape, std::uint3
 
 text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
   const parser::TapeEntry& entry = tape.entry(node);
-  if (entry.is_token()) return entry.span();
+  if (entry.is_token()) return tape.span(node);
 
   std::optional<std::uint32_t> start;
   for (const std::uint32_t child : tape.children(node)) {
@@ -42,12 +42,12 @@ text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingCom
     }
   }
   std::optional<std::uint32_t> last = last_shown_child(tape, node, comment);
-  if (!start || !last) return entry.span();
+  if (!start || !last) return tape.span(node);
   // The comment after a key-value's value lies inside the value's node.
   if (comment == TrailingComment::Excluded && !tape.entry(*last).is_token() && is_value_kind(tape.kind(*last))) {
     if (const auto inner = last_shown_child(tape, *last, comment)) last = inner;
   }
-  const std::uint32_t end = tape.entry(*last).end;
+  const std::uint32_t end = tape.end(*last);
   return {*start, end < *start ? *start : end};
 }
 

@@ -33,7 +33,7 @@ class SyntaxView {
   std::uint32_t index() const { return index_; }
   const TapeEntry& entry() const { return tape_->entry(index_); }
   SyntaxKind kind() const { return entry().kind; }
-  text::Span span() const { return entry().span(); }
+  text::Span span() const { return tape_->span(index_); }
   std::string_view source_text() const { return tape_->source_text(index_); }
   SyntaxElement element() const { return tape_->element(index_); }
   parser::ChildRange children() const { return tape_->children(index_); }

@@ -314,7 +314,7 @@ std::vector<Key> keys_into_document_tree(const BuildContext& context, const ast:
     } else {
       errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
     }
-    keys.push_back(Key{std::nullopt, text, tape.entry(*token).span(), key_kind(key.kind())});
+    keys.push_back(Key{std::nullopt, text, tape.span(*token), key_kind(key.kind())});
   }
   return keys;
 }

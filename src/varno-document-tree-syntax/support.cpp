@@ -12,7 +12,7 @@ platform::Expected<std::string_view, document::DocumentTreeError> validate_comme
   const std::string_view text = tape.source_text(comment).substr(1);
   for (const char c : text) {
     if (is_control(static_cast<unsigned char>(c))) {
-      return platform::unexpected(document::DocumentTreeError::parse_comment(tape.entry(comment).span()));
+      return platform::unexpected(document::DocumentTreeError::parse_comment(tape.span(comment)));
     }
   }
   return text;

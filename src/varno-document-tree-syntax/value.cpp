@@ -24,7 +24,7 @@ using document::ValueKind;
 ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node, std::uint32_t token) {
   const SyntaxTape& tape = context.tape;
   const std::string_view text = tape.source_text(token);
-  const text::Span token_span = tape.entry(token).span();
+  const text::Span token_span = tape.span(token);
   const text::Span node_span = ast::finding_range(tape, node);
   const auto string = [&](StringKind kind) {
     return string_value(context.pool.token_text(tape, token), kind, token_span, node_span);
@@ -163,7 +163,7 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   array.range = ast::finding_range(tape, node.index());
   const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
-  array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.entry(*close).end} : array.range;
+  array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.end(*close)} : array.range;
 
   DirectiveList inner;
   DirectiveList trailing;
@@ -213,7 +213,7 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   table.kind = TableKind::Table;  // while its key-values merge; an inline table receives nothing
   table.range = node_span;
   table.symbol_range = {open ? tape.entry(*open).start : node_span.start,
-                        close ? tape.entry(*close).end : node_span.end};
+                        close ? tape.end(*close) : node_span.end};
 
   table.entries.reserve(count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, is_key_value));
 

@@ -3,15 +3,38 @@
 // The token rules move it by bytes: every character they look for is ASCII.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace varno::lexer {
 
+// The LF bytes of a text, eight bytes at a time: a byte is LF when it is zero
+// after XOR with LF, and the zero test is exact per byte (no borrow crosses
+// bytes).
+inline std::size_t count_line_feeds(std::string_view text) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+  std::size_t count = 0;
+  std::size_t offset = 0;
+  for (; text.size() - offset >= 8; offset += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + offset, sizeof word);
+    const std::uint64_t x = word ^ kLineFeeds;
+    const std::uint64_t zero_bytes = ~(((x & kLows) + kLows) | x | kLows);
+    // One 0x80 per LF byte: moved down to 1s, summed into the top byte.
+    count += static_cast<std::size_t>(((zero_bytes >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; offset < text.size(); ++offset) count += text[offset] == '\n';
+  return count;
+}
+
 class Cursor {
  public:
   explicit Cursor(std::string_view text) : text_(text) {
-    line_starts_.reserve(text.size() / 32 + 1);
+    // Sized once: a text of line breaks alone would otherwise keep copying a
+    // list as long as itself while it grows.
+    line_starts_.reserve(count_line_feeds(text) + 1);
     line_starts_.push_back(0);
   }
 

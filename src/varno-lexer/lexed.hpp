@@ -40,7 +40,6 @@ struct Lexed {
   // Where each line begins: 0 first, then the offset just past each LF read,
   // wherever it occurs (multi-line strings and invalid text included).
   std::vector<std::uint32_t> line_starts;
-  std::uint32_t whitespace_count = 0;  // the WHITESPACE tokens left out of `tokens`
   bool has_crlf = false;               // a CR LF pair was read as a LINE_BREAK
 };
 

@@ -4,7 +4,10 @@
 // ends in CR LF. It never fails and never stops early, and it does not depend
 // on the TOML version.
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "varno-lexer/lexed.hpp"
 
@@ -25,7 +28,34 @@ constexpr bool opens_with_byte_order_mark(std::string_view text, TextStart start
   return start == TextStart::File && text.starts_with(kByteOrderMark);
 }
 
-// `text` must be shorter than 4 GiB: positions are 32-bit.
+// Cuts a text into tokens on demand, a batch at a time: a parser that looks
+// ahead no further than it needs can drop the tokens it has consumed, so the
+// whole token list never exists at once. `text` must be shorter than 4 GiB
+// (positions are 32-bit) and outlive the lexer.
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text, TextStart start = TextStart::File);
+  ~Lexer();
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
+
+  // Appends the next `count` tokens to `out`, fewer when the text ends first:
+  // its last token is the empty EOF at the end. False once EOF is out, and
+  // from then on nothing is appended.
+  bool lex_into(std::vector<LexedToken>& out, std::size_t count);
+
+  // Once EOF is out: the errors in source order, 0 then the offset after every
+  // LF, and whether a CR LF pair was read as a LINE_BREAK.
+  std::vector<LexError> take_errors();
+  std::vector<std::uint32_t> take_line_starts();
+  bool has_crlf() const;
+
+ private:
+  class Scanner;
+  std::unique_ptr<Scanner> scanner_;
+};
+
+// The whole text at once.
 Lexed lex(std::string_view text, TextStart start = TextStart::File);
 
 }  // namespace varno::lexer

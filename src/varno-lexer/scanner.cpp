@@ -7,7 +7,6 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/huge_pages.hpp"
 #include "platform/internal_error.hpp"
 #include "platform/unicode.hpp"
 #include "varno-lexer/char_class.hpp"
@@ -60,22 +59,37 @@ std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   return offset;
 }
 
-class Scanner {
+}  // namespace
+
+class Lexer::Scanner {
  public:
-  explicit Scanner(std::string_view text) : cursor_(text) {
-    lexed_.tokens.reserve(text.size() / 2 + 1);
-    platform::advise_huge_pages(lexed_.tokens);
+  Scanner(std::string_view text, TextStart start) : cursor_(text) {
+    if (opens_with_byte_order_mark(text, start)) leading_byte_order_mark();
   }
 
-  Lexed run(TextStart start) {
-    if (opens_with_byte_order_mark(cursor_.text(), start)) leading_byte_order_mark();
-    while (!cursor_.at_end()) scan_token();
-    lexed_.tokens.push_back({cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false});
-    lexed_.line_starts = cursor_.take_line_starts();
-    lexed_.has_crlf = cursor_.has_crlf();
-    report_surrogate_forms();
-    return std::move(lexed_);
+  // Appends tokens to `out` until it has `count` more or EOF went in.
+  bool lex_into(std::vector<LexedToken>& out, std::size_t count) {
+    if (done_ || count == 0) return !done_;
+    // The tokens are written straight into room made for them, then the room
+    // left over is cut off.
+    const std::size_t before = out.size();
+    out.resize(before + count);
+    next_ = out.data() + before;
+    LexedToken* const limit = next_ + count;
+    while (next_ != limit && !cursor_.at_end()) scan_token();
+    if (next_ != limit) {
+      *next_++ = {cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false};
+      done_ = true;
+      report_surrogate_forms();
+    }
+    out.resize(static_cast<std::size_t>(next_ - out.data()));
+    next_ = nullptr;
+    return !done_;
   }
+
+  std::vector<LexError> take_errors() { return std::move(errors_); }
+  std::vector<std::uint32_t> take_line_starts() { return cursor_.take_line_starts(); }
+  bool has_crlf() const { return cursor_.has_crlf(); }
 
  private:
   void scan_token() {
@@ -156,7 +170,7 @@ class Scanner {
   [[gnu::always_inline]] void push(SyntaxKind kind) {
     // Filled in place: a token assembled on the stack and copied as a whole
     // stalls on the narrow stores it is made of.
-    LexedToken& token = lexed_.tokens.emplace_back();
+    LexedToken& token = *next_++;
     token.start = start_;
     token.end = cursor_.offset();
     token.kind = kind;
@@ -166,7 +180,7 @@ class Scanner {
 
   void fail(ParseErrorKind kind) {
     push(SyntaxKind::INVALID_TOKEN);
-    lexed_.errors.push_back({{start_, cursor_.offset()}, kind});
+    errors_.push_back({{start_, cursor_.offset()}, kind});
   }
 
   // A lone surrogate of a host string reaches the text as its three-byte
@@ -182,8 +196,8 @@ class Scanner {
       const auto offset = static_cast<std::uint32_t>(at - text.data());
       std::size_t after = offset + 1;
       if (platform::is_surrogate_form(text, offset)) {
-        while (next_error < lexed_.errors.size() && lexed_.errors[next_error].span.end <= offset) ++next_error;
-        const bool rejected = next_error < lexed_.errors.size() && lexed_.errors[next_error].span.start <= offset;
+        while (next_error < errors_.size() && errors_[next_error].span.end <= offset) ++next_error;
+        const bool rejected = next_error < errors_.size() && errors_[next_error].span.start <= offset;
         const auto end = static_cast<std::uint32_t>(offset + platform::kSurrogateFormLength);
         if (!rejected) found.push_back({{offset, end}, ParseErrorKind::InvalidToken});
         after = end;
@@ -193,10 +207,10 @@ class Scanner {
     }
     if (found.empty()) return;
     std::vector<LexError> merged;
-    merged.reserve(lexed_.errors.size() + found.size());
-    std::merge(lexed_.errors.begin(), lexed_.errors.end(), found.begin(), found.end(), std::back_inserter(merged),
+    merged.reserve(errors_.size() + found.size());
+    std::merge(errors_.begin(), errors_.end(), found.begin(), found.end(), std::back_inserter(merged),
                [](const LexError& a, const LexError& b) { return a.span.start < b.span.start; });
-    lexed_.errors = std::move(merged);
+    errors_ = std::move(merged);
   }
 
   // --- scanning helpers
@@ -240,7 +254,6 @@ class Scanner {
   void whitespace_from(std::uint32_t offset) {
     while (cursor_.byte_at(offset) == ' ' || cursor_.byte_at(offset) == '\t') ++offset;
     cursor_.move_to(offset);
-    ++lexed_.whitespace_count;
   }
 
   void whitespace() { whitespace_from(start_ + 1); }
@@ -571,16 +584,37 @@ class Scanner {
   }
 
   Cursor cursor_;
-  Lexed lexed_;
+  LexedToken* next_ = nullptr;  // where `lex_into` puts the next token
+  std::vector<LexError> errors_;
   std::uint32_t start_ = 0;  // the start of the token being scanned
   bool backslash_ = false;   // a backslash seen in the basic string being scanned
+  bool done_ = false;        // EOF went out
 };
 
-}  // namespace
+Lexer::Lexer(std::string_view text, TextStart start) {
+  if (text.size() >= 0xFFFFFFFFu) platform::internal_failure("TOML text of 4 GiB or more");
+  scanner_ = std::make_unique<Scanner>(text, start);
+}
+
+Lexer::~Lexer() = default;
+
+bool Lexer::lex_into(std::vector<LexedToken>& out, std::size_t count) { return scanner_->lex_into(out, count); }
+
+std::vector<LexError> Lexer::take_errors() { return scanner_->take_errors(); }
+
+std::vector<std::uint32_t> Lexer::take_line_starts() { return scanner_->take_line_starts(); }
+
+bool Lexer::has_crlf() const { return scanner_->has_crlf(); }
 
 Lexed lex(std::string_view text, TextStart start) {
-  if (text.size() >= 0xFFFFFFFFu) platform::internal_failure("TOML text of 4 GiB or more");
-  return Scanner(text).run(start);
+  Lexer lexer(text, start);
+  Lexed lexed;
+  while (lexer.lex_into(lexed.tokens, 4096)) {
+  }
+  lexed.errors = lexer.take_errors();
+  lexed.line_starts = lexer.take_line_starts();
+  lexed.has_crlf = lexer.has_crlf();
+  return lexed;
 }
 
 }  // namespace varno::lexer

@@ -58,7 +58,7 @@ namespace varno::lexer {
 
 // EOF_ and LAST_ carry a trailing underscore: EOF is a macro of <cstdio>, and names
 // beginning with two underscores are reserved.
-enum class SyntaxKind : std::uint16_t {
+enum class SyntaxKind : std::uint8_t {
 #define VARNO_SYNTAX_KIND_ENUMERATOR(name, text) name,
   VARNO_SYNTAX_KINDS(VARNO_SYNTAX_KIND_ENUMERATOR)
 #undef VARNO_SYNTAX_KIND_ENUMERATOR

@@ -15,32 +15,31 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/growable_array.hpp"
 #include "platform/internal_error.hpp"
-#include "varno-lexer/lexed.hpp"
 #include "varno-parser/tape.hpp"
+#include "varno-parser/token_window.hpp"
 
 namespace varno::parser {
 
 class TapeBuilder {
  public:
-  explicit TapeBuilder(const lexer::Lexed& lexed);
+  TapeBuilder(std::string_view text, TokenWindow& tokens);
 
   // Opens a node of a kind given when it finishes; answers its entry index.
   std::uint32_t start_node() {
     close_pending();
     if (count_ != 0) write_whitespace();  // not before the root
     const std::uint32_t index = count_;
-    write(SyntaxKind::TOMBSTONE, text_pos_, text_pos_, ElementFlag::Node);
-    open_.push_back(parent_);
-    parent_ = static_cast<std::int32_t>(index);
-    last_child_ = -1;
+    write(SyntaxKind::TOMBSTONE, text_pos_, ElementFlag::Node);
+    open_.push_back(index);
     return index;
   }
 
   // Gives the innermost open node, `entry`, its kind; it closes at the next report.
   void finish_node(std::uint32_t entry, SyntaxKind kind) {
     close_pending();
-    if (parent_ != static_cast<std::int32_t>(entry)) misplaced_finish();
+    if (open_.empty() || open_.back() != entry) misplaced_finish();
     entries_[entry].kind = kind;
     close_is_pending_ = true;
   }
@@ -50,8 +49,9 @@ class TapeBuilder {
     close_pending();
     if (first != consumed_) misplaced_token();  // the parser checks the rest
     write_whitespace();
-    const lexer::LexedToken& head = tokens_[first];
-    write(kind, head.start, tokens_[first + count - 1].end, flag_of(kind, head));
+    const lexer::LexedToken head = tokens_.at(first);
+    write(kind, head.start, flag_of(kind, head));
+    text_pos_ = count == 1 ? head.end : tokens_.at(first + count - 1).end;
     consumed_ = first + count;
   }
 
@@ -69,48 +69,47 @@ class TapeBuilder {
                : ElementFlag::Token;
   }
 
-  [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, std::uint32_t end,
-                                    ElementFlag flag) {
+  // An entry ends where the next one starts, so only its start is written; the
+  // caller moves `text_pos_` to the end of a token.
+  [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, ElementFlag flag) {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
     const std::uint32_t index = count_++;
-    entries_.push_back(TapeEntry{start, end, parent_, index + 1, last_child_, kind, flag});
-    if (flag != ElementFlag::Node) token_entries_.push_back(index);
-    last_child_ = static_cast<std::int32_t>(index);
-    text_pos_ = end;
+    if (open_.size() > kDeepest) [[unlikely]] too_deep();
+    entries_.push_back(TapeEntry{start, index + 1, kind, flag, static_cast<std::uint16_t>(open_.size())});
+    text_pos_ = start;
   }
 
   // The lexer keeps whitespace out of its tokens: whatever lies between the last
   // entry written and the next token not yet written is one WHITESPACE run.
   void write_whitespace() {
-    const std::uint32_t next = tokens_[consumed_].start;
-    if (text_pos_ < next) write(SyntaxKind::WHITESPACE, text_pos_, next, ElementFlag::Token);
+    const std::uint32_t next = tokens_.at(consumed_).start;
+    if (text_pos_ < next) {
+      write(SyntaxKind::WHITESPACE, text_pos_, ElementFlag::Token);
+      text_pos_ = next;
+    }
   }
 
   void close_pending() {
     if (!close_is_pending_) return;
     close_is_pending_ = false;
-    TapeEntry& node = entries_[static_cast<std::uint32_t>(parent_)];
-    node.subtree_end = count_;
-    node.end = text_pos_;
-    last_child_ = parent_;  // the closed node is its parent's last child
-    parent_ = open_.back();
+    entries_[open_.back()].subtree_end = count_;
     open_.pop_back();
   }
 
+  // The grammar's nesting limits keep trees far shallower than this.
+  static constexpr std::size_t kDeepest = 0xFFFF;
+
   [[noreturn]] static void misplaced_finish();
   [[noreturn]] static void misplaced_token();
+  [[noreturn]] static void too_deep();
 
-  const std::vector<lexer::LexedToken>& tokens_;  // ends with EOF
-  std::uint32_t last_;                            // the index of EOF
-  std::vector<TapeEntry> entries_;
-  std::uint32_t count_ = 0;  // entries_.size(), kept at hand
-  std::vector<std::uint32_t> token_entries_;
-  std::vector<std::int32_t> open_;  // for each open node, the parent it was opened in
-  std::int32_t parent_ = -1;      // the innermost open node
-  std::int32_t last_child_ = -1;  // its last child so far
-  std::uint32_t consumed_ = 0;    // the first lexer token not yet written
-  std::uint32_t text_pos_ = 0;    // the end of the last entry written
+  TokenWindow& tokens_;  // ends with EOF
+  platform::GrowableArray<TapeEntry> entries_;
+  std::uint32_t count_ = 0;          // entries_.size(), kept at hand
+  std::vector<std::uint32_t> open_;  // the open nodes, outermost first
+  std::uint32_t consumed_ = 0;       // the first lexer token not yet written
+  std::uint32_t text_pos_ = 0;       // the end of the last entry written
   bool close_is_pending_ = false;
 };
 

@@ -14,17 +14,21 @@ SyntaxElement Parsed::root() const {
   return tape.element(0);
 }
 
+// The lexer runs ahead of the grammar as far as it looks; the root's finish
+// has read up to EOF, so the lexer's line starts and errors are complete.
 Parsed parse(std::string_view text, lexer::TextStart start) {
-  lexer::Lexed lexed = lexer::lex(text, start);
-  Parser parser(text, lexed);
+  TokenWindow tokens(text, start);
+  Parser parser(text, tokens);
   parse_root(parser);
-  SyntaxTape tape = parser.finish(text::LineIndex(text, std::move(lexed.line_starts)));
+  lexer::Lexer& lexer = tokens.lexer();
+  SyntaxTape tape = parser.finish(text::LineIndex(text, lexer.take_line_starts()));
 
+  const std::vector<lexer::LexError> lex_errors = lexer.take_errors();
   std::vector<lexer::ParseError> errors;
-  errors.reserve(lexed.errors.size() + parser.errors().size());
-  for (const lexer::LexError& error : lexed.errors) errors.push_back({error.span, error.kind});
+  errors.reserve(lex_errors.size() + parser.errors().size());
+  for (const lexer::LexError& error : lex_errors) errors.push_back({error.span, error.kind});
   errors.insert(errors.end(), parser.errors().begin(), parser.errors().end());
-  return Parsed{std::move(tape), std::move(errors), lexed.has_crlf};
+  return Parsed{std::move(tape), std::move(errors), lexer.has_crlf()};
 }
 
 }  // namespace varno::parser

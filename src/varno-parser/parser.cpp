@@ -13,16 +13,13 @@ void Marker::dropped_open() {
   }
 }
 
-Parser::Parser(std::string_view text, const lexer::Lexed& lexed)
-    : text_(text),
-      tokens_(lexed.tokens),
-      last_(static_cast<std::uint32_t>(lexed.tokens.size() - 1)),
-      builder_(lexed) {}
+Parser::Parser(std::string_view text, TokenWindow& window)
+    : text_(text), window_(window), builder_(text, window) {}
 
 bool Parser::at_joined(std::uint32_t n, SyntaxKind first, SyntaxKind second) const {
   if (nth(n + 1) != first || nth(n + 2) != second) return false;
   const std::uint32_t index = position_ + n;
-  return tokens_[index].end == tokens_[index + 1].start;
+  return window_.at(index).end == window_.at(index + 1).start;
 }
 
 bool Parser::eat_joined(SyntaxKind kind) {
@@ -39,9 +36,9 @@ void Parser::error_and_skip_line(ParseErrorKind kind) {
 }
 
 text::Span Parser::span_at_position() const {
-  const lexer::LexedToken& token = tokens_[position_];
+  const lexer::LexedToken token = window_.at(position_);
   if (on_whitespace_) {
-    const std::uint32_t gap_start = position_ == 0 ? 0 : tokens_[position_ - 1].end;
+    const std::uint32_t gap_start = position_ == 0 ? 0 : window_.at(position_ - 1).end;
     if (gap_start < token.start) return {gap_start, token.start};
   }
   return token.span();

@@ -11,6 +11,7 @@
 
 #include "varno-lexer/lexed.hpp"
 #include "varno-parser/builder.hpp"
+#include "varno-parser/token_window.hpp"
 
 namespace varno::parser {
 
@@ -42,11 +43,11 @@ class Marker {
 
 class Parser {
  public:
-  Parser(std::string_view text, const lexer::Lexed& lexed);
+  Parser(std::string_view text, TokenWindow& window);
 
   // The kind of the n-th token (from 1) at or after the position; EOF when
   // fewer remain.
-  SyntaxKind nth(std::uint32_t n) const { return token_at(n).kind; }
+  [[gnu::always_inline]] SyntaxKind nth(std::uint32_t n) const { return window_.kind_at(position_ + n - 1); }
   // The span of that token.
   text::Span nth_span(std::uint32_t n) const { return token_at(n).span(); }
   // True when nth(n + 1) is `first`, nth(n + 2) is `second`, and the two touch.
@@ -60,11 +61,12 @@ class Parser {
   }
   // `bump` with the token's own kind; nothing at EOF.
   void bump_any() {
-    if (position_ < last_) consume(tokens_[position_].kind, 1);
+    const SyntaxKind kind = window_.kind_at(position_);
+    if (kind != SyntaxKind::EOF_) consume(kind, 1);
   }
   // `bump` with another kind; nothing at EOF.
   void bump_remap(SyntaxKind kind) {
-    if (position_ < last_) consume(kind, 1);
+    if (!window_.is_eof(position_)) consume(kind, 1);
   }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
@@ -92,16 +94,16 @@ class Parser {
   // `error`, then consumes the rest of the line into the open node.
   void error_and_skip_line(ParseErrorKind kind);
 
-  Marker start() { return Marker(*this, builder_.start_node()); }
+  [[gnu::noinline]] Marker start() { return Marker(*this, builder_.start_node()); }
 
   // The span of the lexer token at the position. Before the first token is
   // consumed, and after a split token, the position stands on the whitespace
   // that precedes the current token, if there is any.
   text::Span span_at_position() const;
   // The span of the nearest token before the position that is not whitespace.
-  text::Span previous_token_span() const { return tokens_[position_ == 0 ? 0 : position_ - 1].span(); }
+  text::Span previous_token_span() const { return window_.at(position_ == 0 ? 0 : position_ - 1).span(); }
   // The current token and its index.
-  const lexer::LexedToken& current_token() const { return tokens_[position_]; }
+  lexer::LexedToken current_token() const { return window_.at(position_); }
   std::uint32_t position() const { return position_; }
   std::string_view text_of(const lexer::LexedToken& token) const {
     return text_.substr(token.start, token.end - token.start);
@@ -117,29 +119,29 @@ class Parser {
  private:
   friend class Marker;
 
-  const lexer::LexedToken& token_at(std::uint32_t n) const {
-    const std::uint32_t index = position_ + n - 1;
-    return tokens_[index < last_ ? index : last_];
-  }
+  lexer::LexedToken token_at(std::uint32_t n) const { return window_.at(position_ + n - 1); }
 
   bool eat_joined(SyntaxKind kind);
 
-  void consume(SyntaxKind kind, std::uint32_t count) {
+  // The builder's steps are kept out of line (here, `start` and `complete`):
+  // inlined into every grammar rule, they would swell the frames of the rules
+  // that recurse for nested values.
+  [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
     builder_.token(kind, position_, count);
     position_ += count;
     on_whitespace_ = false;
+    window_.drop_before(position_ - 1);  // the token before the position gives spans
   }
 
   std::string_view text_;
-  std::span<const lexer::LexedToken> tokens_;  // ends with EOF
-  std::uint32_t last_;                         // the index of EOF
-  std::uint32_t position_ = 0;                 // the next token to consume
+  TokenWindow& window_;         // the tokens, named by index; EOF at the end
+  std::uint32_t position_ = 0;  // the next token to consume
   bool on_whitespace_ = true;                  // see span_at_position
   TapeBuilder builder_;
   std::vector<lexer::ParseError> errors_;
 };
 
-inline void Marker::complete(SyntaxKind kind) {
+[[gnu::noinline]] inline void Marker::complete(SyntaxKind kind) {
   parser_->builder_.finish_node(entry_, kind);
   open_ = false;
 }

@@ -1,19 +1,54 @@
 #include "varno-parser/tape.hpp"
 
+#include <vector>
+
 namespace varno::parser {
+namespace {
+
+// Each entry's parent, in one walk that keeps the innermost open node of each
+// depth.
+std::vector<std::uint32_t> parent_links(std::span<const TapeEntry> entries) {
+  std::vector<std::uint32_t> parents(entries.size(), 0);
+  std::vector<std::uint32_t> open;  // open[d]: the last node seen at depth d
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    const std::uint16_t depth = entries[i].depth;
+    if (depth > 0) parents[i] = open[depth - 1];
+    if (!entries[i].is_token()) {
+      if (open.size() <= depth) open.resize(depth + 1u);
+      open[depth] = i;
+    }
+  }
+  return parents;
+}
+
+}  // namespace
 
 std::ostream& operator<<(std::ostream& out, const SyntaxElement& element) {
   return out << element.text();
 }
 
-SyntaxTape::SyntaxTape(text::LineIndex line_index, std::vector<TapeEntry> entries,
-                       std::vector<std::uint32_t> token_entries)
-    : line_index_(std::move(line_index)),
-      entries_(std::move(entries)),
-      token_entries_(std::move(token_entries)) {}
+SyntaxTape::SyntaxTape(text::LineIndex line_index, platform::GrowableArray<TapeEntry> entries)
+    : line_index_(std::move(line_index)), entries_(std::move(entries)) {}
 
 void SyntaxTape::write_source_text(std::uint32_t index, std::string& out) const {
   out.append(source_text(index));
+}
+
+std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
+  if (entry(index).depth == 0) return std::nullopt;
+  const auto& parents =
+      parents_.get_or_build<std::vector<std::uint32_t>>([&] { return parent_links(entries()); });
+  return parents[index];
+}
+
+// Up from the entry before it to the ancestor at its own depth: the previous
+// sibling, unless that entry is the parent itself.
+std::optional<SyntaxElement> SyntaxTape::prev_sibling(std::uint32_t index) const {
+  const std::uint16_t depth = entry(index).depth;
+  if (index == 0 || entries_[index - 1].depth < depth) return std::nullopt;
+  std::uint32_t previous = index - 1;
+  while (entries_[previous].depth > depth) previous = *parent(previous);
+  return element(previous);
 }
 
 void SyntaxTape::index_out_of_bounds() { platform::internal_failure("syntax tape index out of bounds"); }

@@ -5,40 +5,38 @@
 //
 // Readers count on the following properties of every tape built by `parse`
 // and do not check them:
-// 1. Entry 0 is the ROOT and covers all of the text; its parent and previous
-//    sibling are -1 and its subtree end equals the entry count. For an empty
-//    text the tape holds just this entry.
+// 1. Entry 0 is the ROOT and covers all of the text; its depth is 0 and its
+//    subtree end equals the entry count. For an empty text the tape holds just
+//    this entry.
 // 2. Entries are in pre-order: each node's descendants come right after it,
-//    with siblings in text order; a parent's index is smaller than its
-//    child's, and the child sits in [parent + 1, parent's subtree end).
-// 3. Following `prev_sibling` backwards and subtree ends forwards visits the
-//    same siblings.
-// 4. The token entries, read in order, cover the source with no gap or overlap.
-// 5. A node's span runs from its first token's start to its last token's end.
+//    with siblings in text order; a child's depth is one more than its
+//    parent's.
+// 3. The token entries, read in order, cover the source with no gap or overlap.
+// 4. A node's span runs from its first token's start to its last token's end.
 //    A node holding no token has an empty span placed where the preceding
-//    token ends.
-// 6. WHITESPACE never opens or closes a node other than the root. Leading
+//    token ends. So each entry ends where the entry after its subtree starts
+//    (or at the end of the text), and only its start is stored.
+// 5. WHITESPACE never opens or closes a node other than the root. Leading
 //    spaces go to the parent of the outermost node that begins right after
 //    them; trailing spaces go to the deepest node that has not been closed
 //    when the following token or node starts.
-// 7. LINE_BREAK and COMMENT tokens lie where the grammar puts them.
-// 8. Every lexer token lies in the tape once, in source order, except that "[["
+// 6. LINE_BREAK and COMMENT tokens lie where the grammar puts them.
+// 7. Every lexer token lies in the tape once, in source order, except that "[["
 //    and "]]" of an array-of-tables header are joined into one token, a FLOAT
 //    used as a dotted key is cut into three pieces, and tokens used as keys may
 //    take the kind BARE_KEY.
-// 9. `token_entries` lists every token entry, ascending.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
+#include "platform/growable_array.hpp"
 #include "platform/internal_error.hpp"
 #include "varno-lexer/syntax_kind.hpp"
 #include "varno-text/line_index.hpp"
@@ -48,7 +46,7 @@ namespace varno::parser {
 
 using lexer::SyntaxKind;
 
-enum class ElementFlag : std::uint16_t {
+enum class ElementFlag : std::uint8_t {
   Node = 0,
   Token = 1,
   // A BASIC_STRING or MULTI_LINE_BASIC_STRING token whose text holds a
@@ -58,17 +56,14 @@ enum class ElementFlag : std::uint16_t {
 
 struct TapeEntry {
   std::uint32_t start = 0;        // byte offset of the first byte
-  std::uint32_t end = 0;          // byte offset one past the last byte
-  std::int32_t parent = -1;       // index of the enclosing node; the root has -1
   std::uint32_t subtree_end = 0;  // one past the last descendant; index + 1 for a token
-  std::int32_t prev_sibling = -1; // sibling just before this one; -1 when there is none
   SyntaxKind kind = SyntaxKind::TOMBSTONE;
   ElementFlag flag = ElementFlag::Node;
+  std::uint16_t depth = 0;  // the nodes above it: 0 for the root
 
   bool is_token() const { return flag != ElementFlag::Node; }
-  text::Span span() const { return {start, end}; }
 };
-static_assert(sizeof(TapeEntry) == 24, "one tape entry per token and node: keep it small");
+static_assert(sizeof(TapeEntry) == 12, "one tape entry per token and node: keep it small");
 
 class SyntaxTape;
 
@@ -80,7 +75,7 @@ struct SyntaxElement {
 
   const TapeEntry& entry() const;
   SyntaxKind kind() const { return entry().kind; }
-  text::Span span() const { return entry().span(); }
+  text::Span span() const;
   std::string_view text() const;  // its source text
 
   friend bool operator==(const SyntaxElement&, const SyntaxElement&) = default;
@@ -129,45 +124,52 @@ class ChildRange {
   std::uint32_t end_;
 };
 
-// Keeps the tape's header index. The syntax views build that index on its first
-// lookup, at most once even when several threads ask together; the tape only
-// holds it, so that it lives and dies with the tape.
-class HeaderIndexSlot {
+// A value kept with the tape and built from it on first use, at most once even
+// when several threads ask together (a builder that loses the race drops its
+// value): the syntax views' header index, the parent links. It lives and dies
+// with the tape and costs nothing until it is asked for.
+class OnceSlot {
  public:
-  HeaderIndexSlot() : state_(std::make_unique<State>()) {}
+  OnceSlot() = default;
+  OnceSlot(const OnceSlot&) = delete;
+  OnceSlot& operator=(const OnceSlot&) = delete;
+  // Only while the tape is not shared yet.
+  OnceSlot(OnceSlot&& other) noexcept : held_(other.held_.exchange(nullptr)) {}
+  ~OnceSlot() { delete held_.load(); }
 
-  template <class Index, class Build>
-  const Index& get_or_build(Build&& build) const {
-    std::call_once(state_->once, [&] {
-      state_->value = std::make_shared<const Index>(build());
-      state_->type = &typeid(Index);
-    });
-    if (*state_->type != typeid(Index)) {
-      platform::internal_failure("header index slot read as another type");
+  template <class Value, class Build>
+  const Value& get_or_build(Build&& build) const {
+    Held* held = held_.load(std::memory_order_acquire);
+    if (held == nullptr) {
+      auto made = std::make_unique<Held>(Held{std::make_shared<const Value>(build()), &typeid(Value)});
+      Held* present = nullptr;
+      if (held_.compare_exchange_strong(present, made.get(), std::memory_order_acq_rel)) {
+        held = made.release();
+      } else {
+        held = present;
+      }
     }
-    return *static_cast<const Index*>(state_->value.get());
+    if (*held->type != typeid(Value)) platform::internal_failure("tape slot read as another type");
+    return *static_cast<const Value*>(held->value.get());
   }
 
  private:
-  struct State {
-    std::once_flag once;
+  struct Held {
     std::shared_ptr<const void> value;
     const std::type_info* type = nullptr;
   };
-  std::unique_ptr<State> state_;  // behind a pointer: a once-flag cannot move
+  mutable std::atomic<Held*> held_{nullptr};
 };
 
 class SyntaxTape {
  public:
-  SyntaxTape(text::LineIndex line_index, std::vector<TapeEntry> entries,
-             std::vector<std::uint32_t> token_entries);
+  SyntaxTape(text::LineIndex line_index, platform::GrowableArray<TapeEntry> entries);
 
   // The source text, which must outlive the tape, and its line index.
   const text::LineIndex& line_index() const { return line_index_; }
   std::string_view source() const { return line_index_.text(); }
 
-  std::span<const TapeEntry> entries() const { return entries_; }
-  std::span<const std::uint32_t> token_entries() const { return token_entries_; }
+  std::span<const TapeEntry> entries() const { return entries_.span(); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
 
   // An index outside the tape is an internal failure.
@@ -180,12 +182,20 @@ class SyntaxTape {
     return {this, index, entry(index).is_token()};
   }
 
+  // Where the entry's text ends: where the entry after its subtree starts.
+  std::uint32_t end(std::uint32_t index) const {
+    const std::uint32_t after = entry(index).subtree_end;
+    return after < entries_.size() ? entries_[after].start : static_cast<std::uint32_t>(source().size());
+  }
+  text::Span span(std::uint32_t index) const { return {entry(index).start, end(index)}; }
+
   // The source text of an entry, bytes [start, end).
   std::string_view source_text(std::uint32_t index) const;
   // Appends that same text to `out`.
   void write_source_text(std::uint32_t index, std::string& out) const;
 
-  // Navigation over the parent, subtree-end and previous-sibling links.
+  // Navigation. Only `parent` and `prev_sibling` need more than the entries: a
+  // table of parent links, built over the whole tape on first use.
   std::optional<std::uint32_t> parent(std::uint32_t index) const;
   std::optional<std::uint32_t> first_child(std::uint32_t index) const;
   std::optional<std::uint32_t> next_sibling(std::uint32_t index) const;
@@ -197,7 +207,7 @@ class SyntaxTape {
   // for a token).
   std::optional<SyntaxElement> last_token(std::uint32_t index) const;
 
-  const HeaderIndexSlot& header_index() const { return header_index_; }
+  const OnceSlot& header_index() const { return header_index_; }
 
  private:
   // The failures of the checks above, kept out of line: every reader of the
@@ -206,26 +216,23 @@ class SyntaxTape {
   [[noreturn, gnu::cold]] static void entry_outside_source();
 
   text::LineIndex line_index_;
-  std::vector<TapeEntry> entries_;
-  std::vector<std::uint32_t> token_entries_;
-  HeaderIndexSlot header_index_;
+  platform::GrowableArray<TapeEntry> entries_;
+  OnceSlot header_index_;
+  OnceSlot parents_;  // a std::vector<std::uint32_t>: each entry's parent (0 for the root)
 };
 
 inline const TapeEntry& SyntaxElement::entry() const { return tape->entry(index); }
 
+inline text::Span SyntaxElement::span() const { return tape->span(index); }
+
 inline std::string_view SyntaxElement::text() const { return tape->source_text(index); }
 
 inline std::string_view SyntaxTape::source_text(std::uint32_t index) const {
-  const TapeEntry& e = entry(index);
+  const std::uint32_t start = entry(index).start;
+  const std::uint32_t stop = end(index);
   const std::string_view text = source();
-  if (e.start > e.end || e.end > text.size()) [[unlikely]] entry_outside_source();
-  return text.substr(e.start, e.end - e.start);
-}
-
-inline std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
-  const std::int32_t parent = entry(index).parent;
-  if (parent < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(parent);
+  if (start > stop || stop > text.size()) [[unlikely]] entry_outside_source();
+  return text.substr(start, stop - start);
 }
 
 inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index) const {
@@ -233,10 +240,11 @@ inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index)
   return index + 1;
 }
 
+// The entry after a subtree is the next sibling when it stands at the same
+// depth; otherwise the parent has no further child.
 inline std::optional<std::uint32_t> SyntaxTape::next_sibling(std::uint32_t index) const {
   const TapeEntry& e = entry(index);
-  if (e.parent < 0) return std::nullopt;
-  if (e.subtree_end >= entries_[static_cast<std::uint32_t>(e.parent)].subtree_end) return std::nullopt;
+  if (e.subtree_end >= entries_.size() || entries_[e.subtree_end].depth != e.depth) return std::nullopt;
   return e.subtree_end;
 }
 
@@ -244,12 +252,6 @@ inline ChildRange SyntaxTape::children(std::uint32_t index) const {
   const TapeEntry& e = entry(index);
   const std::uint32_t first = e.is_token() ? e.subtree_end : index + 1;
   return ChildRange(entries_.data(), first, e.subtree_end);
-}
-
-inline std::optional<SyntaxElement> SyntaxTape::prev_sibling(std::uint32_t index) const {
-  const std::int32_t previous = entry(index).prev_sibling;
-  if (previous < 0) return std::nullopt;
-  return element(static_cast<std::uint32_t>(previous));
 }
 
 inline std::optional<SyntaxElement> SyntaxTape::last_token(std::uint32_t index) const {

@@ -25,8 +25,9 @@ TEST(DecodedTextPool, WithoutEscapesIsEmptyAndTextsViewTheSource) {
   const DecodedTextPool pool = DecodedTextPool::build(doc.tape(), TomlVersion::V1_0_0);
   EXPECT_TRUE(pool.escaped_entries().empty());
   EXPECT_TRUE(pool.text().empty());
-  for (const std::uint32_t token : doc.tape().token_entries()) {
+  for (std::uint32_t token = 0; token < doc.tape().size(); ++token) {
     const SyntaxKind kind = doc.tape().kind(token);
+    if (!doc.tape().entry(token).is_token()) continue;
     if (kind != SyntaxKind::BASIC_STRING && kind != SyntaxKind::LITERAL_STRING &&
         kind != SyntaxKind::MULTI_LINE_BASIC_STRING && kind != SyntaxKind::BARE_KEY) {
       continue;

@@ -41,7 +41,8 @@ CommentForm comment_form(std::string_view comment, text::TomlVersion version, in
 DocumentData data_of(const parser::Parsed& parsed, text::TomlVersion version, int depth) {
   const parser::SyntaxTape& tape = parsed.tape;
   DocumentData data;
-  for (const std::uint32_t index : tape.token_entries()) {
+  for (std::uint32_t index = 0; index < tape.size(); ++index) {
+    if (!tape.entry(index).is_token()) continue;
     const SyntaxKind kind = tape.kind(index);
     const std::string_view text = tape.source_text(index);
     switch (kind) {

@@ -150,7 +150,6 @@ TEST(Lexer, TokensTileEveryText) {
     const Lexed lexed = lex(text);
 
     std::uint32_t position = 0;
-    std::uint32_t gaps = 0;
     std::vector<text::Span> invalid;
     for (std::size_t i = 0; i < lexed.tokens.size(); ++i) {
       const LexedToken& token = lexed.tokens[i];
@@ -158,7 +157,6 @@ TEST(Lexer, TokensTileEveryText) {
       for (std::uint32_t j = position; j < token.start; ++j) {
         ASSERT_TRUE(text[j] == ' ' || text[j] == '\t') << text;
       }
-      gaps += position < token.start;
       ASSERT_LE(token.start, token.end) << text;
       ASSERT_EQ(token.kind == SyntaxKind::EOF_, i + 1 == lexed.tokens.size()) << text;
       if (token.kind == SyntaxKind::INVALID_TOKEN) invalid.push_back(token.span());
@@ -166,7 +164,6 @@ TEST(Lexer, TokensTileEveryText) {
     }
     ASSERT_EQ(position, text.size()) << text;
     ASSERT_EQ(lexed.tokens.back().start, text.size()) << text;
-    ASSERT_EQ(gaps, lexed.whitespace_count) << text;
     ASSERT_EQ(invalid.size(), lexed.errors.size()) << text;
     for (std::size_t i = 0; i < invalid.size(); ++i) ASSERT_EQ(invalid[i], lexed.errors[i].span) << text;
 

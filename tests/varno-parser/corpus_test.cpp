@@ -40,7 +40,9 @@ std::vector<std::string> read_texts(std::initializer_list<const char*> directori
 
 std::string reproduce(const Parsed& parsed) {
   std::string out;
-  for (const std::uint32_t token : parsed.tape.token_entries()) parsed.tape.write_source_text(token, out);
+  for (std::uint32_t i = 0; i < parsed.tape.size(); ++i) {
+    if (parsed.tape.entry(i).is_token()) parsed.tape.write_source_text(i, out);
+  }
   return out;
 }
 

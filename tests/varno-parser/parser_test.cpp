@@ -132,7 +132,7 @@ TEST(Nesting, ArraysAndInlineTablesParseTo128Levels) {
     return e.kind == SyntaxKind::INVALID_TOKEN && !e.is_token();
   });
   ASSERT_NE(invalid, entries.end());
-  EXPECT_EQ(invalid->span(), (text::Span{brace, brace + 7}));
+  EXPECT_EQ(over.tape.span(static_cast<std::uint32_t>(invalid - entries.begin())), (text::Span{brace, brace + 7}));
 }
 
 // A key of more than 128 parts is refused at the key: one error, and its parts

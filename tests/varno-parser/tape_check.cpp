@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
+
+#include "varno-lexer/lexer.hpp"
 
 namespace varno::parser::testing {
 namespace {
@@ -16,6 +19,8 @@ bool never_in_a_tape(SyntaxKind kind) {
 
 }  // namespace
 
+// Checks the tape against a model built here from the subtree ends alone (each
+// entry's parent and previous sibling), and its tokens against the lexer's.
 std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text) {
   std::vector<std::string> problems;
   const auto fail = [&](std::string problem) { problems.push_back(std::move(problem)); };
@@ -32,44 +37,54 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
   }
   // 1. The root.
   const TapeEntry& root = entries[0];
-  if (root.kind != SyntaxKind::ROOT || root.start != 0 || root.end != text.size() ||
-      root.parent != -1 || root.prev_sibling != -1 || root.subtree_end != count ||
-      root.is_token()) {
+  if (root.kind != SyntaxKind::ROOT || root.start != 0 || tape.end(0) != text.size() || root.depth != 0 ||
+      root.subtree_end != count || root.is_token()) {
     fail("entry 0 is not a ROOT node over the whole text");
   }
 
+  // 2. Pre-order: the parent of each entry is the innermost node whose subtree
+  // holds it; the depth is the parent's plus one.
+  std::vector<std::int64_t> parent(count, -1), previous(count, -1);
+  std::vector<std::uint32_t> open{0};  // the nodes whose subtrees hold the entry
+  std::vector<std::int64_t> last_child{-1};
   std::vector<std::uint32_t> tokens;
   std::uint32_t text_pos = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const TapeEntry& e = entries[i];
     const auto where = [&] {
-      return fmt::format("entry {} ({} {}..{})", i, lexer::syntax_kind_name(e.kind), e.start, e.end);
+      return fmt::format("entry {} ({} {}..{})", i, lexer::syntax_kind_name(e.kind), e.start, tape.end(i));
     };
     if (never_in_a_tape(e.kind)) fail(where() + ": a kind that never lies in a tape");
-    if (e.start > e.end || e.end > text.size()) fail(where() + ": span outside the text");
-    // 2. Pre-order.
-    if (i > 0) {
-      if (e.parent < 0 || static_cast<std::uint32_t>(e.parent) >= i) {
-        fail(where() + ": parent not before the entry");
-        continue;
-      }
-      const TapeEntry& parent = entries[static_cast<std::uint32_t>(e.parent)];
-      if (parent.is_token()) fail(where() + ": the parent is a token");
-      if (i >= parent.subtree_end) fail(where() + ": outside its parent's subtree");
-      if (e.subtree_end > parent.subtree_end) fail(where() + ": subtree passes its parent's");
+    if (e.subtree_end < i + 1 || e.subtree_end > count) {
+      fail(where() + ": bad subtree end");
+      return problems;
     }
-    if (e.subtree_end < i + 1 || e.subtree_end > count) fail(where() + ": bad subtree end");
     if (e.is_token() && e.subtree_end != i + 1) fail(where() + ": a token with descendants");
-    // Flags.
+    if (i > 0) {
+      while (open.size() > 1 && entries[open.back()].subtree_end <= i) {
+        open.pop_back();
+        last_child.pop_back();
+      }
+      if (entries[open.back()].subtree_end < e.subtree_end) fail(where() + ": subtree passes its parent's");
+      parent[i] = open.back();
+      previous[i] = last_child.back();
+      last_child.back() = i;
+      if (e.depth != entries[open.back()].depth + 1) fail(where() + ": a depth not one below the parent's");
+      if (!e.is_token()) {
+        open.push_back(i);
+        last_child.push_back(-1);
+      }
+    }
+    if (e.start > tape.end(i) || tape.end(i) > text.size()) fail(where() + ": span outside the text");
     if (e.is_token()) {
       const bool escapable =
           e.kind == SyntaxKind::BASIC_STRING || e.kind == SyntaxKind::MULTI_LINE_BASIC_STRING;
-      const bool backslash = text.substr(e.start, e.end - e.start).find('\\') != std::string_view::npos;
+      const bool backslash = tape.source_text(i).find('\\') != std::string_view::npos;
       const bool escaped = e.flag == ElementFlag::EscapedToken;
       if (escaped != (escapable && backslash)) fail(where() + ": wrong escaped flag");
-      // 4. Tokens tile the text.
+      // 3. Tokens tile the text.
       if (e.start != text_pos) fail(where() + fmt::format(": token does not start at {}", text_pos));
-      text_pos = e.end;
+      text_pos = tape.end(i);
       tokens.push_back(i);
     } else if (e.flag != ElementFlag::Node) {
       fail(where() + ": bad flag");
@@ -77,50 +92,81 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
   }
   if (text_pos != text.size()) fail(fmt::format("tokens end at {}, not at {}", text_pos, text.size()));
 
-  // 3. Sibling chains, 5. node spans, 6. whitespace placement.
+  // Navigation agrees with the model.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::optional<std::uint32_t> expected_parent =
+        parent[i] < 0 ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(parent[i]));
+    if (tape.parent(i) != expected_parent) fail(fmt::format("entry {}: wrong parent", i));
+    const auto before = tape.prev_sibling(i);
+    if ((before ? static_cast<std::int64_t>(before->index) : -1) != previous[i]) {
+      fail(fmt::format("entry {}: wrong previous sibling", i));
+    }
+    if (previous[i] >= 0 && tape.next_sibling(static_cast<std::uint32_t>(previous[i])) != i) {
+      fail(fmt::format("entry {}: not the next sibling of the one before", i));
+    }
+  }
+
+  // 4. Node spans, 5. whitespace placement.
   for (std::uint32_t i = 0; i < count; ++i) {
     const TapeEntry& e = entries[i];
     if (e.is_token()) continue;
     const auto where = [&] {
-      return fmt::format("node {} ({} {}..{})", i, lexer::syntax_kind_name(e.kind), e.start, e.end);
+      return fmt::format("node {} ({} {}..{})", i, lexer::syntax_kind_name(e.kind), e.start, tape.end(i));
     };
-    std::int32_t previous = -1;
-    std::uint32_t child = i + 1;
-    std::uint32_t first_child = e.subtree_end, last_child = e.subtree_end;
-    while (child < e.subtree_end) {
-      const TapeEntry& c = entries[child];
-      if (c.parent != static_cast<std::int32_t>(i)) fail(where() + fmt::format(": child {} has another parent", child));
-      if (c.prev_sibling != previous) fail(where() + fmt::format(": child {} has a wrong previous sibling", child));
+    std::uint32_t first_child = e.subtree_end, last_child_index = e.subtree_end;
+    for (const std::uint32_t child : tape.children(i)) {
       if (first_child == e.subtree_end) first_child = child;
-      last_child = child;
-      previous = static_cast<std::int32_t>(child);
-      if (c.subtree_end <= child) break;
-      child = c.subtree_end;
+      last_child_index = child;
     }
-    if (child != e.subtree_end) fail(where() + ": the sibling chain misses the subtree end");
     if (i > 0 && first_child != e.subtree_end) {
       if (entries[first_child].kind == SyntaxKind::WHITESPACE) fail(where() + ": starts with whitespace");
-      if (entries[last_child].kind == SyntaxKind::WHITESPACE) fail(where() + ": ends with whitespace");
+      if (entries[last_child_index].kind == SyntaxKind::WHITESPACE) fail(where() + ": ends with whitespace");
     }
     // The node's tokens are those of `tokens` inside [i + 1, subtree end).
     const auto first_token = std::lower_bound(tokens.begin(), tokens.end(), i + 1);
     const auto past_tokens = std::lower_bound(first_token, tokens.end(), e.subtree_end);
     if (first_token != past_tokens) {
-      if (e.start != entries[*first_token].start || e.end != entries[*(past_tokens - 1)].end) {
+      if (e.start != entries[*first_token].start || tape.end(i) != tape.end(*(past_tokens - 1))) {
         fail(where() + ": does not span its tokens");
       }
     } else {
       // Empty: at the end of the token written just before it.
-      const std::uint32_t before = first_token == tokens.begin() ? 0 : entries[*(first_token - 1)].end;
-      if (e.start != before || e.end != before) fail(where() + ": an empty node away from its place");
+      const std::uint32_t before = first_token == tokens.begin() ? 0 : tape.end(*(first_token - 1));
+      if (e.start != before || tape.end(i) != before) fail(where() + ": an empty node away from its place");
     }
   }
 
-  // 9. The token index.
-  const auto token_entries = tape.token_entries();
-  if (!std::equal(tokens.begin(), tokens.end(), token_entries.begin(), token_entries.end())) {
-    fail("token_entries does not list the token entries");
+  // 7. The tokens are the lexer's: whitespace fills the gaps between lexer
+  // tokens, "[[" and "]]" join two, split pieces cut one, the rest match one.
+  const lexer::Lexed lexed = lexer::lex(text);
+  std::size_t next = 0;  // the next lexer token to match
+  std::uint32_t pieces_end = 0;  // the end of the lexer token being cut into pieces
+  for (const std::uint32_t t : tokens) {
+    const text::Span span = tape.span(t);
+    const auto where = [&] {
+      return fmt::format("token {} ({} {}..{})", t, lexer::syntax_kind_name(entries[t].kind), span.start, span.end);
+    };
+    if (span.end <= pieces_end) continue;  // a further piece of a cut token
+    if (next >= lexed.tokens.size()) {
+      fail(where() + ": beyond the lexer's tokens");
+      break;
+    }
+    const lexer::LexedToken& lexer_token = lexed.tokens[next];
+    if (entries[t].kind == SyntaxKind::WHITESPACE) {
+      if (span.end != lexer_token.start) fail(where() + ": whitespace that does not reach the next token");
+      continue;
+    }
+    const bool joined = entries[t].kind == SyntaxKind::DOUBLE_BRACKET_START ||
+                        entries[t].kind == SyntaxKind::DOUBLE_BRACKET_END;
+    const lexer::LexedToken& last = lexed.tokens[std::min(next + (joined ? 1 : 0), lexed.tokens.size() - 1)];
+    if (span.start != lexer_token.start || (span.end != last.end && !(span.end < lexer_token.end))) {
+      fail(where() + fmt::format(": not the lexer's token {}..{}", lexer_token.start, last.end));
+    }
+    if (span.end < lexer_token.end) pieces_end = lexer_token.end;
+    next += joined ? 2 : 1;
   }
+  if (next + 1 != lexed.tokens.size()) fail("the tape leaves lexer tokens out");
+
   // Line starts: 0 and the offset after every LF.
   std::vector<std::uint32_t> line_starts{0};
   for (std::uint32_t i = 0; i < text.size(); ++i) {
@@ -129,7 +175,7 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
   if (line_starts != tape.line_index().line_starts()) fail("the line starts differ from the LFs");
   bool crlf_line_break = false;
   for (const std::uint32_t t : tokens) {
-    crlf_line_break |= entries[t].kind == SyntaxKind::LINE_BREAK && entries[t].end - entries[t].start == 2;
+    crlf_line_break |= entries[t].kind == SyntaxKind::LINE_BREAK && tape.end(t) - entries[t].start == 2;
   }
   if (parsed.has_crlf != crlf_line_break) fail("has_crlf does not tell whether a CR LF line break occurs");
   // Errors lie in the text; each lexer error covers exactly one INVALID_TOKEN.
@@ -141,8 +187,7 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
     if (error.kind > lexer::ParseErrorKind::InvalidToken) continue;  // a grammar error
     const auto at = std::lower_bound(tokens.begin(), tokens.end(), error.span.start,
                                      [&](std::uint32_t t, std::uint32_t start) { return entries[t].start < start; });
-    if (at == tokens.end() || entries[*at].kind != SyntaxKind::INVALID_TOKEN ||
-        entries[*at].span() != error.span) {
+    if (at == tokens.end() || entries[*at].kind != SyntaxKind::INVALID_TOKEN || tape.span(*at) != error.span) {
       fail(fmt::format("lexer error {} at {}..{} covers no INVALID_TOKEN", code, error.span.start,
                        error.span.end));
     }
@@ -179,7 +224,7 @@ std::string dump_tape(const Parsed& parsed) {
     const TapeEntry& e = tape.entry(i);
     while (!open.empty() && open.back() <= i) open.pop_back();
     out.append(2 * open.size(), ' ');
-    out += fmt::format("{} {}..{}", lexer::syntax_kind_name(e.kind), e.start, e.end);
+    out += fmt::format("{} {}..{}", lexer::syntax_kind_name(e.kind), e.start, tape.end(i));
     if (e.is_token()) {
       out += ' ';
       out += quote(tape.source_text(i));

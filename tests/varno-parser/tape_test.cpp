@@ -41,7 +41,7 @@ TEST(SyntaxTape, EmptyTextIsTheRootAlone) {
   ASSERT_EQ(parsed.tape.size(), 1u);
   const TapeEntry& root = parsed.tape.entry(0);
   EXPECT_EQ(root.kind, SyntaxKind::ROOT);
-  EXPECT_EQ(root.span(), (text::Span{0, 0}));
+  EXPECT_EQ(parsed.tape.span(0), (text::Span{0, 0}));
   EXPECT_EQ(root.subtree_end, 1u);
   EXPECT_EQ(parsed.root().index, 0u);
   EXPECT_TRUE(parsed.tape.children(0).empty());
@@ -54,7 +54,7 @@ TEST(SyntaxTape, KeyValueShape) {
             (std::vector<SyntaxKind>{K::ROOT, K::KEY_VALUE_GROUP, K::KEY_VALUE, K::KEYS, K::BARE_KEY,
                                      K::BARE_KEY, K::WHITESPACE, K::EQUAL, K::WHITESPACE,
                                      K::INTEGER_DEC, K::INTEGER_DEC}));
-  EXPECT_EQ(parsed.tape.entry(2).span(), (text::Span{0, 5}));
+  EXPECT_EQ(parsed.tape.span(2), (text::Span{0, 5}));
   EXPECT_EQ(parsed.tape.entry(4).flag, ElementFlag::Node);
   EXPECT_EQ(parsed.tape.entry(5).flag, ElementFlag::Token);
 }
@@ -120,7 +120,7 @@ TEST(SyntaxTape, LastToken) {
 
   const Parsed missing = parse("a =\n");
   const std::uint32_t empty = find(missing.tape, SyntaxKind::INVALID_TOKEN);
-  EXPECT_EQ(missing.tape.entry(empty).span(), (text::Span{3, 3}));
+  EXPECT_EQ(missing.tape.span(empty), (text::Span{3, 3}));
   EXPECT_EQ(missing.tape.last_token(empty), std::nullopt);
   EXPECT_EQ(missing.tape.last_token(find(missing.tape, SyntaxKind::EQUAL)), std::nullopt);
 }

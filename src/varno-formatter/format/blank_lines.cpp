@@ -4,12 +4,19 @@
 
 namespace varno::format {
 
+// The siblings before the node that are line breaks and white space are the
+// entries just before it at its own depth: an entry deeper down belongs to a
+// previous sibling node, one higher up is the parent.
 std::uint8_t blank_lines_before(const ast::SyntaxView& node) {
+  const parser::SyntaxTape& tape = node.tape();
+  const std::uint16_t depth = node.entry().depth;
   std::uint32_t line_breaks = 0;
-  for (auto sibling = node.tape().prev_sibling(node.index()); sibling; sibling = sibling->tape->prev_sibling(sibling->index)) {
-    if (sibling->kind() == lexer::SyntaxKind::LINE_BREAK) {
+  for (std::uint32_t i = node.index(); i > 0; --i) {
+    const parser::TapeEntry& sibling = tape.entry(i - 1);
+    if (sibling.depth != depth || !sibling.is_token()) break;
+    if (sibling.kind == lexer::SyntaxKind::LINE_BREAK) {
       ++line_breaks;
-    } else if (sibling->kind() != lexer::SyntaxKind::WHITESPACE) {
+    } else if (sibling.kind != lexer::SyntaxKind::WHITESPACE) {
       break;
     }
   }

@@ -51,14 +51,21 @@ void format_body_comma(FormatContext& context, const ast::Comma& comma, bool key
 
 std::optional<ast::Comment> comment_moved_onto_value(const ast::SyntaxView& value) {
   const parser::SyntaxTape& tape = value.tape();
-  const auto key_value = tape.parent(value.index());
-  if (!key_value || tape.kind(*key_value) != lexer::SyntaxKind::KEY_VALUE) return std::nullopt;
-  const auto group = tape.parent(*key_value);
-  if (!group || tape.kind(*group) != lexer::SyntaxKind::KEY_VALUE_GROUP) return std::nullopt;
-  auto next = tape.next_sibling(*key_value);
+  // The key-value holding the value: the nearest entry before it one level up.
+  // Few entries lie between them (the keys, "=", white space and the comment
+  // lines above the key-value).
+  const std::uint16_t depth = value.entry().depth;
+  if (depth == 0) return std::nullopt;
+  std::uint32_t key_value = value.index() - 1;
+  while (tape.entry(key_value).depth >= depth) --key_value;
+  if (tape.kind(key_value) != lexer::SyntaxKind::KEY_VALUE) return std::nullopt;
+  auto next = tape.next_sibling(key_value);
   while (next && tape.kind(*next) == lexer::SyntaxKind::WHITESPACE) next = tape.next_sibling(*next);
   const auto comma = next ? ast::cast<ast::Comma>(tape, *next) : std::nullopt;
   if (!comma) return std::nullopt;
+  // Only a comma after a key-value: the parent links are built for this alone.
+  const auto group = tape.parent(key_value);
+  if (!group || tape.kind(*group) != lexer::SyntaxKind::KEY_VALUE_GROUP) return std::nullopt;
   return moved_comment(*comma, value_trailing_comment(value).has_value());
 }
 

@@ -20,7 +20,7 @@ void single_line(const ast::InlineTable& table, LintContext& context) {
       continue;
     }
     if (entry.kind == SyntaxKind::BRACE_END) {
-      end = entry.end;
+      end = tape.end(child);
       break;
     }
     if (!broken) broken = ast::has_line_break(tape, child);
@@ -37,7 +37,7 @@ void last_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entr
   for (const std::uint32_t token : tape.children(*entries.back().comma)) {
     if (tape.kind(token) != SyntaxKind::COMMA) continue;
     push_lint_warning(
-        LintWarning{tape.entry(token).span(), LintWarningKind::ForbiddenInlineTableLastComma, SeverityLevel::Error},
+        LintWarning{tape.span(token), LintWarningKind::ForbiddenInlineTableLastComma, SeverityLevel::Error},
         context.diagnostics);
     return;
   }

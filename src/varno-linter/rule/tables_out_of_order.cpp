@@ -20,7 +20,7 @@ std::optional<std::string_view> first_raw_key_text(const ast::Keys& keys, std::s
   if (key_nodes.begin() == key_nodes.end()) return std::nullopt;
   const parser::SyntaxTape& tape = keys.tape();
   const std::uint32_t node = (*key_nodes.begin()).index;
-  const text::Span span = tape.entry(ast::text_node_token(tape, node)).span();
+  const text::Span span = tape.span(ast::text_node_token(tape, node));
   std::string_view text = source.substr(span.start, span.end - span.start);
   // A quoted key without its quotes; its escapes stay as written.
   if (tape.kind(node) != lexer::SyntaxKind::BARE_KEY && text.size() >= 2) text = text.substr(1, text.size() - 2);

@@ -16,7 +16,7 @@ void trailing_comma(const ast::KeyValueGroup& group, LintContext& context) {
       after_key_value = false;
       for (const std::uint32_t token : tape.children(child)) {
         if (tape.kind(token) != lexer::SyntaxKind::COMMA) continue;
-        push_lint_warning(LintWarning{tape.entry(token).span(), LintWarningKind::ForbiddenKeyValueTrailingComma,
+        push_lint_warning(LintWarning{tape.span(token), LintWarningKind::ForbiddenKeyValueTrailingComma,
                                       SeverityLevel::Error},
                           context.diagnostics);
         break;

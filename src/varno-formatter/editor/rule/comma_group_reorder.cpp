@@ -34,9 +34,9 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
   // written item, or its comma, which moves with the items.
   const CommaItem& written_last = written.back();
   const std::string_view following = source.substr(
-      written_last.comma ? written_last.comma->span().end : tape.entry(written_last.node).span().end);
+      written_last.comma ? written_last.comma->span().end : tape.span(written_last.node).end);
   const auto text_after = [&](std::size_t p) {
-    return p == last ? following : source.substr(tape.entry(written[order[p + 1]].node).span().start);
+    return p == last ? following : source.substr(tape.span(written[order[p + 1]].node).start);
   };
 
   // The comma rule of each item in its new place. Where it moves a comment
@@ -53,7 +53,7 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
   text::Span end_anchor;  // the last text of the group's new last item goes after it
   for (std::size_t p = 0; p < count; ++p) {
     const CommaItem& item = written[order[p]];
-    const text::Span span = tape.entry(item.node).span();
+    const text::Span span = tape.span(item.node);
     const std::optional<ast::Comment> comment = trailing_comment(tape, item.node);
     Changes rule = comma_trailing_comment(tape, item.node, commas[p], has_last_comma || p != last);
     text::Span item_span = span;
@@ -98,7 +98,7 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
       }
     }
   }
-  reorder.region = {tape.entry(written.front().node).span().start, tape.entry(written.back().node).span().end};
+  reorder.region = {tape.span(written.front().node).start, tape.span(written.back().node).end};
 
   // A group that now ends in a comment must not comment out what follows it
   // on the same line, a closing bracket or brace.

@@ -15,7 +15,7 @@ bool is_trivia(SyntaxKind kind) {
 text::Span comma_token_span(const ast::Comma& comma) {
   for (const std::uint32_t child : comma.children()) {
     const parser::TapeEntry& entry = comma.tape().entry(child);
-    if (entry.is_token() && entry.kind == SyntaxKind::COMMA) return entry.span();
+    if (entry.is_token() && entry.kind == SyntaxKind::COMMA) return comma.tape().span(child);
   }
   return comma.span();
 }
@@ -53,7 +53,7 @@ bool comma_ends_its_line(const ast::Comma& comma) {
 std::vector<Change> comma_trailing_comment(const parser::SyntaxTape& tape, std::uint32_t item,
                                            const std::optional<ast::Comma>& comma, bool needs_comma) {
   const std::optional<ast::Comment> comment = trailing_comment(tape, item);
-  const text::Span item_span = tape.entry(item).span();
+  const text::Span item_span = tape.span(item);
   std::vector<Change> changes;
   if (comma) {
     if (!comment || comma_carries_comment(*comma)) return changes;

@@ -42,9 +42,9 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   Reorder reorder;
   reorder.items.reserve(headers.size());
   for (const std::uint32_t i : *new_order) {
-    reorder.items.push_back({tape.entry(headers[i].node).span(), tape.kind(headers[i].node)});
+    reorder.items.push_back({tape.span(headers[i].node), tape.kind(headers[i].node)});
   }
-  reorder.region = {tape.entry(headers.front().node).span().start, tape.entry(headers.back().node).span().end};
+  reorder.region = {tape.span(headers.front().node).start, tape.span(headers.back().node).end};
   Changes changes;
   changes.push_back(std::move(reorder));
   return changes;
