@@ -77,8 +77,7 @@ platform::Expected<document::DocumentTable, ConfigTextError> document_table_from
   const auto pool = ast::DecodedTextPool::build(parsed.tape, version);
   auto tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) return platform::unexpected(ConfigTextError{std::move(tree.errors)});
-  // The root is shared by no one else yet, so it is moved out, not copied.
-  return document::into_document_table(std::move(*tree.root), version);
+  return document::into_document_table(*tree.root, version);
 }
 
 platform::Expected<Config, ConfigTextError> parse_config_text(std::string_view text) {

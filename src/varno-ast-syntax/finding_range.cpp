@@ -19,13 +19,23 @@ bool is_trailing_trivia(const parser::TapeEntry& entry, TrailingComment comment)
          (comment == TrailingComment::Excluded && entry.kind == SyntaxKind::COMMENT);
 }
 
-// The last child of `node` that is not trailing trivia.
-std::optional<std::uint32_t> last_shown_child(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
+// The last child of `node` that is not trailing trivia, and the start of its
+// first child that is not leading trivia, in one pass over the children.
+struct ShownChildren {
+  std::optional<std::uint32_t> start;
   std::optional<std::uint32_t> last;
-  for (const std::uint32_t child : tape.children(node)) {
-    if (!is_trailing_trivia(tape.entry(child), comment)) last = child;
+};
+
+ShownChildren shown_children(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
+  const auto entries = tape.entries();
+  ShownChildren shown;
+  for (std::uint32_t child = node + 1, end = tape.entry(node).subtree_end; child < end;
+       child = entries[child].subtree_end) {
+    const parser::TapeEntry& entry = entries[child];
+    if (!shown.start && !is_leading_trivia(entry)) shown.start = entry.start;
+    if (!is_trailing_trivia(entry, comment)) shown.last = child;
   }
-  return last;
+  return shown;
 }
 
 }  // namespace
@@ -34,21 +44,15 @@ text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingCom
   const parser::TapeEntry& entry = tape.entry(node);
   if (entry.is_token()) return tape.span(node);
 
-  std::optional<std::uint32_t> start;
-  for (const std::uint32_t child : tape.children(node)) {
-    if (!is_leading_trivia(tape.entry(child))) {
-      start = tape.entry(child).start;
-      break;
-    }
-  }
-  std::optional<std::uint32_t> last = last_shown_child(tape, node, comment);
-  if (!start || !last) return tape.span(node);
+  const ShownChildren shown = shown_children(tape, node, comment);
+  if (!shown.start || !shown.last) return tape.span(node);
+  std::uint32_t last = *shown.last;
   // The comment after a key-value's value lies inside the value's node.
-  if (comment == TrailingComment::Excluded && !tape.entry(*last).is_token() && is_value_kind(tape.kind(*last))) {
-    if (const auto inner = last_shown_child(tape, *last, comment)) last = inner;
+  if (comment == TrailingComment::Excluded && !tape.entry(last).is_token() && is_value_kind(tape.kind(last))) {
+    if (const auto inner = shown_children(tape, last, comment).last) last = *inner;
   }
-  const std::uint32_t end = tape.end(*last);
-  return {*start, end < *start ? *start : end};
+  const std::uint32_t end = tape.end(last);
+  return {*shown.start, end < *shown.start ? *shown.start : end};
 }
 
 }  // namespace varno::ast

@@ -19,25 +19,27 @@ constexpr text::TomlVersion kContentVersion = text::TomlVersion::V1_0_0;
 
 std::optional<document::DocumentTable> merged_directive_table(std::span<const ast::CommentDirectiveText> directives) {
   if (directives.empty()) return std::nullopt;
-  // The trees view their parses and decoded texts, which must outlive them.
+  // The trees view their parses and decoded texts, which must outlive them;
+  // the first tree receives the others, whose tables stay in their own arenas.
   std::vector<parser::Parsed> parses;
   std::vector<ast::DecodedTextPool> pools;
+  std::vector<document_tree::DocumentTree> trees;
   parses.reserve(directives.size());
   pools.reserve(directives.size());
-  std::optional<document::DocumentTreeTable> merged;
+  trees.reserve(directives.size());
   for (const ast::CommentDirectiveText& directive : directives) {
     const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content, lexer::TextStart::Embedded));
     if (!parsed.errors.empty()) return std::nullopt;
     const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
-    document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), kContentVersion, pool);
+    document_tree::DocumentTree& tree =
+        trees.emplace_back(document_tree::into_document_tree(ast::Root(parsed), kContentVersion, pool));
     if (!tree.errors.empty()) return std::nullopt;
-    if (!merged) {
-      merged.emplace(std::move(*tree.root));
-    } else if (!document::merge_table(*merged, std::move(*tree.root)).empty()) {
+    if (trees.size() > 1 &&
+        !document::merge_table(*trees.front().arena, *trees.front().root, std::move(*tree.root)).empty()) {
       return std::nullopt;
     }
   }
-  return document::into_document_table(std::move(*merged), kContentVersion);
+  return document::into_document_table(*trees.front().root, kContentVersion);
 }
 
 }  // namespace varno::comment_directive

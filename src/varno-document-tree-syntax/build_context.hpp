@@ -1,12 +1,14 @@
 #pragma once
 // What every conversion of the document-tree builder reads: the tape, the
-// decoded texts of its string and key tokens, and the TOML version in force.
+// decoded texts of its string and key tokens, and the TOML version in force;
+// and the arena that holds the tree being built.
 
 #include <iterator>
 #include <vector>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-document/document_tree_error.hpp"
+#include "varno-document/tree_arena.hpp"
 #include "varno-parser/tape.hpp"
 #include "varno-text/toml_version.hpp"
 
@@ -19,6 +21,7 @@ struct BuildContext {
   const SyntaxTape& tape;
   const ast::DecodedTextPool& pool;  // built from `tape`, under `version`
   text::TomlVersion version;
+  document::TreeArena& arena;
 };
 
 // The errors of one conversion, in the order they were met.

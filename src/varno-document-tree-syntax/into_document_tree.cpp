@@ -10,6 +10,7 @@
 namespace varno::document_tree {
 namespace {
 
+using document::DirectiveBuffer;
 using document::DirectiveList;
 using document::DocumentTreeArray;
 using document::DocumentTreeError;
@@ -32,7 +33,7 @@ KeyKind key_kind(SyntaxKind kind) {
 // its value (none when the node has no keys).
 struct KeyValueParts {
   text::Span node_span;
-  DirectiveList leading;
+  DirectiveList leading;  // held in the arena, or absent
   std::vector<Key> keys;
   std::optional<DocumentTreeValue> value;
 };
@@ -47,7 +48,9 @@ struct KeyValueEntry {
 
 KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
   KeyValueParts parts{ast::finding_range(context.tape, node.index()), {}, {}, std::nullopt};
-  take_leading_comments(node, parts.leading, errors);
+  DirectiveBuffer leading;
+  take_leading_comments(node, leading, errors);
+  adopt(context.arena, parts.leading, leading);
   const auto keys = node.keys();
   if (!keys) {
     errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
@@ -68,20 +71,20 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
 // the key and its value; with more, the last key and the value make the
 // KeyValue table (which keeps the two lists apart), held by one ParentKey
 // table per key but the first. Needs at least one key and the value.
-[[gnu::noinline]] KeyValueEntry key_value_entry(KeyValueParts& parts) {
+[[gnu::noinline]] KeyValueEntry key_value_entry(document::TreeArena& arena, KeyValueParts& parts) {
   DocumentTreeValue& value = *parts.value;
   std::vector<Key>& keys = parts.keys;
   DirectiveList own;
   if (const DirectiveList* found = value.comment_directives()) own = *found;
   DirectiveList all = parts.leading;
-  document::append_directives(all, own);
+  document::append_directives(arena, all, own);
   if (all && !all->empty()) {
     if (DirectiveList* list = value.comment_directives()) *list = all;
     for (Key& key : keys) key.comment_directives = all;
   }
   text::Span range = document::cover(parts.node_span, value.range());
   text::Span symbol_range = document::cover(parts.node_span, value.symbol_range());
-  if (keys.size() == 1) return {{std::move(keys[0]), std::move(value)}, range, symbol_range};
+  if (keys.size() == 1) return {{keys[0], value}, range, symbol_range};
 
   // Each table here is fresh, so its one key is new.
   DocumentTreeTable table;
@@ -89,50 +92,50 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
   table.range = range;
   table.symbol_range = symbol_range;
   adopt(table.comment_directives, parts.leading);
-  adopt(table.inner_comment_directives, std::move(own));
+  adopt(table.inner_comment_directives, own);
   std::size_t position = keys.size() - 1;
-  table.entries.append({std::move(keys[position]), std::move(value)});
+  table.entries.append(arena, {keys[position], value});
   while (--position > 0) {
     DocumentTreeTable parent;
     parent.kind = TableKind::ParentKey;
     parent.range = {keys[position].range.start, table.range.end};
     parent.symbol_range = {keys[position].range.start, table.symbol_range.end};
     parent.comment_directives = keys[position].comment_directives;
-    parent.entries.append({std::move(keys[position]), std::move(table)});
+    parent.entries.append(arena, {keys[position], DocumentTreeValue(arena, std::move(table))});
     table = std::move(parent);
   }
   range = {keys[0].range.start, table.range.end};
   symbol_range = {keys[0].range.start, table.symbol_range.end};
-  return {{std::move(keys[0]), std::move(table)}, range, symbol_range};
+  return {{keys[0], DocumentTreeValue(arena, std::move(table))}, range, symbol_range};
 }
 
 // The partial tree of a key-value: the KeyValue table holding the last key
 // and the value inside one ParentKey table per earlier key. Without keys it
 // is the empty KeyValue table.
-DocumentTreeTable key_value_table(KeyValueParts parts) {
+DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts parts) {
   DocumentTreeTable table;
   table.range = table.symbol_range = parts.node_span;
   if (parts.keys.empty() || !parts.value) {
     table.kind = TableKind::KeyValue;
-    adopt(table.comment_directives, std::move(parts.leading));
+    adopt(table.comment_directives, parts.leading);
     return table;
   }
   const bool single = parts.keys.size() == 1;
   DirectiveList leading = parts.leading;
   DirectiveList own;
   if (const DirectiveList* found = parts.value->comment_directives()) own = *found;
-  KeyValueEntry built = key_value_entry(parts);
+  KeyValueEntry built = key_value_entry(arena, parts);
   table.range = built.range;
   table.symbol_range = built.symbol_range;
   if (single) {
     table.kind = TableKind::KeyValue;
-    adopt(table.comment_directives, std::move(leading));
-    adopt(table.inner_comment_directives, std::move(own));
+    adopt(table.comment_directives, leading);
+    adopt(table.inner_comment_directives, own);
   } else {
     table.kind = TableKind::ParentKey;
     table.comment_directives = built.entry.key.comment_directives;
   }
-  table.entries.append(std::move(built.entry));
+  table.entries.append(arena, built.entry);
   return table;
 }
 
@@ -140,9 +143,9 @@ DocumentTreeTable key_value_table(KeyValueParts parts) {
 // being built: the same as merging its partial tree, whose kind these tables
 // always admit and whose own directive lists a merge drops, without making
 // that table.
-void merge_key_value(DocumentTreeTable& table, KeyValueParts parts, Errors& errors) {
+void merge_key_value(document::TreeArena& arena, DocumentTreeTable& table, KeyValueParts parts, Errors& errors) {
   if (table.kind != TableKind::Root && table.kind != TableKind::Table) {
-    append_errors(errors, document::merge_table(table, key_value_table(std::move(parts))));
+    append_errors(errors, document::merge_table(arena, table, key_value_table(arena, std::move(parts))));
     return;
   }
   if (parts.keys.empty() || !parts.value) {
@@ -150,17 +153,17 @@ void merge_key_value(DocumentTreeTable& table, KeyValueParts parts, Errors& erro
     table.symbol_range = document::cover(table.symbol_range, parts.node_span);
     return;
   }
-  KeyValueEntry built = key_value_entry(parts);
+  KeyValueEntry built = key_value_entry(arena, parts);
   table.range = document::cover(table.range, built.range);
   table.symbol_range = document::cover(table.symbol_range, built.symbol_range);
-  append_errors(errors, table.insert(std::move(built.entry.key), std::move(built.entry.value)));
+  append_errors(errors, table.insert(arena, built.entry.key, built.entry.value));
 }
 
 // The key-values of a KEY_VALUE_GROUP, merged into `table` one by one.
 void merge_key_value_group(const BuildContext& context, const ast::KeyValueGroup& group, DocumentTreeTable& table,
                            Errors& errors) {
   for (const ast::KeyValue key_value : group.key_values()) {
-    merge_key_value(table, read_key_value(context, key_value, errors), errors);
+    merge_key_value(context.arena, table, read_key_value(context, key_value, errors), errors);
   }
 }
 
@@ -181,19 +184,20 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
 
   // The comment lines above the header and the comment trailing it; then the
   // comment groups that open the body.
-  DirectiveList header_directives;
+  DirectiveBuffer header_directives;
   take_leading_comments(node, header_directives, errors);
   if (const auto trailing = ast::trailing_comment_after(
           node, kArrayOfTables ? SyntaxKind::DOUBLE_BRACKET_END : SyntaxKind::BRACKET_END)) {
     take_comment(*trailing, header_directives, errors);
   }
-  DirectiveList inner;
+  DirectiveBuffer inner;
   ast::ChildIter body(node);
   while (const auto group = ast::next_table_header_dangling_comment_group(body)) {
     take_comment_group(*group, inner, errors);
   }
-  adopt(table.comment_directives, std::move(header_directives));
-  adopt(table.inner_comment_directives, std::move(inner));
+  document::TreeArena& arena = context.arena;
+  adopt(arena, table.comment_directives, header_directives);
+  adopt(arena, table.inner_comment_directives, inner);
 
   const auto keys_node = node.keys();
   if (!keys_node) {
@@ -203,11 +207,11 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
   std::vector<Key> keys = keys_into_document_tree(context, *keys_node, errors);
   if (keys.empty()) return table;
 
-  table.entries.reserve(count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
+  table.entries.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
     return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE;
   }));
   // The comment groups between and after the key-value groups of the body.
-  DirectiveList dangling;
+  DirectiveBuffer dangling;
   while (const auto group = ast::next_table_body_group(body)) {
     if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
       merge_key_value_group(context, *key_values, table, errors);
@@ -215,7 +219,7 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
       take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, errors);
     }
   }
-  adopt(table.dangling_comment_directives, std::move(dangling));
+  adopt(arena, table.dangling_comment_directives, dangling);
 
   const ast::HeaderInfo info = ast::HeaderIndex::lookup(tape, node.index());
   const auto names_array = [&](std::size_t position) {
@@ -225,27 +229,27 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
   if constexpr (kArrayOfTables) {
     // The header's directives move to the array of tables and its last key.
     Key& last = keys[position];
-    last.comment_directives = std::move(table.comment_directives);
-    table.comment_directives.reset();
+    last.comment_directives = table.comment_directives;
+    table.comment_directives = {};
     DocumentTreeArray array;
     array.kind = document::ArrayKind::ArrayOfTable;
     array.range = table.range;
     array.symbol_range = table.symbol_range;
     array.comment_directives = last.comment_directives;
     DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
-    array.values.emplace_back(std::move(table));
-    parent.entries.append({std::move(last), std::move(array)});  // the parent is fresh
+    array.values.push_back(arena, DocumentTreeValue(arena, std::move(table)));
+    parent.entries.append(arena, {last, DocumentTreeValue(arena, std::move(array))});  // the parent is fresh
     table = std::move(parent);
   } else {
     keys[position].comment_directives = table.comment_directives;
-    append_errors(errors, document::insert_table_by_header(table, std::move(keys[position])));
+    append_errors(errors, document::insert_table_by_header(arena, table, keys[position]));
   }
   while (position-- > 0) {
     if constexpr (!kArrayOfTables) keys[position].comment_directives = table.comment_directives;
     if (names_array(position)) {
-      append_errors(errors, document::insert_array_of_tables_element(table, std::move(keys[position])));
+      append_errors(errors, document::insert_array_of_tables_element(arena, table, keys[position]));
     } else {
-      append_errors(errors, document::insert_table_by_header(table, std::move(keys[position])));
+      append_errors(errors, document::insert_table_by_header(arena, table, keys[position]));
     }
   }
   return table;
@@ -255,18 +259,20 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
 
 DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion version,
                                 const ast::DecodedTextPool& pool) {
-  const BuildContext context{root_node.tape(), pool, version};
-  DocumentTree tree{std::make_shared<DocumentTreeTable>(), {}};
-  DocumentTreeTable& root = *tree.root;
+  auto arena = std::make_shared<document::TreeArena>();
+  DocumentTreeTable* root_table = arena->make<DocumentTreeTable>();
+  DocumentTree tree{arena, std::shared_ptr<DocumentTreeTable>(arena, root_table), {}};
+  const BuildContext context{root_node.tape(), pool, version, *arena};
+  DocumentTreeTable& root = *root_table;
   root.kind = TableKind::Root;
   root.range = root.symbol_range = root_node.span();
 
   // The comment groups at the top of the document, then the body's groups.
   ast::ChildIter body(root_node);
-  DirectiveList inner;
+  DirectiveBuffer inner;
   while (const auto comment = ast::next_head_comment(body)) take_comment(*comment, inner, tree.errors);
-  adopt(root.inner_comment_directives, std::move(inner));
-  DirectiveList dangling;
+  adopt(*arena, root.inner_comment_directives, inner);
+  DirectiveBuffer dangling;
   while (const auto group = ast::next_body_group(body)) {
     if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
       merge_key_value_group(context, *key_values, root, tree.errors);
@@ -274,15 +280,16 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
       take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, tree.errors);
     }
   }
-  adopt(root.dangling_comment_directives, std::move(dangling));
+  adopt(*arena, root.dangling_comment_directives, dangling);
 
   // The headers, after all of the root's key-values.
   for (const std::uint32_t child : root_node.children()) {
     if (const auto header = ast::cast<ast::Table>(root_node.tape(), child)) {
-      append_errors(tree.errors, document::merge_table(root, table_into_document_tree(context, *header, tree.errors)));
+      append_errors(tree.errors,
+                    document::merge_table(*arena, root, table_into_document_tree(context, *header, tree.errors)));
     } else if (const auto array = ast::cast<ast::ArrayOfTable>(root_node.tape(), child)) {
       append_errors(tree.errors,
-                    document::merge_table(root, array_of_table_into_document_tree(context, *array, tree.errors)));
+                    document::merge_table(*arena, root, array_of_table_into_document_tree(context, *array, tree.errors)));
     }
   }
   return tree;
@@ -320,7 +327,7 @@ std::vector<Key> keys_into_document_tree(const BuildContext& context, const ast:
 }
 
 DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
-  return key_value_table(read_key_value(context, node, errors));
+  return key_value_table(context.arena, read_key_value(context, node, errors));
 }
 
 }  // namespace varno::document_tree

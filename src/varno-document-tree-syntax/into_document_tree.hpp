@@ -19,8 +19,12 @@
 namespace varno::document_tree {
 
 struct DocumentTree {
+  // Holds the whole tree; further tables and lists placed in the tree (a
+  // merge into it, a copy of a value) go here.
+  std::shared_ptr<document::TreeArena> arena;
   // Shared: the tasks of one request read the same root; one that needs to
-  // change it works on a copy.
+  // change it works on a copy (document::copy_value). The root shares the
+  // arena's ownership, so whoever holds it keeps the tree alive.
   std::shared_ptr<document::DocumentTreeTable> root;
   // In the order found: within a conversion comment, key, value and merge
   // errors as met; the root's key-values before all headers.

@@ -18,7 +18,7 @@ platform::Expected<std::string_view, document::DocumentTreeError> validate_comme
   return text;
 }
 
-void take_comment(const ast::Comment& comment, document::DirectiveList& directives, Errors& errors) {
+void take_comment(const ast::Comment& comment, document::DirectiveBuffer& directives, Errors& errors) {
   if (auto checked = validate_comment(comment.tape(), comment.index()); !checked) {
     errors.push_back(std::move(checked.error()));
   }
@@ -28,11 +28,11 @@ void take_comment(const ast::Comment& comment, document::DirectiveList& directiv
   }
 }
 
-void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveList& directives, Errors& errors) {
+void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveBuffer& directives, Errors& errors) {
   for (const ast::Comment comment : group.comments()) take_comment(comment, directives, errors);
 }
 
-std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveList& directives, Errors& errors) {
+std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveBuffer& directives, Errors& errors) {
   std::uint32_t after = node.index();
   for (const ast::Comment& comment : ast::leading_comments(node)) {
     take_comment(comment, directives, errors);

@@ -22,15 +22,15 @@ platform::Expected<std::string_view, document::DocumentTreeError> validate_comme
 
 // Checks the comment (its error goes to `errors`) and appends its directive,
 // if it is one, to `directives`; a comment that fails the check still counts.
-void take_comment(const ast::Comment& comment, document::DirectiveList& directives, Errors& errors);
+void take_comment(const ast::Comment& comment, document::DirectiveBuffer& directives, Errors& errors);
 
 // The same for every comment of a comment group.
-void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveList& directives, Errors& errors);
+void take_comment_group(const ast::DanglingCommentGroup& group, document::DirectiveBuffer& directives, Errors& errors);
 
 // The same for the comments that open the node's children (the comment lines
 // above a key-value or header, those before a value inside its node). Answers
 // the index after the last of them (the node's own index when none).
-std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveList& directives, Errors& errors);
+std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveBuffer& directives, Errors& errors);
 
 // The node's last token when it is a COMMENT at or after `not_before`.
 std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before);
@@ -49,8 +49,11 @@ std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, Synt
                                 bool (*is_item)(const parser::TapeEntry&));
 
 // A list that found nothing stays absent.
-inline void adopt(document::DirectiveList& target, document::DirectiveList found) {
-  if (found && !found->empty()) target = std::move(found);
+inline void adopt(document::DirectiveList& target, const document::DirectiveList& found) {
+  if (found && !found->empty()) target = found;
+}
+inline void adopt(document::TreeArena& arena, document::DirectiveList& target, const document::DirectiveBuffer& found) {
+  if (found && !found->empty()) target = document::DirectiveList::hold(arena, found);
 }
 
 }  // namespace varno::document_tree

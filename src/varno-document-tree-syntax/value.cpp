@@ -11,6 +11,7 @@
 namespace varno::document_tree {
 namespace {
 
+using document::DirectiveBuffer;
 using document::DirectiveList;
 using document::DocumentTreeArray;
 using document::DocumentTreeError;
@@ -55,7 +56,7 @@ ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node,
 
 // The comments of a COMMA node: its opening run of trivia tokens, then its
 // last token when that is a comment.
-void take_comma_comments(const ast::Comma& comma, DirectiveList& directives, Errors& errors) {
+void take_comma_comments(const ast::Comma& comma, DirectiveBuffer& directives, Errors& errors) {
   const std::uint32_t after = take_leading_comments(comma, directives, errors);
   if (const auto last = trailing_comment(comma, after)) take_comment(*last, directives, errors);
 }
@@ -66,8 +67,8 @@ void take_comma_comments(const ast::Comma& comma, DirectiveList& directives, Err
 // `trailing`. `inside` is left after the head groups.
 template <class Container>
 [[gnu::noinline]] void take_container_comments(const Container& container, const std::optional<ast::Comment>& opening,
-                                               ast::ChildIter& inside, DirectiveList& inner, DirectiveList& trailing,
-                                               Errors& errors) {
+                                               ast::ChildIter& inside, DirectiveBuffer& inner,
+                                               DirectiveBuffer& trailing, Errors& errors) {
   take_leading_comments(container, inner, errors);
   if (opening) take_comment(*opening, inner, errors);
   const auto next_head_group = [&inside] {
@@ -88,7 +89,7 @@ template <class Container>
 [[gnu::noinline]] DocumentTreeValue scalar_into_document_tree(const BuildContext& context, const ast::Value& view,
                                                               Errors& errors) {
   const ast::SyntaxView& value = ast::value_view(view);
-  DirectiveList directives;
+  DirectiveBuffer directives;
   const std::uint32_t after_leading = take_leading_comments(value, directives, errors);
   if (const auto last = trailing_comment(value, after_leading)) take_comment(*last, directives, errors);
 
@@ -102,7 +103,7 @@ template <class Container>
   if (converted.error) {
     errors.push_back(std::move(*converted.error));
   } else {
-    adopt(*converted.value.comment_directives(), std::move(directives));
+    adopt(context.arena, *converted.value.comment_directives(), directives);
   }
   return std::move(converted.value);
 }
@@ -115,15 +116,15 @@ template <class Container>
   Errors own;
   DocumentTreeTable key_value = key_value_into_document_tree(context, pair.key_value, own);
   if (pair.comma) {
-    DirectiveList directives;
+    DirectiveBuffer directives;
     take_comma_comments(*pair.comma, directives, errors);
     const auto keys = pair.key_value.keys();
     if (keys && directives && !directives->empty()) {
-      attach_key_value_directives(context, key_value, *keys, directives);
+      attach_key_value_directives(context, key_value, *keys, DirectiveList::hold(context.arena, directives));
     }
   }
   append_errors(errors, std::move(own));
-  append_errors(errors, document::merge_table(table, std::move(key_value)));
+  append_errors(errors, document::merge_table(context.arena, table, std::move(key_value)));
 }
 
 // The comments of the comment groups between an array's elements: their
@@ -165,32 +166,33 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
   array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.end(*close)} : array.range;
 
-  DirectiveList inner;
-  DirectiveList trailing;
+  DirectiveBuffer inner;
+  DirectiveBuffer trailing;
   auto [opening, inside] = ast::array_bracket_start_comments(node);
   take_container_comments(node, opening, inside, inner, trailing, errors);
   const std::uint32_t first_item = inside.peek() ? inside.peek()->index : node.entry().subtree_end;
 
-  array.values.reserve(count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
+  document::TreeArena& arena = context.arena;
+  array.values.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
   std::vector<document::CommentDirectiveText> dangling;
   while (auto item = ast::array_values_with_comments_next(inside, dangling)) {
     // A value, or a key-value that error recovery left where a value belongs.
     DocumentTreeValue element =
         std::holds_alternative<ast::Value>(item->item)
             ? value_into_document_tree(context, std::get<ast::Value>(item->item), errors)
-            : DocumentTreeValue(key_value_into_document_tree(context, std::get<ast::KeyValue>(item->item), errors));
+            : DocumentTreeValue(arena, key_value_into_document_tree(context, std::get<ast::KeyValue>(item->item), errors));
     if (item->comma) {
-      DirectiveList comma;
+      DirectiveBuffer comma;
       take_comma_comments(*item->comma, comma, errors);
-      document::append_comment_directives(element, comma);
+      document::append_comment_directives(arena, element, DirectiveList::hold(arena, comma));
     }
-    array.push(std::move(element));
+    array.push(arena, element);
   }
   check_array_comment_groups(node, first_item, errors);
-  adopt(array.comment_directives, std::move(trailing));
-  adopt(array.inner_comment_directives, std::move(inner));
-  if (!dangling.empty()) array.dangling_comment_directives = std::move(dangling);
-  return array;
+  adopt(arena, array.comment_directives, trailing);
+  adopt(arena, array.inner_comment_directives, inner);
+  if (!dangling.empty()) array.dangling_comment_directives = DirectiveList::hold(arena, DirectiveBuffer(std::move(dangling)));
+  return DocumentTreeValue(arena, std::move(array));
 }
 
 DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, const ast::InlineTable& node,
@@ -215,11 +217,13 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   table.symbol_range = {open ? tape.entry(*open).start : node_span.start,
                         close ? tape.end(*close) : node_span.end};
 
-  table.entries.reserve(count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, is_key_value));
+  document::TreeArena& arena = context.arena;
+  table.entries.reserve(arena,
+                        count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, is_key_value));
 
-  DirectiveList inner;
-  DirectiveList trailing;
-  DirectiveList dangling;
+  DirectiveBuffer inner;
+  DirectiveBuffer trailing;
+  DirectiveBuffer dangling;
   auto [opening, inside] = ast::inline_table_brace_start_comments(node);
   take_container_comments(node, opening, inside, inner, trailing, errors);
   while (const auto group = ast::next_inline_table_body_group(inside)) {
@@ -230,11 +234,11 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
     ast::ChildIter pairs(std::get<ast::KeyValueWithCommaGroup>(*group));
     while (const auto pair = ast::next_key_value_with_comma(pairs)) merge_inline_key_value(context, table, *pair, errors);
   }
-  adopt(table.comment_directives, std::move(trailing));
-  adopt(table.inner_comment_directives, std::move(inner));
-  adopt(table.dangling_comment_directives, std::move(dangling));
+  adopt(arena, table.comment_directives, trailing);
+  adopt(arena, table.inner_comment_directives, inner);
+  adopt(arena, table.dangling_comment_directives, dangling);
   table.kind = document::inline_table_kind(has_comment);
-  return table;
+  return DocumentTreeValue(arena, std::move(table));
 }
 
 void attach_key_value_directives(const BuildContext& context, DocumentTreeTable& key_value_table,
@@ -246,11 +250,11 @@ void attach_key_value_directives(const BuildContext& context, DocumentTreeTable&
     const toml_text::DecodedText text = context.pool.token_text(context.tape, *token);
     document::TableEntry* entry = text ? current->entries.find(text.text()) : nullptr;
     if (entry == nullptr) return;
-    document::append_directives(entry->key.comment_directives, directives);
+    document::append_directives(context.arena, entry->key.comment_directives, directives);
     if (!entry->value.is_table()) return;
     current = &entry->value.as_table();
   }
-  document::append_directives(current->comment_directives, directives);
+  document::append_directives(context.arena, current->comment_directives, directives);
 }
 
 }  // namespace varno::document_tree

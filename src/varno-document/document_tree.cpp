@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -9,17 +10,51 @@
 
 namespace varno::document {
 
-static_assert(std::is_nothrow_move_constructible_v<DocumentTreeValue>,
-              "moving values (vector growth, merges) must not fall back to deep copies");
-static_assert(std::is_nothrow_move_constructible_v<TableEntry>);
+static_assert(std::is_trivially_copyable_v<TableEntry>);
 
-void append_directives(DirectiveList& target, const DirectiveList& list) {
-  if (!list) return;
-  if (!target) {
-    target = list;
-    return;
+// ---- DirectiveList -------------------------------------------------------
+
+// The comments own their content texts: the arena destroys them when it goes,
+// those made so far even when a copy throws.
+DirectiveList DirectiveList::copied(TreeArena& arena, std::span<const CommentDirectiveText> first,
+                                    std::span<const CommentDirectiveText> second) {
+  auto* storage = static_cast<CommentDirectiveText*>(
+      arena.allocate(sizeof(CommentDirectiveText) * (first.size() + second.size()), alignof(CommentDirectiveText)));
+  Held* held = arena.make<Held>();
+  arena.on_release(
+      [](void* object) {
+        for (const CommentDirectiveText& comment : static_cast<Held*>(object)->comments) std::destroy_at(&comment);
+      },
+      held);
+  std::size_t made = 0;
+  for (const auto part : {first, second}) {
+    for (const CommentDirectiveText& comment : part) {
+      std::construct_at(storage + made, comment);
+      held->comments = {storage, ++made};
+    }
   }
-  target->insert(target->end(), list->begin(), list->end());
+  return DirectiveList(held);
+}
+
+DirectiveList DirectiveList::hold(TreeArena& arena, const std::optional<std::vector<CommentDirectiveText>>& comments) {
+  if (!comments) return {};
+  return copied(arena, *comments, {});
+}
+
+DirectiveList DirectiveList::join(TreeArena& arena, const DirectiveList& first, const DirectiveList& second) {
+  if (!second || second->empty()) return first ? first : second;
+  if (!first || first->empty()) return second;
+  return copied(arena, *first, *second);
+}
+
+bool operator==(const DirectiveList& a, const DirectiveList& b) {
+  if (!a || !b) return !a && !b;
+  return std::equal(a->begin(), a->end(), b->begin(), b->end());
+}
+
+void append_directives(TreeArena& arena, DirectiveList& target, const DirectiveList& list) {
+  if (!list) return;
+  target = DirectiveList::join(arena, target, list);
 }
 
 text::Span cover(text::Span first, text::Span second) {
@@ -46,120 +81,11 @@ std::string_view array_kind_name(ArrayKind kind) {
 
 // ---- DocumentTreeValue ---------------------------------------------------
 
-DocumentTreeValue::DocumentTreeValue(DocumentTreeArray array)
-    : payload_(std::make_unique<DocumentTreeArray>(std::move(array))) {}
+DocumentTreeValue::DocumentTreeValue(TreeArena& arena, DocumentTreeArray array)
+    : payload_(arena.make<DocumentTreeArray>(std::move(array))) {}
 
-DocumentTreeValue::DocumentTreeValue(DocumentTreeTable table)
-    : payload_(std::make_unique<DocumentTreeTable>(std::move(table))) {}
-
-DocumentTreeValue::Payload DocumentTreeValue::shallow_payload(const Payload& payload) {
-  return std::visit(
-      [](const auto& alternative) -> Payload {
-        using T = std::decay_t<decltype(alternative)>;
-        if constexpr (std::is_same_v<T, std::unique_ptr<DocumentTreeArray>>) {
-          const DocumentTreeArray& array = *alternative;
-          return std::make_unique<DocumentTreeArray>(
-              DocumentTreeArray{{}, array.comment_directives, array.inner_comment_directives,
-                                array.dangling_comment_directives, array.range, array.symbol_range, array.kind});
-        } else if constexpr (std::is_same_v<T, std::unique_ptr<DocumentTreeTable>>) {
-          const DocumentTreeTable& table = *alternative;
-          return std::make_unique<DocumentTreeTable>(
-              DocumentTreeTable{{}, table.comment_directives, table.inner_comment_directives,
-                                table.dangling_comment_directives, table.range, table.symbol_range, table.kind});
-        } else {
-          return Payload(std::in_place_type<T>, alternative);
-        }
-      },
-      payload);
-}
-
-// Copies level by level: each container is first filled with shallow copies of
-// its children, then the children that are containers are queued to be filled
-// in turn. Tables and arrays are boxed, so the queued addresses stay put.
-DocumentTreeValue::DocumentTreeValue(const DocumentTreeValue& other) : payload_(shallow_payload(other.payload_)) {
-  struct Pending {
-    const DocumentTreeValue* from;
-    DocumentTreeValue* to;
-  };
-  std::vector<Pending> pending;
-  if (other.is_container()) pending.push_back({&other, this});
-  while (!pending.empty()) {
-    const Pending next = pending.back();
-    pending.pop_back();
-    if (next.from->is_array()) {
-      const auto& source = next.from->as_array().values;
-      auto& target = next.to->as_array().values;
-      target.reserve(source.size());
-      for (const DocumentTreeValue& value : source) target.push_back(DocumentTreeValue(shallow_payload(value.payload_)));
-      for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i].is_container()) pending.push_back({&source[i], &target[i]});
-      }
-    } else {
-      const TableEntries& source = next.from->as_table().entries;
-      TableEntries& target = next.to->as_table().entries;
-      target.reserve(source.size());
-      for (const TableEntry& entry : source) {
-        target.append(TableEntry{entry.key, DocumentTreeValue(shallow_payload(entry.value.payload_))});
-      }
-      for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i].value.is_container()) pending.push_back({&source[i].value, &target[i].value});
-      }
-    }
-  }
-}
-
-DocumentTreeValue& DocumentTreeValue::operator=(const DocumentTreeValue& other) {
-  if (this != &other) *this = DocumentTreeValue(other);
-  return *this;
-}
-
-DocumentTreeValue& DocumentTreeValue::operator=(DocumentTreeValue&& other) noexcept {
-  // `other` may live inside this value: take its payload out before the old
-  // payload is released.
-  Payload incoming = std::move(other.payload_);
-  DocumentTreeValue released(std::exchange(payload_, std::move(incoming)));  // through the iterative destructor
-  return *this;
-}
-
-// Takes nested containers out level by level into one list and releases them
-// from there, so that no destructor call ever meets a nested container.
-void DocumentTreeValue::release_nested() {
-  if (!is_container()) return;
-  std::vector<DocumentTreeValue> pending;
-  move_out_containers(pending);
-  while (!pending.empty()) {
-    DocumentTreeValue value = std::move(pending.back());
-    pending.pop_back();
-    value.move_out_containers(pending);
-    // Nothing nested is left in it: its payload goes now, so that its own
-    // destructor does not walk its children a second time.
-    value.payload_.emplace<TreeIncomplete>();
-  }
-}
-
-bool DocumentTreeValue::is_container() const {
-  if (const auto* array = std::get_if<std::unique_ptr<DocumentTreeArray>>(&payload_)) {
-    return *array && !(*array)->values.empty();
-  }
-  if (const auto* table = std::get_if<std::unique_ptr<DocumentTreeTable>>(&payload_)) {
-    return *table && !(*table)->entries.empty();
-  }
-  return false;
-}
-
-void DocumentTreeValue::move_out_containers(std::vector<DocumentTreeValue>& out) {
-  if (auto* array = std::get_if<std::unique_ptr<DocumentTreeArray>>(&payload_)) {
-    if (!*array) return;
-    for (DocumentTreeValue& value : (*array)->values) {
-      if (value.is_container()) out.push_back(std::move(value));
-    }
-  } else if (auto* table = std::get_if<std::unique_ptr<DocumentTreeTable>>(&payload_)) {
-    if (!*table) return;
-    for (TableEntry& entry : (*table)->entries) {
-      if (entry.value.is_container()) out.push_back(std::move(entry.value));
-    }
-  }
-}
+DocumentTreeValue::DocumentTreeValue(TreeArena& arena, DocumentTreeTable table)
+    : payload_(arena.make<DocumentTreeTable>(std::move(table))) {}
 
 template <class T>
 const T& DocumentTreeValue::payload_as() const {
@@ -174,8 +100,7 @@ text::Span DocumentTreeValue::range() const {
   return std::visit(
       [](const auto& alternative) -> text::Span {
         using T = std::decay_t<decltype(alternative)>;
-        if constexpr (std::is_same_v<T, std::unique_ptr<DocumentTreeArray>> ||
-                      std::is_same_v<T, std::unique_ptr<DocumentTreeTable>>) {
+        if constexpr (std::is_pointer_v<T>) {
           return alternative->range;
         } else {
           return alternative.range;
@@ -196,8 +121,7 @@ const DirectiveList* DocumentTreeValue::comment_directives() const {
         using T = std::decay_t<decltype(alternative)>;
         if constexpr (std::is_same_v<T, TreeIncomplete>) {
           return nullptr;
-        } else if constexpr (std::is_same_v<T, std::unique_ptr<DocumentTreeArray>> ||
-                             std::is_same_v<T, std::unique_ptr<DocumentTreeTable>>) {
+        } else if constexpr (std::is_pointer_v<T>) {
           return &alternative->comment_directives;
         } else {
           return &alternative.comment_directives;
@@ -220,21 +144,10 @@ const TreeLocalDate& DocumentTreeValue::as_local_date() const { return payload_a
 const TreeLocalTime& DocumentTreeValue::as_local_time() const { return payload_as<TreeLocalTime>(); }
 const TreeIncomplete& DocumentTreeValue::as_incomplete() const { return payload_as<TreeIncomplete>(); }
 
-const DocumentTreeArray& DocumentTreeValue::as_array() const {
-  return *payload_as<std::unique_ptr<DocumentTreeArray>>();
-}
-
-const DocumentTreeTable& DocumentTreeValue::as_table() const {
-  return *payload_as<std::unique_ptr<DocumentTreeTable>>();
-}
-
-DocumentTreeArray& DocumentTreeValue::as_array() {
-  return const_cast<DocumentTreeArray&>(std::as_const(*this).as_array());
-}
-
-DocumentTreeTable& DocumentTreeValue::as_table() {
-  return const_cast<DocumentTreeTable&>(std::as_const(*this).as_table());
-}
+const DocumentTreeArray& DocumentTreeValue::as_array() const { return *payload_as<DocumentTreeArray*>(); }
+const DocumentTreeTable& DocumentTreeValue::as_table() const { return *payload_as<DocumentTreeTable*>(); }
+DocumentTreeArray& DocumentTreeValue::as_array() { return *payload_as<DocumentTreeArray*>(); }
+DocumentTreeTable& DocumentTreeValue::as_table() { return *payload_as<DocumentTreeTable*>(); }
 
 // ---- TableEntries --------------------------------------------------------
 
@@ -250,13 +163,13 @@ TableEntry* TableEntries::find(std::string_view key_text) {
 }
 
 const TableEntry* TableEntries::find(std::string_view key_text) const {
-  if (slots_.empty()) {
+  if (slots_ == nullptr) {
     for (const TableEntry& entry : entries_) {
       if (entry.key.text == key_text) return &entry;
     }
     return nullptr;
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slot_count_ - 1;
   for (std::size_t slot = hash_key(key_text) & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t position = slots_[slot];
     if (position == 0) return nullptr;
@@ -264,27 +177,29 @@ const TableEntry* TableEntries::find(std::string_view key_text) const {
   }
 }
 
-void TableEntries::append(TableEntry entry) {
-  entries_.push_back(std::move(entry));
+void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
+  entries_.push_back(arena, entry);
   if (entries_.size() <= kLinearSearchLimit) return;
-  if (entries_.size() * 2 > slots_.size()) {
-    rehash();
+  if (entries_.size() * 2 > slot_count_) {
+    rehash(arena);
   } else {
     index_last();
   }
 }
 
 void TableEntries::index_last() {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slot_count_ - 1;
   std::size_t slot = hash_key(entries_.back().key.text) & mask;
   while (slots_[slot] != 0) slot = (slot + 1) & mask;
   slots_[slot] = static_cast<std::uint32_t>(entries_.size());
 }
 
-void TableEntries::rehash() {
+void TableEntries::rehash(TreeArena& arena) {
   std::size_t size = 32;
   while (size < entries_.size() * 4) size *= 2;
-  slots_.assign(size, 0);
+  slots_ = arena.allocate_array<std::uint32_t>(size);
+  std::fill_n(slots_, size, 0u);
+  slot_count_ = static_cast<std::uint32_t>(size);
   const std::size_t mask = size - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     std::size_t slot = hash_key(entries_[i].key.text) & mask;
@@ -314,15 +229,59 @@ DocumentTreeValue* DocumentTreeTable::find(std::string_view key_text) {
   return entry == nullptr ? nullptr : &entry->value;
 }
 
-void DocumentTreeArray::push(DocumentTreeValue value) {
+void DocumentTreeArray::push(TreeArena& arena, DocumentTreeValue value) {
   range = cover(range, value.range());
   symbol_range = cover(symbol_range, value.symbol_range());
-  values.push_back(std::move(value));
+  values.push_back(arena, value);
 }
 
-void append_comment_directives(DocumentTreeValue& value, const DirectiveList& list) {
+void append_comment_directives(TreeArena& arena, DocumentTreeValue& value, const DirectiveList& list) {
   DirectiveList* own = value.comment_directives();
-  if (own != nullptr) append_directives(*own, list);
+  if (own != nullptr) append_directives(arena, *own, list);
+}
+
+// Copies level by level: each new container is first filled with shallow
+// copies of its children, then the children that are containers are queued to
+// be made anew in turn.
+DocumentTreeValue copy_value(TreeArena& arena, const DocumentTreeValue& value) {
+  const auto fresh = [&arena](DocumentTreeValue& shallow) {
+    if (shallow.is_array()) {
+      const DocumentTreeArray& from = shallow.as_array();
+      DocumentTreeArray array{{}, from.comment_directives, from.inner_comment_directives,
+                              from.dangling_comment_directives, from.range, from.symbol_range, from.kind};
+      array.values.reserve(arena, from.values.size());
+      for (const DocumentTreeValue& element : from.values) array.values.push_back(arena, element);
+      shallow = DocumentTreeValue(arena, std::move(array));
+    } else if (shallow.is_table()) {
+      const DocumentTreeTable& from = shallow.as_table();
+      DocumentTreeTable table{{}, from.comment_directives, from.inner_comment_directives,
+                              from.dangling_comment_directives, from.range, from.symbol_range, from.kind};
+      table.entries.reserve(arena, from.entries.size());
+      for (const TableEntry& entry : from.entries) table.entries.append(arena, entry);
+      shallow = DocumentTreeValue(arena, std::move(table));
+    }
+  };
+  DocumentTreeValue copy = value;
+  fresh(copy);
+  std::vector<DocumentTreeValue*> pending{&copy};
+  while (!pending.empty()) {
+    DocumentTreeValue* next = pending.back();
+    pending.pop_back();
+    if (next->is_array()) {
+      for (DocumentTreeValue& element : next->as_array().values) {
+        if (!element.is_array() && !element.is_table()) continue;
+        fresh(element);
+        pending.push_back(&element);
+      }
+    } else if (next->is_table()) {
+      for (TableEntry& entry : next->as_table().entries) {
+        if (!entry.value.is_array() && !entry.value.is_table()) continue;
+        fresh(entry.value);
+        pending.push_back(&entry.value);
+      }
+    }
+  }
+  return copy;
 }
 
 }  // namespace varno::document

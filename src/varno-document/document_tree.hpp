@@ -11,25 +11,32 @@
 // decoded texts that came with its parse; neither may be freed while the tree
 // is alive.
 //
-// Trees nest as deep as the document allows (128 nested arrays and inline
-// tables, each holding keys of up to 128 parts), so copying and destroying a
-// value walk it with an explicit stack instead of recursion. Tables and arrays
-// sit behind their own allocation: a value stays small, and a table's address
-// does not change when the table holding it grows.
+// Tables, arrays, entry lists and directive lists live in the tree's arena
+// (tree_arena.hpp) and go with it: nothing in a tree has a destructor of its
+// own, so a tree of any depth is released without a walk. A value is a small
+// record, copied freely: a copy of a table or array value shares the table or
+// array (copy_value makes an independent deep copy).
+//
+// Reading a tree: DocumentTreeValue::kind() and the as_* accessors give each
+// value's record; a table's `entries` are its (key, value) pairs in the order
+// their keys were first defined, and `find` looks a key text up; an array's
+// `values` are its elements in order; keys, values, tables and arrays carry
+// their ranges and the directive lists of their places.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "varno-date-time/date_time.hpp"
 #include "varno-ast-syntax/comment_directive.hpp"
+#include "varno-date-time/date_time.hpp"
 #include "varno-document/document_tree_error.hpp"
 #include "varno-document/literal_kind.hpp"
+#include "varno-document/tree_arena.hpp"
 #include "varno-document/value_kind.hpp"
 #include "varno-text/span.hpp"
 
@@ -42,14 +49,47 @@ struct DocumentTreeArray;
 // its content and where the marker and the content stand.
 using ast::CommentDirectiveText;
 
-// The directive comments found at one place, in source order. nullopt says no
+// The directive comments found at one place, in source order, held in a
+// tree's arena and never changed: copies share them. An absent list says no
 // directive comment stood there; readers treat that differently from an empty
-// list.
-using DirectiveList = std::optional<std::vector<CommentDirectiveText>>;
+// list. `*list` and `list->` give the comments as a span.
+class DirectiveList {
+ public:
+  DirectiveList() = default;
+  DirectiveList(std::nullopt_t) {}  // absent, as written in record initialisers
 
-// Appends `list` to `target`; an absent target becomes a copy of it. An absent
-// `list` changes nothing.
-void append_directives(DirectiveList& target, const DirectiveList& list);
+  explicit operator bool() const { return held_ != nullptr; }
+  bool has_value() const { return held_ != nullptr; }
+  const std::span<const CommentDirectiveText>& operator*() const { return held_->comments; }
+  const std::span<const CommentDirectiveText>* operator->() const { return &held_->comments; }
+
+  // The comments placed in `arena`; an absent `comments` gives an absent list.
+  static DirectiveList hold(TreeArena& arena, const std::optional<std::vector<CommentDirectiveText>>& comments);
+  // The comments of `first`, then those of `second`; absent only when both
+  // are. Either one alone is shared, not copied.
+  static DirectiveList join(TreeArena& arena, const DirectiveList& first, const DirectiveList& second);
+
+  friend bool operator==(const DirectiveList& a, const DirectiveList& b);
+
+ private:
+  struct Held {
+    std::span<const CommentDirectiveText> comments;
+  };
+  explicit DirectiveList(const Held* held) : held_(held) {}
+  // A new list of copies of `first`'s comments, then `second`'s.
+  static DirectiveList copied(TreeArena& arena, std::span<const CommentDirectiveText> first,
+                              std::span<const CommentDirectiveText> second);
+
+  const Held* held_ = nullptr;
+};
+
+// Directive comments being gathered for one place while a tree is built; a
+// record takes them with DirectiveList::hold.
+using DirectiveBuffer = std::optional<std::vector<CommentDirectiveText>>;
+
+// Appends `list` to `target` (as DirectiveList::join); an absent `list`
+// changes nothing.
+void append_directives(TreeArena& arena, DirectiveList& target, const DirectiveList& list);
 
 // The smallest range covering both.
 text::Span cover(text::Span first, text::Span second);
@@ -60,8 +100,8 @@ enum class KeyKind : std::uint8_t {
   LiteralString = 2,
 };
 
-// One key of a dotted key or header. Keys are the same entry exactly when their
-// decoded texts have identical bytes; how they were quoted and where they stand
+// One part of a dotted key or of a header's key. Entries are told apart by the
+// bytes of their key texts alone; how a key was written and where it stands
 // do not matter.
 struct Key {
   DirectiveList comment_directives;  // the key directives that belong to this key
@@ -77,8 +117,8 @@ enum class TableKind : std::uint8_t {
   InlineTableWithComment = 1,  // { ... } with a comment anywhere inside
   Root = 2,                    // the document's root table
   Table = 3,                   // defined by a header, an array-of-tables element, or new
-  ParentTable = 4,             // implied by an inner key of a header ([a.b] implies a)
-  ParentKey = 6,               // implied by a dotted-key prefix above another table (a in a.b.c = 1)
+  ParentTable = 4,             // made for each header key before the final one
+  ParentKey = 6,               // made for the leading parts of a dotted key (a in a.b.c = 1)
   KeyValue = 7,                // holds the last key of a key-value (a.b in a.b.c = 1)
 };
 
@@ -94,7 +134,7 @@ constexpr TableKind inline_table_kind(bool has_comment) {
 std::string_view table_kind_name(TableKind kind);
 
 enum class ArrayKind : std::uint8_t {
-  ArrayOfTable = 0,        // [[a.b]]: each header adds one more element to the array
+  ArrayOfTable = 0,        // [[a.b]]: merging adds its elements after those of the same array
   ParentArrayOfTable = 1,  // a header under an earlier array of tables: its one table goes into the last element
   Array = 2,               // written as a value; never merged
 };
@@ -146,11 +186,12 @@ struct TreeIncomplete {
   text::Span range;
 };
 
-// One of the eleven kinds, in the order of ValueKind.
+// One of the eleven kinds, in the order of ValueKind. A table or array value
+// refers to its table or array in the arena.
 class DocumentTreeValue {
   using Payload = std::variant<TreeBoolean, TreeInteger, TreeFloat, TreeString, TreeOffsetDateTime,
-                               TreeLocalDateTime, TreeLocalDate, TreeLocalTime, std::unique_ptr<DocumentTreeArray>,
-                               std::unique_ptr<DocumentTreeTable>, TreeIncomplete>;
+                               TreeLocalDateTime, TreeLocalDate, TreeLocalTime, DocumentTreeArray*,
+                               DocumentTreeTable*, TreeIncomplete>;
 
   template <class T, class... Kinds>
   static constexpr bool kOneOf = (std::is_same_v<T, Kinds> || ...);
@@ -160,18 +201,12 @@ class DocumentTreeValue {
     requires kOneOf<std::remove_cvref_t<T>, TreeBoolean, TreeInteger, TreeFloat, TreeString, TreeOffsetDateTime,
                     TreeLocalDateTime, TreeLocalDate, TreeLocalTime, TreeIncomplete>
   DocumentTreeValue(T&& scalar) : payload_(std::forward<T>(scalar)) {}
-  DocumentTreeValue(DocumentTreeArray array);
-  DocumentTreeValue(DocumentTreeTable table);
-
-  // Copies the whole subtree; the copy's keys and strings still point into the
-  // original source.
-  DocumentTreeValue(const DocumentTreeValue& other);
-  DocumentTreeValue(DocumentTreeValue&& other) noexcept = default;
-  DocumentTreeValue& operator=(const DocumentTreeValue& other);
-  DocumentTreeValue& operator=(DocumentTreeValue&& other) noexcept;
-  ~DocumentTreeValue() {
-    if (holds_container()) release_nested();
-  }
+  // The array or table, which must be held by the tree's arena.
+  explicit DocumentTreeValue(DocumentTreeArray* array) : payload_(array) {}
+  explicit DocumentTreeValue(DocumentTreeTable* table) : payload_(table) {}
+  // An array or table moved into `arena`.
+  DocumentTreeValue(TreeArena& arena, DocumentTreeArray array);
+  DocumentTreeValue(TreeArena& arena, DocumentTreeTable table);
 
   ValueKind kind() const { return static_cast<ValueKind>(payload_.index()); }
   bool is_array() const { return kind() == ValueKind::Array; }
@@ -204,25 +239,12 @@ class DocumentTreeValue {
   DocumentTreeTable& as_table();
 
  private:
-  explicit DocumentTreeValue(Payload payload) : payload_(std::move(payload)) {}
-  // The payload itself, or an empty array or table with the same fields.
-  static Payload shallow_payload(const Payload& payload);
   template <class T>
   const T& payload_as() const;
 
-  static constexpr std::size_t kArrayIndex = static_cast<std::size_t>(ValueKind::Array);
-  static constexpr std::size_t kTableIndex = static_cast<std::size_t>(ValueKind::Table);
-  bool holds_container() const {
-    return payload_.index() == kArrayIndex || payload_.index() == kTableIndex;
-  }
-  // Releases the containers below this one level by level.
-  void release_nested();
-  bool is_container() const;
-  // Moves every non-empty array or table among the direct children to `out`.
-  void move_out_containers(std::vector<DocumentTreeValue>& out);
-
   Payload payload_;
 };
+static_assert(std::is_trivially_copyable_v<DocumentTreeValue> && std::is_trivially_destructible_v<DocumentTreeValue>);
 
 struct TableEntry {
   Key key;
@@ -231,19 +253,19 @@ struct TableEntry {
 
 // The entries of a table in insertion order, unique by key text. Small tables
 // are searched in place; larger ones keep an open-addressing hash index of
-// entry positions, one allocation however many entries.
+// entry positions in the arena.
 class TableEntries {
  public:
-  using iterator = std::vector<TableEntry>::iterator;
-  using const_iterator = std::vector<TableEntry>::const_iterator;
-
+  TableEntries() = default;
+  TableEntries(TableEntries&& other) noexcept = default;
+  TableEntries& operator=(TableEntries&& other) noexcept = default;
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  iterator begin() { return entries_.begin(); }
-  iterator end() { return entries_.end(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+  TableEntry* begin() { return entries_.begin(); }
+  TableEntry* end() { return entries_.end(); }
+  const TableEntry* begin() const { return entries_.begin(); }
+  const TableEntry* end() const { return entries_.end(); }
   TableEntry& operator[](std::size_t position) { return entries_[position]; }
   const TableEntry& operator[](std::size_t position) const { return entries_[position]; }
 
@@ -251,18 +273,19 @@ class TableEntries {
   const TableEntry* find(std::string_view key_text) const;
 
   // Appends an entry whose key text is not present yet.
-  void append(TableEntry entry);
-  void reserve(std::size_t count) { entries_.reserve(count); }
+  void append(TreeArena& arena, const TableEntry& entry);
+  void reserve(TreeArena& arena, std::size_t count) { entries_.reserve(arena, count); }
 
  private:
   // Rebuilds the index at twice the capacity the entries need.
-  void rehash();
+  void rehash(TreeArena& arena);
   void index_last();
 
-  std::vector<TableEntry> entries_;
+  ArenaList<TableEntry> entries_;
   // Entry positions plus one, 0 for a free slot; a power of two long, at most
-  // half full. Empty while the table is searched in place.
-  std::vector<std::uint32_t> slots_;
+  // half full. None while the table is searched in place.
+  std::uint32_t* slots_ = nullptr;
+  std::uint32_t slot_count_ = 0;
 };
 
 struct DocumentTreeTable {
@@ -270,8 +293,9 @@ struct DocumentTreeTable {
   // For a header table, the directives of the comment lines directly above
   // the header and of the comment trailing it; copied into implicit parents.
   DirectiveList comment_directives;
-  // For a header table, those of the comment groups after the header line and
-  // before the first key-value; for the root, those opening the document.
+  // For a header table, those of the comment groups after the header line,
+  // before its body's first key-value; for the root, the document's opening
+  // comment groups.
   DirectiveList inner_comment_directives;
   // Those of the comment groups between and after the key-values of the body.
   DirectiveList dangling_comment_directives;
@@ -287,7 +311,7 @@ struct DocumentTreeTable {
   // no directive lists that the editor starts from.
 
   // The implicit table made above `child`: kind ParentTable, no entries, the
-  // child's ranges and a copy of its `comment_directives`.
+  // child's ranges and its `comment_directives`.
   static DocumentTreeTable new_parent(const DocumentTreeTable& child);
 
   const DocumentTreeValue* find(std::string_view key_text) const;
@@ -297,11 +321,12 @@ struct DocumentTreeTable {
   // key is new, merged when both values are tables or both arrays of tables,
   // else a DuplicateKey error. Builders insert only into fresh tables, where
   // the key is always new.
-  std::vector<DocumentTreeError> insert(Key key, DocumentTreeValue value);
+  std::vector<DocumentTreeError> insert(TreeArena& arena, Key key, DocumentTreeValue value);
 };
+static_assert(std::is_trivially_destructible_v<DocumentTreeTable>);
 
 struct DocumentTreeArray {
-  std::vector<DocumentTreeValue> values;
+  ArenaList<DocumentTreeValue> values;
   // For an array written as a value, the directive trailing its "]"; for an
   // array of tables, its header's directives.
   DirectiveList comment_directives;
@@ -316,12 +341,18 @@ struct DocumentTreeArray {
 
   // Widens `range` and `symbol_range` to cover the value (by its range and
   // symbol range), then appends it.
-  void push(DocumentTreeValue value);
+  void push(TreeArena& arena, DocumentTreeValue value);
 };
+static_assert(std::is_trivially_destructible_v<DocumentTreeArray>);
 
 // Appends `list` to the value's own directive list (an array's or table's
-// `comment_directives`); an absent list of the value becomes a copy. An
+// `comment_directives`); an absent list of the value becomes `list`. An
 // Incomplete value has none and drops it.
-void append_comment_directives(DocumentTreeValue& value, const DirectiveList& list);
+void append_comment_directives(TreeArena& arena, DocumentTreeValue& value, const DirectiveList& list);
+
+// An independent copy of the value in `arena`: its tables and arrays are new,
+// key texts, string texts and directive lists are shared. Deep values are
+// copied without recursion.
+DocumentTreeValue copy_value(TreeArena& arena, const DocumentTreeValue& value);
 
 }  // namespace varno::document

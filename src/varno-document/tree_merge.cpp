@@ -14,6 +14,8 @@ bool is_dotted_key_table(TableKind kind) { return kind == TableKind::KeyValue ||
 // visited depth first in insertion order, as a recursive merge would.
 class Merger {
  public:
+  explicit Merger(TreeArena& arena) : arena_(arena) {}
+
   // Merges `incoming` into `receiving`. `nested` tells a table met under a key
   // of a merge from the table a merge starts with: a header's table receives
   // its own dotted key-values, while a header table met under a key must not
@@ -43,6 +45,7 @@ class Merger {
   void start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming);
   void insert_one(DocumentTreeTable& receiving, TableEntry entry);
 
+  TreeArena& arena_;
   std::vector<Frame> frames_;
   std::vector<DocumentTreeError> errors_;
 };
@@ -102,12 +105,10 @@ bool Merger::open(DocumentTreeTable& receiving, DocumentTreeTable& incoming, boo
   receiving.range = cover(receiving.range, incoming.range);
   receiving.symbol_range = cover(receiving.symbol_range, incoming.symbol_range);
   if (takes_lists) {
-    if (incoming.comment_directives) receiving.comment_directives = std::move(incoming.comment_directives);
-    if (incoming.inner_comment_directives) {
-      receiving.inner_comment_directives = std::move(incoming.inner_comment_directives);
-    }
+    if (incoming.comment_directives) receiving.comment_directives = incoming.comment_directives;
+    if (incoming.inner_comment_directives) receiving.inner_comment_directives = incoming.inner_comment_directives;
     if (incoming.dangling_comment_directives) {
-      receiving.dangling_comment_directives = std::move(incoming.dangling_comment_directives);
+      receiving.dangling_comment_directives = incoming.dangling_comment_directives;
     }
   }
   return true;
@@ -115,7 +116,7 @@ bool Merger::open(DocumentTreeTable& receiving, DocumentTreeTable& incoming, boo
 
 void Merger::merge_tables(DocumentTreeTable& receiving, DocumentTreeTable& incoming, bool nested) {
   if (!open(receiving, incoming, nested)) return;
-  for (TableEntry& entry : incoming.entries) insert_entry(receiving, std::move(entry));
+  for (const TableEntry& entry : incoming.entries) insert_entry(receiving, entry);
 }
 
 void Merger::start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming) {
@@ -132,16 +133,16 @@ void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incomi
     case ArrayKind::ArrayOfTable:
     case ArrayKind::Array:
       if ((receiving.kind == ArrayKind::Array) != (incoming.kind == ArrayKind::Array)) return conflict();
-      for (DocumentTreeValue& value : incoming.values) receiving.push(std::move(value));
+      for (const DocumentTreeValue& value : incoming.values) receiving.push(arena_, value);
       return;
     case ArrayKind::ParentArrayOfTable: {
       if (receiving.kind == ArrayKind::Array) return conflict();
       if (incoming.values.empty() || !incoming.values.back().is_table()) {
         platform::internal_failure("internal error: entered unreachable code: Parent of array of tables must have one table.");
       }
-      DocumentTreeValue element = std::move(incoming.values.back());
+      DocumentTreeValue element = incoming.values.back();
       if (receiving.values.empty() || !receiving.values.back().is_table()) {
-        receiving.push(std::move(element));
+        receiving.push(arena_, element);
       } else {
         start_nested(receiving.values.back().as_table(), std::move(element.as_table()));
       }
@@ -153,7 +154,7 @@ void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incomi
 void Merger::insert_one(DocumentTreeTable& receiving, TableEntry entry) {
   TableEntry* existing = receiving.entries.find(entry.key.text);
   if (existing == nullptr) {
-    receiving.entries.append(std::move(entry));
+    receiving.entries.append(arena_, entry);
     return;
   }
   DocumentTreeValue& present = existing->value;
@@ -181,49 +182,49 @@ void Merger::finish() {
       continue;
     }
     DocumentTreeTable& receiving = *top.receiving;
-    TableEntry entry = std::move(top.incoming.entries[top.next++]);
-    insert_one(receiving, std::move(entry));  // may push a frame; `top` is not used after it
+    const TableEntry entry = top.incoming.entries[top.next++];
+    insert_one(receiving, entry);  // may push a frame; `top` is not used after it
   }
 }
 
 }  // namespace
 
-std::vector<DocumentTreeError> merge_table(DocumentTreeTable& receiving, DocumentTreeTable incoming) {
-  Merger merger;
+std::vector<DocumentTreeError> merge_table(TreeArena& arena, DocumentTreeTable& receiving, DocumentTreeTable incoming) {
+  Merger merger(arena);
   merger.merge_tables(receiving, incoming, false);
   return merger.take_errors();
 }
 
-std::vector<DocumentTreeError> merge_array(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
-  Merger merger;
+std::vector<DocumentTreeError> merge_array(TreeArena& arena, DocumentTreeArray& receiving, DocumentTreeArray incoming) {
+  Merger merger(arena);
   merger.merge_arrays(receiving, std::move(incoming));
   merger.finish();
   return merger.take_errors();
 }
 
-std::vector<DocumentTreeError> DocumentTreeTable::insert(Key key, DocumentTreeValue value) {
-  Merger merger;
-  merger.insert_entry(*this, TableEntry{std::move(key), std::move(value)});
+std::vector<DocumentTreeError> DocumentTreeTable::insert(TreeArena& arena, Key key, DocumentTreeValue value) {
+  Merger merger(arena);
+  merger.insert_entry(*this, TableEntry{key, value});
   return merger.take_errors();
 }
 
 // The parent is fresh, so the key is always new in it.
-std::vector<DocumentTreeError> insert_table_by_header(DocumentTreeTable& table, Key key) {
+std::vector<DocumentTreeError> insert_table_by_header(TreeArena& arena, DocumentTreeTable& table, Key key) {
   DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
-  parent.entries.append({std::move(key), DocumentTreeValue(std::move(table))});
+  parent.entries.append(arena, {key, DocumentTreeValue(arena, std::move(table))});
   table = std::move(parent);
   return {};
 }
 
-std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable& table, Key key) {
+std::vector<DocumentTreeError> insert_array_of_tables_element(TreeArena& arena, DocumentTreeTable& table, Key key) {
   DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
   DocumentTreeArray array;
   array.kind = ArrayKind::ParentArrayOfTable;
   array.range = table.range;
   array.symbol_range = table.symbol_range;
   array.comment_directives = key.comment_directives;
-  array.values.emplace_back(std::move(table));
-  parent.entries.append({std::move(key), DocumentTreeValue(std::move(array))});
+  array.values.push_back(arena, DocumentTreeValue(arena, std::move(table)));
+  parent.entries.append(arena, {key, DocumentTreeValue(arena, std::move(array))});
   table = std::move(parent);
   return {};
 }

@@ -19,21 +19,23 @@ namespace varno::document {
 // receive the other (a table defined twice, a value extending an inline
 // table, dotted keys reaching into a table defined by a header, ...) gives one
 // ConflictTable and drops `incoming` whole.
-std::vector<DocumentTreeError> merge_table(DocumentTreeTable& receiving, DocumentTreeTable incoming);
+// What a merge adds to `receiving` (entry lists, lists of directives) is placed
+// in `arena`, the arena of the receiving tree.
+std::vector<DocumentTreeError> merge_table(TreeArena& arena, DocumentTreeTable& receiving, DocumentTreeTable incoming);
 
 // Merges `incoming` into `receiving` by the incoming array's kind: an array of
 // tables appends its elements, a parent array of tables merges its one table
 // into the last element, and an array written as a value can only join another
 // such array. Anything else is one ConflictArray.
-std::vector<DocumentTreeError> merge_array(DocumentTreeArray& receiving, DocumentTreeArray incoming);
+std::vector<DocumentTreeError> merge_array(TreeArena& arena, DocumentTreeArray& receiving, DocumentTreeArray incoming);
 
 // Replaces `table` with a new parent table (`DocumentTreeTable::new_parent`)
 // holding it under `key` as a table.
-std::vector<DocumentTreeError> insert_table_by_header(DocumentTreeTable& table, Key key);
+std::vector<DocumentTreeError> insert_table_by_header(TreeArena& arena, DocumentTreeTable& table, Key key);
 
 // Replaces `table` with a new parent table holding, under `key`, a parent
 // array of tables whose one element is `table`; the array takes the table's
-// ranges and a copy of the key's directives.
-std::vector<DocumentTreeError> insert_array_of_tables_element(DocumentTreeTable& table, Key key);
+// ranges and the key's directives.
+std::vector<DocumentTreeError> insert_array_of_tables_element(TreeArena& arena, DocumentTreeTable& table, Key key);
 
 }  // namespace varno::document

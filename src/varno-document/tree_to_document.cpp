@@ -60,7 +60,7 @@ void fill(const DocumentTreeValue& root, DocumentValue& target, IncompleteValues
     const Pending next = pending.back();
     pending.pop_back();
     if (next.from->is_array()) {
-      const std::vector<DocumentTreeValue>& source = next.from->as_array().values;
+      const ArenaList<DocumentTreeValue>& source = next.from->as_array().values;
       std::vector<DocumentValue>& values = next.to->as_array().values;
       values.reserve(source.size());
       for (const DocumentTreeValue& element : source) {
@@ -87,15 +87,17 @@ void fill(const DocumentTreeValue& root, DocumentValue& target, IncompleteValues
 
 }  // namespace
 
-DocumentValue into_document_value(DocumentTreeValue value, text::TomlVersion /*version*/,
+DocumentValue into_document_value(const DocumentTreeValue& value, text::TomlVersion /*version*/,
                                   IncompleteValues incomplete) {
   DocumentValue result = shallow(value);
   if (has_children(value)) fill(value, result, incomplete);
   return result;
 }
 
-DocumentTable into_document_table(DocumentTreeTable table, text::TomlVersion version, IncompleteValues incomplete) {
-  DocumentValue result = into_document_value(DocumentTreeValue(std::move(table)), version, incomplete);
+DocumentTable into_document_table(const DocumentTreeTable& table, text::TomlVersion version,
+                                  IncompleteValues incomplete) {
+  // The value only refers to the table: nothing is copied but the texts.
+  DocumentValue result = into_document_value(DocumentTreeValue(const_cast<DocumentTreeTable*>(&table)), version, incomplete);
   return std::move(result.as_table());
 }
 

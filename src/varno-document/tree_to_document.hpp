@@ -19,12 +19,12 @@ enum class IncompleteValues : bool {
 // header, parent and parent-key tables become Table, inline tables
 // InlineTable, key-value tables KeyValue. The version is handed down and does
 // not change the result. Deep trees are converted without recursion.
-DocumentTable into_document_table(DocumentTreeTable table, text::TomlVersion version,
+DocumentTable into_document_table(const DocumentTreeTable& table, text::TomlVersion version,
                                   IncompleteValues incomplete = IncompleteValues::Unexpected);
 
 // The value conversion: scalars keep their payloads and written kinds, texts
 // are copied, arrays remember whether they were written as a value.
-DocumentValue into_document_value(DocumentTreeValue value, text::TomlVersion version,
+DocumentValue into_document_value(const DocumentTreeValue& value, text::TomlVersion version,
                                   IncompleteValues incomplete = IncompleteValues::Unexpected);
 
 }  // namespace varno::document

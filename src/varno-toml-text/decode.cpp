@@ -1,5 +1,6 @@
 #include "varno-toml-text/decode.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -188,14 +189,37 @@ DecodedText check_multi_line_literal_string(std::string_view token) {
   return check_string_chars(multi_line_body(token), true);
 }
 
+namespace {
+
+// What a byte of a bare key is: a character every version takes, "+", another
+// ASCII character, or part of a non-ASCII character (taken from v1.1.0 on).
+enum class BareKeyByte : std::uint8_t { Plain, Plus, OtherAscii, NonAscii };
+
+constexpr std::array<BareKeyByte, 256> kBareKeyBytes = [] {
+  std::array<BareKeyByte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.';
+    bytes[c] = plain ? BareKeyByte::Plain
+               : c == '+' ? BareKeyByte::Plus
+               : c < 0x80 ? BareKeyByte::OtherAscii
+                          : BareKeyByte::NonAscii;
+  }
+  return bytes;
+}();
+
+}  // namespace
+
 DecodedText check_bare_key(std::string_view text, TomlVersion version) {
   for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '+') return TomlTextError::BareKeyContainsPlus;
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_' || c == '.';
-    if (plain) continue;
-    if (c < 0x80 || text::is_v1_0_0(version)) return TomlTextError::UnicodeKeyBeforeV1_1;
+    switch (kBareKeyBytes[static_cast<unsigned char>(ch)]) {
+      case BareKeyByte::Plain: continue;
+      case BareKeyByte::Plus: return TomlTextError::BareKeyContainsPlus;
+      case BareKeyByte::OtherAscii: return TomlTextError::UnicodeKeyBeforeV1_1;
+      case BareKeyByte::NonAscii:
+        if (text::is_v1_0_0(version)) return TomlTextError::UnicodeKeyBeforeV1_1;
+        continue;
+    }
   }
   return DecodedText::view(text);
 }

@@ -53,10 +53,11 @@ void build_convert_copy_release(const std::string& text, bool expect_clean, std:
     if (expected_depth != 0) {
       EXPECT_EQ(depth_of(*built.tree.root), expected_depth);
     }
-    const document::DocumentTreeTable copy = *built.tree.root;
-    EXPECT_EQ(document::format_document_value(document::DocumentTreeValue(copy)).empty(), false);
+    const document::DocumentTreeValue copy =
+        document::copy_value(*built.tree.arena, document::DocumentTreeValue(built.tree.root.get()));
+    EXPECT_EQ(document::format_document_value(copy).empty(), false);
     if (expect_clean) {
-      const document::DocumentTable plain = document::into_document_table(std::move(*built.tree.root), version);
+      const document::DocumentTable plain = document::into_document_table(*built.tree.root, version);
       EXPECT_EQ(plain.size(), 1u);
     }
   }

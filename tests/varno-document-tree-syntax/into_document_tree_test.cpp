@@ -67,7 +67,7 @@ TEST(IntoDocumentTree, KeyValueDirectivesAboveAndTrailing) {
   EXPECT_EQ(directive.content_span, span_of(text, " trailing"));
 
   // The key-value's own table, as the editor builds it.
-  const BuildContext context{built.parsed->tape, *built.pool, TomlVersion::V1_0_0};
+  const BuildContext context{built.parsed->tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
   std::uint32_t key_value = 0;
   for (std::uint32_t i = 0; i < built.parsed->tape.size(); ++i) {
     if (built.parsed->tape.kind(i) == lexer::SyntaxKind::KEY_VALUE) key_value = i;

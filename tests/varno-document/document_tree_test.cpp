@@ -64,7 +64,7 @@ TEST(IntoDocumentTable, KindsTextsAndOrder) {
   parts.push_back(key_value({"i"}, inline_table({{"k", TreeBoolean{false, {}, std::nullopt}}})));
   parts.push_back(array_header({"t"}, {}));
   parts.push_back(array_header({"t"}, {}));
-  for (auto& part : parts) ASSERT_TRUE(merge_table(tree, std::move(part)).empty());
+  for (auto& part : parts) ASSERT_TRUE(merge_table(arena(), tree, std::move(part)).empty());
 
   const DocumentTable plain = into_document_table(std::move(tree), text::TomlVersion::V1_0_0);
   EXPECT_EQ(plain.kind(), DocumentTableKind::Table);
@@ -84,7 +84,7 @@ TEST(IntoDocumentTable, KindsTextsAndOrder) {
 
 TEST(IntoDocumentTable, IncompleteIsAnInternalFailure) {
   DocumentTreeTable tree = root();
-  ASSERT_TRUE(merge_table(tree, key_value({"a"}, static_array({TreeIncomplete{}}))).empty());
+  ASSERT_TRUE(merge_table(arena(), tree, key_value({"a"}, static_array({TreeIncomplete{}}))).empty());
   EXPECT_THROW((void)into_document_table(std::move(tree), text::TomlVersion::V1_0_0), platform::InternalError);
 }
 
@@ -168,24 +168,24 @@ TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
     for (int level = 0; level < kDepth; ++level) {
       if (level % 2 == 0) {
         DocumentTreeArray array;
-        array.values.push_back(std::move(value));
-        value = std::move(array);
+        array.values.push_back(arena(), value);
+        value = DocumentTreeValue(arena(), std::move(array));
       } else {
         DocumentTreeTable table;
         table.kind = TableKind::InlineTable;
-        table.entries.append({key("k"), std::move(value)});
-        value = std::move(table);
+        table.entries.append(arena(), {key("k"), value});
+        value = DocumentTreeValue(arena(), std::move(table));
       }
     }
-    const DocumentTreeValue copy = value;
+    const DocumentTreeValue copy = copy_value(arena(), value);
     const std::string text = format_document_value(copy);
     EXPECT_EQ(text.size(), 50'000 * std::string_view("{ k = [").size() + 1 + 50'000 * std::string_view("] }").size());
-    DocumentValue plain = into_document_value(std::move(value), text::TomlVersion::V1_1_0);
+    DocumentValue plain = into_document_value(value, text::TomlVersion::V1_1_0);
     EXPECT_EQ(plain.kind(), ValueKind::Table);
     DocumentTreeTable tree = root();
-    (void)tree.insert(key("deep"), copy);
-    DocumentTreeTable again = tree;
-    EXPECT_EQ(merge_table(tree, std::move(again)).size(), 1u);  // a duplicate at the top
+    (void)tree.insert(arena(), key("deep"), copy);
+    DocumentTreeValue again = copy_value(arena(), DocumentTreeValue(&tree));
+    EXPECT_EQ(merge_table(arena(), tree, std::move(again.as_table())).size(), 1u);  // a duplicate at the top
     done = true;
   });
   EXPECT_TRUE(done);
@@ -195,13 +195,13 @@ TEST(TableEntries, LargeTablesFindEveryKey) {
   std::vector<std::string> names;
   for (int i = 0; i < 100; ++i) names.push_back("key" + std::to_string(i));
   DocumentTreeTable table;
-  for (const auto& name : names) ASSERT_TRUE(table.insert(key(name), integer(1)).empty());
+  for (const auto& name : names) ASSERT_TRUE(table.insert(arena(), key(name), integer(1)).empty());
   for (const auto& name : names) ASSERT_NE(table.find(name), nullptr) << name;
   EXPECT_EQ(table.find("key100"), nullptr);
-  const DocumentTreeTable copy = table;
-  EXPECT_NE(copy.find("key99"), nullptr);
-  EXPECT_EQ(table.insert(key("key5"), integer(2)).size(), 1u);
-  EXPECT_EQ(copy.entries.size(), 100u);
+  const DocumentTreeValue copy = copy_value(arena(), DocumentTreeValue(&table));
+  EXPECT_NE(copy.as_table().find("key99"), nullptr);
+  EXPECT_EQ(table.insert(arena(), key("key5"), integer(2)).size(), 1u);
+  EXPECT_EQ(copy.as_table().entries.size(), 100u);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::vector<DocumentTreeErrorKind> kinds(const std::vector<DocumentTreeError>& e
 std::vector<DocumentTreeError> merge_all(DocumentTreeTable& into, std::vector<DocumentTreeTable> parts) {
   std::vector<DocumentTreeError> errors;
   for (auto& part : parts) {
-    auto more = merge_table(into, std::move(part));
+    auto more = merge_table(arena(), into, std::move(part));
     errors.insert(errors.end(), more.begin(), more.end());
   }
   return errors;
@@ -53,7 +53,7 @@ TEST(MergeTable, TableDefinedTwiceConflictsAtTheSecondHeader) {
 TEST(MergeTable, ImplicitTableTakesKindAndListsOfItsHeader) {
   DocumentTreeTable tree = root();
   DocumentTreeTable later = header({"a"}, {});
-  later.find("a")->as_table().comment_directives = std::vector{CommentDirectiveText{" lint.rules = {}", {}, {}}};
+  later.find("a")->as_table().comment_directives = directives({CommentDirectiveText{" lint.rules = {}", {}, {}}});
   std::vector<DocumentTreeTable> parts;
   parts.push_back(header({"a", "b"}, {}));
   parts.push_back(std::move(later));
@@ -217,7 +217,7 @@ TEST(MergeTable, EmptyTableWidensTheRootOnly) {
   DocumentTreeTable empty;
   empty.kind = TableKind::KeyValue;
   empty.range = empty.symbol_range = {10, 12};
-  EXPECT_TRUE(merge_table(tree, std::move(empty)).empty());
+  EXPECT_TRUE(merge_table(arena(), tree, std::move(empty)).empty());
   EXPECT_TRUE(tree.entries.empty());
   EXPECT_EQ(tree.range, (text::Span{0, 12}));
   EXPECT_EQ(tree.symbol_range, (text::Span{0, 12}));
@@ -232,36 +232,36 @@ TEST(MergeArray, KindsThatMayJoin) {
     DocumentTreeTable element;
     element.kind = kind == ArrayKind::ParentArrayOfTable ? TableKind::ParentTable : TableKind::Table;
     element.range = element.symbol_range = range;
-    result.values.emplace_back(std::move(element));
+    result.values.push_back(arena(), DocumentTreeValue(arena(), std::move(element)));
     return result;
   };
   DocumentTreeArray value = array(ArrayKind::Array, {0, 3});
-  const auto conflict = merge_array(value, array(ArrayKind::ArrayOfTable, {5, 9}));
+  const auto conflict = merge_array(arena(), value, array(ArrayKind::ArrayOfTable, {5, 9}));
   ASSERT_EQ(conflict.size(), 1u);
   EXPECT_EQ(conflict[0].kind, DocumentTreeErrorKind::ConflictArray);
   EXPECT_EQ(conflict[0].first_range, (text::Span{0, 3}));
   EXPECT_EQ(conflict[0].range, (text::Span{5, 9}));
-  EXPECT_TRUE(merge_array(value, array(ArrayKind::Array, {10, 12})).empty());
+  EXPECT_TRUE(merge_array(arena(), value, array(ArrayKind::Array, {10, 12})).empty());
   EXPECT_EQ(value.values.size(), 2u);
   EXPECT_EQ(value.range, (text::Span{0, 12}));
 
   DocumentTreeArray tables = array(ArrayKind::ArrayOfTable, {0, 3});
-  EXPECT_EQ(merge_array(tables, array(ArrayKind::Array, {5, 9})).size(), 1u);
-  EXPECT_TRUE(merge_array(tables, array(ArrayKind::ParentArrayOfTable, {5, 9})).empty());
+  EXPECT_EQ(merge_array(arena(), tables, array(ArrayKind::Array, {5, 9})).size(), 1u);
+  EXPECT_TRUE(merge_array(arena(), tables, array(ArrayKind::ParentArrayOfTable, {5, 9})).empty());
   EXPECT_EQ(tables.values.size(), 1u);
   EXPECT_EQ(tables.range, (text::Span{0, 3}));
 
   DocumentTreeArray broken;
   broken.kind = ArrayKind::ParentArrayOfTable;
-  EXPECT_THROW((void)merge_array(tables, std::move(broken)), platform::InternalError);
+  EXPECT_THROW((void)merge_array(arena(), tables, std::move(broken)), platform::InternalError);
 }
 
 TEST(TreeHelpers, ParentsAndPushesCarryRangesAndDirectives) {
   DocumentTreeTable child;
   child.range = {3, 9};
   child.symbol_range = {4, 9};
-  child.comment_directives = std::vector{CommentDirectiveText{"x", {1, 2}, {2, 3}}};
-  child.inner_comment_directives = std::vector<CommentDirectiveText>{};
+  child.comment_directives = directives({CommentDirectiveText{"x", {1, 2}, {2, 3}}});
+  child.inner_comment_directives = directives({});
   const DocumentTreeTable parent = DocumentTreeTable::new_parent(child);
   EXPECT_EQ(parent.kind, TableKind::ParentTable);
   EXPECT_EQ(parent.range, child.range);
@@ -270,20 +270,23 @@ TEST(TreeHelpers, ParentsAndPushesCarryRangesAndDirectives) {
   EXPECT_FALSE(parent.inner_comment_directives.has_value());
 
   Key with_directive = key("k", {3, 4});
-  with_directive.comment_directives = std::vector{CommentDirectiveText{"y", {0, 1}, {1, 2}}};
-  DocumentTreeTable element = child;
-  EXPECT_TRUE(insert_array_of_tables_element(element, with_directive).empty());
+  with_directive.comment_directives = directives({CommentDirectiveText{"y", {0, 1}, {1, 2}}});
+  DocumentTreeTable element;
+  element.range = child.range;
+  element.symbol_range = child.symbol_range;
+  element.comment_directives = child.comment_directives;
+  EXPECT_TRUE(insert_array_of_tables_element(arena(), element, with_directive).empty());
   const DocumentTreeArray& wrapped = element.find("k")->as_array();
   EXPECT_EQ(wrapped.kind, ArrayKind::ParentArrayOfTable);
   EXPECT_EQ(wrapped.comment_directives, with_directive.comment_directives);
   EXPECT_EQ(wrapped.range, child.range);
 
   DocumentTreeValue incomplete = TreeIncomplete{{0, 1}};
-  append_comment_directives(incomplete, with_directive.comment_directives);
+  append_comment_directives(arena(), incomplete, with_directive.comment_directives);
   EXPECT_EQ(incomplete.comment_directives(), nullptr);
   DocumentTreeValue number = integer(1);
-  append_comment_directives(number, with_directive.comment_directives);
-  append_comment_directives(number, child.comment_directives);
+  append_comment_directives(arena(), number, with_directive.comment_directives);
+  append_comment_directives(arena(), number, child.comment_directives);
   ASSERT_TRUE(number.comment_directives()->has_value());
   EXPECT_EQ((*number.comment_directives())->size(), 2u);
 }

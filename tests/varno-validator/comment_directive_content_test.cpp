@@ -113,8 +113,12 @@ TEST(DirectiveContent, FindingsArePlacedInTheDocument) {
 }
 
 TEST(DirectiveContent, ChainedListsReadFirstThenSecond) {
-  const document::DirectiveList first = std::vector{directive_at(" a = 1", 0)};
-  const document::DirectiveList second = std::vector{directive_at(" a = 2", 20), directive_at(" b = 3", 40)};
+  document::TreeArena arena;
+  const auto held = [&](std::vector<ast::CommentDirectiveText> comments) {
+    return document::DirectiveList::hold(arena, document::DirectiveBuffer(std::move(comments)));
+  };
+  const document::DirectiveList first = held({directive_at(" a = 1", 0)});
+  const document::DirectiveList second = held({directive_at(" a = 2", 20), directive_at(" b = 3", 40)});
   const DirectiveContent read = read_chained_directive_content(first, second, DirectiveKind::KeyTable);
   EXPECT_EQ(shape(read.table), "{ a = 1, b = 3, }");
   EXPECT_EQ(found(read.diagnostics), (std::vector<Found>{{"duplicate-key", {21, 22}}}));

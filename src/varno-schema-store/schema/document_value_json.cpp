@@ -68,7 +68,7 @@ JsonValue document_value_to_json_value(const DocumentTreeValue& value) {
   return root;
 }
 
-std::vector<JsonValue> document_values_to_json_values(const std::vector<DocumentTreeValue>& values) {
+std::vector<JsonValue> document_values_to_json_values(std::span<const DocumentTreeValue> values) {
   std::vector<JsonValue> out;
   out.reserve(values.size());
   for (const DocumentTreeValue& value : values) out.push_back(document_value_to_json_value(value));

@@ -39,12 +39,14 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
       directive_store::directive_schema_store(), directive_schema_uri(kind));
   DirectiveContent result;
   // The trees view their parses and decoded texts, which must outlive the
-  // merged tree until it is converted.
+  // merged tree until it is converted; the first tree receives the others,
+  // whose tables stay in their own arenas.
   std::vector<parser::Parsed> parses;
   std::vector<ast::DecodedTextPool> pools;
+  std::vector<document_tree::DocumentTree> trees;
   parses.reserve(first.size() + second.size());
   pools.reserve(first.size() + second.size());
-  std::optional<document::DocumentTreeTable> merged;
+  trees.reserve(first.size() + second.size());
 
   const auto read_one = [&](const CommentDirectiveText& directive) {
     const std::uint32_t offset = directive.content_span.start;
@@ -57,7 +59,8 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
       return;
     }
     const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
-    document_tree::DocumentTree tree = document_tree::into_document_tree(root, kContentVersion, pool);
+    document_tree::DocumentTree& tree =
+        trees.emplace_back(document_tree::into_document_tree(root, kContentVersion, pool));
     std::vector<document::Diagnostic> found;
     if (tree.errors.empty()) {
       found = check_against_schema(*tree.root, *schema);
@@ -66,11 +69,9 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
     }
     append_shifted(std::move(found), offset, result.diagnostics);
 
-    if (!merged) {
-      merged.emplace(std::move(*tree.root));
-      return;
-    }
-    std::vector<document::DocumentTreeError> clashes = document::merge_table(*merged, std::move(*tree.root));
+    if (trees.size() == 1) return;
+    std::vector<document::DocumentTreeError> clashes =
+        document::merge_table(*trees.front().arena, *trees.front().root, std::move(*tree.root));
     if (clashes.empty()) return;
     std::vector<document::Diagnostic> clash_diagnostics;
     document::document_tree_errors_to_diagnostics(std::move(clashes), clash_diagnostics);
@@ -79,8 +80,8 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
   for (const CommentDirectiveText& directive : first) read_one(directive);
   for (const CommentDirectiveText& directive : second) read_one(directive);
 
-  if (merged) {
-    result.table = document::into_document_table(std::move(*merged), kContentVersion,
+  if (!trees.empty()) {
+    result.table = document::into_document_table(*trees.front().root, kContentVersion,
                                                  document::IncompleteValues::LeftOut);
   }
   return result;

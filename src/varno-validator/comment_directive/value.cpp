@@ -252,11 +252,12 @@ ReaderResult<ArrayRules> read_array_value_directives(const document::DocumentTre
   return with_group_boundaries(read_array_head(array, path), array.dangling_comment_directives);
 }
 
-DirectiveList collect_comment_directives(const DirectiveList* first, const DirectiveList* second) {
+DirectiveList collect_comment_directives(document::TreeArena& arena, const DirectiveList* first,
+                                         const DirectiveList* second) {
   if (absent(first) && absent(second)) return std::nullopt;
   DirectiveList collected;
-  if (!absent(first)) document::append_directives(collected, *first);
-  if (!absent(second)) document::append_directives(collected, *second);
+  if (!absent(first)) document::append_directives(arena, collected, *first);
+  if (!absent(second)) document::append_directives(arena, collected, *second);
   return collected;
 }
 

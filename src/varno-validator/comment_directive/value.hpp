@@ -72,9 +72,9 @@ ReaderResult<TableRules> read_table_value_directives(const document::DocumentTre
 // The directives of an array (and of its group boundaries).
 ReaderResult<ArrayRules> read_array_value_directives(const document::DocumentTreeArray& array, AccessorSpan path);
 
-// Copies of the items of both lists, the first one's first, for the
-// validations a table or an array hands on; absent when both are.
-document::DirectiveList collect_comment_directives(const document::DirectiveList* first,
+// The items of both lists, the first one's first, for the validations a table
+// or an array hands on, held in `arena`; absent when both are.
+document::DirectiveList collect_comment_directives(document::TreeArena& arena, const document::DirectiveList* first,
                                                    const document::DirectiveList* second);
 
 // Appends one "unused-noqa" warning at the first `lint.rules.<rule_name>.disabled`

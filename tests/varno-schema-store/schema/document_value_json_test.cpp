@@ -33,24 +33,26 @@ TEST(DocumentValueJson, Scalars) {
 }
 
 TEST(DocumentValueJson, TablesKeepTheirOrder) {
+  document::TreeArena arena;
   DocumentTreeTable table;
-  table.insert(key("b"), document::TreeInteger{1});
-  table.insert(key("a"), document::TreeBoolean{true});
+  table.insert(arena, key("b"), document::TreeInteger{1});
+  table.insert(arena, key("a"), document::TreeBoolean{true});
   document::DocumentTreeArray array;
-  array.push(document::TreeInteger{1});
-  array.push(document::TreeFloat{2.5});
-  array.push(document::TreeString{"x"});
-  table.insert(key("list"), DocumentTreeValue(std::move(array)));
-  EXPECT_EQ(shown(DocumentTreeValue(std::move(table))), "{\"b\": 1, \"a\": true, \"list\": [1, 2.5, \"x\"]}");
+  array.push(arena, document::TreeInteger{1});
+  array.push(arena, document::TreeFloat{2.5});
+  array.push(arena, document::TreeString{"x"});
+  table.insert(arena, key("list"), DocumentTreeValue(arena, std::move(array)));
+  EXPECT_EQ(shown(DocumentTreeValue(arena, std::move(table))), "{\"b\": 1, \"a\": true, \"list\": [1, 2.5, \"x\"]}");
 }
 
 TEST(DocumentValueJson, DeepValuesConvertWithoutRecursion) {
   test_support::run_on_small_stack([] {
+    document::TreeArena arena;
     DocumentTreeValue value = document::TreeInteger{1};
     for (int i = 0; i < 20000; ++i) {
       document::DocumentTreeArray array;
-      array.push(std::move(value));
-      value = DocumentTreeValue(std::move(array));
+      array.push(arena, value);
+      value = DocumentTreeValue(arena, std::move(array));
     }
     platform::JsonValue converted = document_value_to_json_value(value);
     const platform::JsonValue* inner = &converted;

@@ -34,7 +34,7 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
 
   const parser::SyntaxTape& tape = array.tape();
   std::vector<std::vector<CommaItem>> groups = value_groups(array);
-  const std::vector<document::DocumentTreeValue>& values = tree->values;
+  const auto& values = tree->values;
   Changes changes = comma_first_pass(tape, groups, values.size(), [&](const CommaItem& item, std::size_t n) {
     const PathRestore restore(place.path);
     place.path.emplace_back(static_cast<accessor::AccessorIndex>(n));
