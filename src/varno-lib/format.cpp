@@ -42,7 +42,8 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     platform::internal_failure("a TOML parse always produces a root node");
   }
 
-  // The document's schema joins here (a lookup that fails is dropped).
+  // The document's schema; a lookup that fails is dropped.
+  const DocumentSchemaLookup schema = look_up_document_schema(*setup.store, ast::Root(parsed), file_path, false);
 
   // The head directives, their findings dropped: switching formatting off gives
   // the source back as it is, before the parse errors below are looked at.
@@ -51,6 +52,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
+  add_schema_versions(schema.source_schema, version_sources);
   const text::TomlVersion version = toml_version_in_force(version_sources, *setup.config);
 
   if (!parsed.errors.empty()) {

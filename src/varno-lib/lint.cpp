@@ -47,10 +47,10 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   std::vector<document::Diagnostic> diagnostics;
   for (const lexer::ParseError& error : parsed.errors) push_diagnostic(error, diagnostics);
 
-  // The document's schema joins here: looked up from its "#:schema" comment or
-  // its path; a named schema that cannot be resolved appends a
-  // "schema-resolution" warning over the comment's range, and the schema is then
-  // looked up by the path alone.
+  // The document's schema, from its "#:schema" comment or its path; the
+  // validator below takes it.
+  DocumentSchemaLookup schema = look_up_document_schema(*setup.store, ast::Root(parsed), file_path, true);
+  if (schema.resolution_warning) diagnostics.push_back(std::move(*schema.resolution_warning));
 
   // The head directives: their findings follow; switching linting off counts
   // only while nothing at all has been found.
@@ -63,6 +63,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
+  add_schema_versions(schema.source_schema, version_sources);
   const text::TomlVersion version = toml_version_in_force(version_sources, *setup.config);
 
   // The linter's root task, under the version and the lint rules in force: its

@@ -22,15 +22,54 @@ platform::Expected<void, EntryError> set_up_operation(config::ConfigSource sourc
   setup.config = std::move(loaded->config);
   setup.config_path = std::move(loaded->path);
 
-  // The request's schema store joins here: created with the store options of
-  // the configuration's `schema` table (strict, format and lint options), it
-  // loads the configured `schemas` entries and catalogs unless `enabled` is
-  // false, and a source that cannot be loaded ends the operation with an
-  // EntryError of the schema-store kind. Configurations resolved by the
-  // binding always carry `enabled = false`, so there nothing is loaded.
+  // Configurations resolved by the binding always carry `enabled = false`:
+  // there the store loads no configured schema and no catalog.
+  auto store = open_schema_store(*setup.config, setup.config_path);
+  if (!store) return platform::unexpected(EntryError{EntryError::Kind::SchemaStore, store.error().message()});
+  setup.store = std::move(*store);
 
   setup.chosen_override = choose_override(*setup.config, file_path, setup.config_path);
   return {};
+}
+
+platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::SchemaStoreError> open_schema_store(
+    const config::Config& config, const std::optional<std::filesystem::path>& config_path) {
+  schema_store::SchemaStoreOptions options;
+  if (config.schema) {
+    options.strict = config.schema->strict;
+    options.format = config.schema->format;
+    options.lint = config.schema->lint;
+  }
+  auto store = std::make_unique<schema_store::SchemaStore>(std::move(options));
+  if (auto failed = store->load_config(config, config_path)) return platform::unexpected(std::move(*failed));
+  return store;
+}
+
+DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, const ast::Root& root,
+                                             std::string_view file_path, bool report_failure) {
+  using schema_store::DocumentSource;
+  // A document without a path has no source: only its own comment can name a schema.
+  const std::optional<DocumentSource> source =
+      file_path.empty() ? std::nullopt : std::optional<DocumentSource>(std::filesystem::path(file_path));
+  auto found = schema_store::resolve_source_schema_from_ast(store, root, source);
+  if (found) return {std::move(*found), std::nullopt};
+  if (!report_failure) return {};
+  DocumentSchemaLookup lookup;
+  lookup.resolution_warning = document::Diagnostic{"schema-resolution", found.error().error.message(), std::nullopt,
+                                                   found.error().span, document::DiagnosticLevel::Warning};
+  if (source) {
+    if (auto by_path = schema_store::resolve_source_schema_from_path(store, *source)) {
+      lookup.source_schema = std::move(*by_path);
+    }
+  }
+  return lookup;
+}
+
+void add_schema_versions(const std::optional<schema_store::SourceSchema>& source_schema,
+                         TomlVersionSources& sources) {
+  if (!source_schema) return;
+  sources.source_schema = source_schema->toml_version;
+  if (source_schema->root_schema) sources.document_schema = source_schema->root_schema->toml_version;
 }
 
 const config::OverrideItem* choose_override(const config::Config& config,

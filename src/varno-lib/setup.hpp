@@ -11,7 +11,11 @@
 #include "config/config.hpp"
 #include "config/library_config.hpp"
 #include "platform/expected.hpp"
+#include "varno-ast-syntax/views.hpp"
+#include "varno-document/diagnostic.hpp"
 #include "varno-lib/entry_error.hpp"
+#include "varno-schema-store/schema_store.hpp"
+#include "varno-schema-store/source_schema.hpp"
 #include "varno-text/toml_version.hpp"
 
 namespace varno::lib {
@@ -24,18 +28,38 @@ struct OperationSetup {
   // The first `overrides` entry matching the document, if any; points into
   // `*config`, so the setup is never copied.
   const config::OverrideItem* chosen_override = nullptr;
+  // The request's schema store, with the configured schema sources loaded.
+  std::unique_ptr<schema_store::SchemaStore> store;
 
   OperationSetup() = default;
   OperationSetup(const OperationSetup&) = delete;
   OperationSetup& operator=(const OperationSetup&) = delete;
 };
 
-// Reads the configuration from `source` and chooses the override entry for
-// `file_path` (as the caller gave it). A configuration that cannot be found,
-// read or parsed is the configuration error.
+// Reads the configuration from `source`, opens the request's schema store and
+// chooses the override entry for `file_path` (as the caller gave it). A
+// configuration that cannot be found, read or parsed is the configuration
+// error; a configured schema source that cannot be loaded, the schema-store
+// error.
 platform::Expected<void, EntryError> set_up_operation(config::ConfigSource source,
                                                       std::string_view file_path,
                                                       OperationSetup& setup);
+
+// A store made with the configuration's `schema` options, its configured
+// schemas and catalogs loaded.
+platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::SchemaStoreError> open_schema_store(
+    const config::Config& config, const std::optional<std::filesystem::path>& config_path);
+
+// The schema of the document: named by its "#:schema" comment, else by the
+// entries matching `file_path`. Only the lint reports a comment whose schema
+// cannot be used: a "schema-resolution" warning over the comment's URL, after
+// which the schema is looked up by the path alone.
+struct DocumentSchemaLookup {
+  std::optional<schema_store::SourceSchema> source_schema;
+  std::optional<document::Diagnostic> resolution_warning;
+};
+DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, const ast::Root& root,
+                                             std::string_view file_path, bool report_failure);
 
 // The first entry, in list order, whose file patterns match the document.
 const config::OverrideItem* choose_override(const config::Config& config,
@@ -48,6 +72,10 @@ struct TomlVersionSources {
   std::optional<text::TomlVersion> source_schema;      // the source schema's own version
   std::optional<text::TomlVersion> document_schema;    // `x-varno-toml-version` of its root document
 };
+
+// The versions a source schema gives: its entry's, and its root document's.
+void add_schema_versions(const std::optional<schema_store::SourceSchema>& source_schema,
+                         TomlVersionSources& sources);
 
 // The first version the sources give, else the configuration's, else v1.0.0.
 text::TomlVersion toml_version_in_force(const TomlVersionSources& sources,

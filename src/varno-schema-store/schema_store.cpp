@@ -85,6 +85,32 @@ SchemaStore::SchemaStore(SchemaStoreOptions options) : SchemaStore(SchemaSources
 
 SchemaStore::~SchemaStore() { write_back_log_.undo_all(); }
 
+SchemaStore& SchemaStore::built_in_documents() {
+  // Never destroyed: threads of the host may still use it when the process ends.
+  static SchemaStore* const store = new SchemaStore(SchemaStoreOptions{});
+  return *store;
+}
+
+std::optional<SchemaStoreError> SchemaStore::load_config(const config::Config& config,
+                                                         const std::optional<std::filesystem::path>& config_path) {
+  ConfiguredSchemas configured = load_configured_schemas(sources_, config, config_path);
+  {
+    std::unique_lock lock(config_dir_mutex_);
+    config_dir_ = std::move(configured.config_dir);
+  }
+  {
+    std::unique_lock lock(schemas_mutex_);
+    schemas_.insert(schemas_.end(), std::make_move_iterator(configured.entries.begin()),
+                    std::make_move_iterator(configured.entries.end()));
+  }
+  return std::move(configured.error);
+}
+
+std::optional<std::filesystem::path> SchemaStore::config_dir() const {
+  std::shared_lock lock(config_dir_mutex_);
+  return config_dir_;
+}
+
 std::optional<SchemaDocumentEntry> SchemaStore::find_document_entry(const platform::Url& document_uri) const {
   std::shared_lock lock(documents_mutex_);
   const auto found = documents_.find(document_uri.href());
@@ -170,6 +196,10 @@ StoreResult<DocumentSchemaPtr> SchemaStore::get_schema_document(const platform::
 }
 
 StoreResult<DocumentSchemaPtr> SchemaStore::find_or_load(const platform::Url& document_uri, CallScope& scope) {
+  // Built-in texts never change, so their documents are shared by every store.
+  if (SchemaStore& built_in = built_in_documents(); this != &built_in && document_uri.scheme() == "varno") {
+    return built_in.get_schema_document(document_uri);
+  }
   if (const auto building = scope.under_construction.find(document_uri.href()); building != scope.under_construction.end()) {
     return building->second;
   }

@@ -11,6 +11,7 @@
 // resolved while a document is built) is tracked per thread and per store.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -21,6 +22,7 @@
 #include "varno-schema-store/schema/document_schema.hpp"
 #include "varno-schema-store/schema/schema_source.hpp"
 #include "varno-schema-store/schema/write_back_log.hpp"
+#include "varno-schema-store/schema_entry.hpp"
 #include "varno-schema-store/store_error.hpp"
 #include "varno-schema-store/store_options.hpp"
 
@@ -88,6 +90,26 @@ class SchemaStore final : public schema::SchemaSource {
   const SchemaSources& sources() const { return sources_; }
   const SchemaStoreOptions& options() const { return sources_.options; }
 
+  // The one store of the built-in documents (`varno` URIs) in the process,
+  // never released: every other store takes those documents from it, so each
+  // built-in text is parsed and built once.
+  static SchemaStore& built_in_documents();
+
+  // Takes the configuration's directory (that of `config_path`) and, unless the
+  // configuration switches schemas off, its `schemas` items and its catalogs'
+  // entries. A catalog that cannot be loaded is the error; the entries before
+  // it stay.
+  std::optional<SchemaStoreError> load_config(const config::Config& config,
+                                              const std::optional<std::filesystem::path>& config_path);
+  std::optional<std::filesystem::path> config_dir() const;
+  // Calls `visit` with the schema entries, which no configuration changes
+  // while it runs.
+  template <class Visit>
+  decltype(auto) visit_schema_entries(Visit&& visit) const {
+    std::shared_lock lock(schemas_mutex_);
+    return visit(static_cast<const std::vector<SchemaEntry>&>(schemas_));
+  }
+
  private:
   using CallScope = detail::StoreCallScope;
 
@@ -122,6 +144,10 @@ class SchemaStore final : public schema::SchemaSource {
   mutable std::shared_mutex resources_mutex_;
   std::unordered_map<std::string, schema::SchemaResourceEntry> resources_;
   schema::WriteBackLog write_back_log_;
+  mutable std::shared_mutex schemas_mutex_;
+  std::vector<SchemaEntry> schemas_;
+  mutable std::shared_mutex config_dir_mutex_;
+  std::optional<std::filesystem::path> config_dir_;
 };
 
 }  // namespace varno::schema_store

@@ -1,6 +1,8 @@
 #include "varno-cache/schema_cache.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/test_directory.hpp"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -103,15 +105,6 @@ TEST(SchemaCache, TimeToLiveFromTheEnvironment) {
 
 class CacheFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("varno-cache-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   CacheFilePath path_of(const char* text) const { return *cache_file_path(root_ / "c", url(text)); }
 
   static void write(const fs::path& path, std::string_view text) {
@@ -142,7 +135,8 @@ class CacheFiles : public ::testing::Test {
     return text ? *text : std::nullopt;
   }
 
-  fs::path root_;
+  varno::testing::TestDirectory directory_{"varno-cache"};
+  const fs::path& root_ = directory_.path();
 };
 
 TEST_F(CacheFiles, SavedOwnerOnlyThroughATemporaryFile) {

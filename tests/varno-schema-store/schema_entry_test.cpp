@@ -1,6 +1,8 @@
 #include "varno-schema-store/schema_entry.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/test_directory.hpp"
 #include <unistd.h>
 
 #include <fstream>
@@ -26,14 +28,9 @@ config::Config read_config(std::string_view text) {
 class SchemaEntries : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("varno-entries-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / ".config");
     env_.set("VARNO_CACHE_HOME", (root_ / "cache").native());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void write_catalog(const std::string& name, std::string_view text) { std::ofstream(root_ / name) << text; }
 
@@ -48,7 +45,8 @@ class SchemaEntries : public ::testing::Test {
   }
 
   varno::testing::ScopedEnv env_;
-  fs::path root_;
+  varno::testing::TestDirectory directory_{"varno-entries"};
+  const fs::path& root_ = directory_.path();
 };
 
 TEST_F(SchemaEntries, ItemsInOrderThenCatalogEntriesForTomlFiles) {

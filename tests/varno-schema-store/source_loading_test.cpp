@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/test_directory.hpp"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,14 +50,8 @@ FakeClient::Answer failure(ClientKind kind, std::string text = "down") {
 class SourceLoading : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("varno-sources-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     env_.set("VARNO_CACHE_HOME", (root_ / "cache").native()).unset("VARNO_SCHEMA_TRUSTED_HOSTS");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Sources whose copies go stale after a minute.
   SchemaSources sources(FakeClient::Answer answer, bool offline = false) {
@@ -95,7 +91,8 @@ class SourceLoading : public ::testing::Test {
   }
 
   varno::testing::ScopedEnv env_;
-  fs::path root_;
+  varno::testing::TestDirectory directory_{"varno-sources"};
+  const fs::path& root_ = directory_.path();
   std::shared_ptr<FakeClient> client_;
 };
 

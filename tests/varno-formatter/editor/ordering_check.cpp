@@ -88,7 +88,9 @@ std::string data_up_to_order(std::string_view text, text::TomlVersion version) {
 }
 
 std::string format_with_config(std::string_view text, const std::string& config) {
-  auto formatted = lib::format_document(config::ConfigText{config}, std::string(text), "doc.toml");
+  // As the host calls it: configured schemas and catalogs switched off.
+  auto formatted =
+      lib::format_document(config::ConfigText{"schema.enabled = false\n" + config}, std::string(text), "doc.toml");
   if (!formatted || !formatted->formatted) return std::string(text);
   return *formatted->formatted;
 }

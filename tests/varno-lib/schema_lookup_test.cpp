@@ -1,0 +1,94 @@
+// The library operations with schemas switched on: the built-in catalog gives
+// Cargo manifests and Python project files their built-in schemas, configured
+// `schemas` entries apply by path, and a `#:schema` comment that fails is a
+// warning after which the path decides. Before validation joins, a schema
+// shows in the TOML version it sets: `t = 12:30` reads only under v1.1.0.
+
+#include <gtest/gtest.h>
+
+#include "support/test_directory.hpp"
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "varno-lib/format.hpp"
+#include "varno-lib/lint.hpp"
+
+namespace varno::lib {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SchemaLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(root_ / "v1.1.json") << R"({"x-varno-toml-version": "v1.1.0"})";
+  }
+
+  // The codes of a lint of `source` at `name` under a configuration file in root_.
+  std::vector<std::string> codes(const std::string& config, const std::string& source, const std::string& name) {
+    auto linted = lint_document(config::ConfigFileText{config, root_ / "varno.toml"}, source, (root_ / name).native());
+    EXPECT_TRUE(linted) << linted.error().message;
+    std::vector<std::string> out;
+    if (linted) {
+      for (const auto& diagnostic : *linted) out.push_back(diagnostic.code);
+    }
+    return out;
+  }
+
+  varno::testing::TestDirectory directory_{"varno-lib-schemas"};
+  const fs::path& root_ = directory_.path();
+};
+
+TEST_F(SchemaLookup, TheBuiltInCatalogNamesTheSchemasOfManifests) {
+  const std::string v1_1 = "toml-version = \"v1.1.0\"\n";
+  const std::string time = "t = 12:30\n";
+  EXPECT_EQ(codes(v1_1, time, "other.toml"), std::vector<std::string>{});
+  // The built-in Cargo and Python project schemas hold their documents to v1.0.0.
+  EXPECT_EQ(codes(v1_1, time, "Cargo.toml"), std::vector<std::string>{"parse-local-time-error"});
+  EXPECT_EQ(codes(v1_1, time, "sub/pyproject.toml"), std::vector<std::string>{"parse-local-time-error"});
+  // Switched off, only the document's own comment counts.
+  EXPECT_EQ(codes(v1_1 + "schema.enabled = false\n", time, "Cargo.toml"), std::vector<std::string>{});
+}
+
+TEST_F(SchemaLookup, ConfiguredEntriesApplyByPath) {
+  const std::string entry = "[[schemas]]\npath = \"v1.1.json\"\ninclude = [\"special.toml\"]\n";
+  EXPECT_EQ(codes(entry, "t = 12:30\n", "special.toml"), std::vector<std::string>{});
+  EXPECT_EQ(codes(entry, "t = 12:30\n", "plain.toml"), std::vector<std::string>{"parse-local-time-error"});
+  // A comment whose schema fails is one warning; the path's entry still applies.
+  EXPECT_EQ(codes(entry, "#:schema ./missing.json\nt = 12:30\n", "special.toml"),
+            std::vector<std::string>{"schema-resolution"});
+  // The comment's schema takes the root, but the version stays the one the
+  // entries would have given the path; without an entry the comment's counts.
+  std::ofstream(root_ / "v1.0.json") << R"({"x-varno-toml-version": "v1.0.0"})";
+  EXPECT_EQ(codes(entry, "#:schema ./v1.0.json\nt = 12:30\n", "special.toml"), std::vector<std::string>{});
+  EXPECT_EQ(codes("toml-version = \"v1.1.0\"\n", "#:schema ./v1.0.json\nt = 12:30\n", "plain.toml"),
+            std::vector<std::string>{"parse-local-time-error"});
+}
+
+TEST_F(SchemaLookup, ACatalogThatFailsFailsTheOperation) {
+  const std::string config = "schema.catalog.paths = [\"missing-catalog.json\"]\n";
+  auto linted = lint_document(config::ConfigFileText{config, root_ / "varno.toml"}, "a = 1\n", "a.toml");
+  ASSERT_FALSE(linted);
+  EXPECT_EQ(linted.error(), (EntryError{EntryError::Kind::SchemaStore,
+                                        "catalog file not found: " + (root_ / "missing-catalog.json").native()}));
+  auto formatted = format_document(config::ConfigFileText{config, root_ / "varno.toml"}, "a = 1\n", "a.toml");
+  ASSERT_FALSE(formatted);
+  EXPECT_EQ(formatted.error().kind, EntryError::Kind::SchemaStore);
+}
+
+TEST_F(SchemaLookup, FormatDropsAFailingComment) {
+  const std::string entry = "[[schemas]]\npath = \"v1.1.json\"\ninclude = [\"special.toml\"]\n";
+  auto formatted = format_document(config::ConfigFileText{entry, root_ / "varno.toml"}, "t = {a = 1,}\n",
+                                   (root_ / "special.toml").native());
+  ASSERT_TRUE(formatted);
+  EXPECT_EQ(formatted->formatted, "t = {\n  a = 1,\n}\n");  // laid out under v1.1.0
+  formatted = format_document(config::ConfigFileText{entry, root_ / "varno.toml"}, "#:schema ./missing.json\na=1\n",
+                              (root_ / "special.toml").native());
+  ASSERT_TRUE(formatted);
+  EXPECT_TRUE(formatted->diagnostics.empty());
+}
+
+}  // namespace
+}  // namespace varno::lib
