@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "config/config_text.hpp"
+#include "platform/builtin_hosts.hpp"
 #include "support/scoped_env.hpp"
 #include "varno-parser/parsed.hpp"
 #include "varno-schema-store/schema_rules.hpp"
@@ -232,6 +233,23 @@ TEST(BuiltInDocuments, SharedByEveryStore) {
   const auto part = second.get_schema_document(*platform::Url::parse("varno://www.schemastore.org/cargo.json#/properties/package"));
   ASSERT_TRUE(part && *part);
   EXPECT_NE(part->get(), one->get());
+}
+
+TEST(BuiltInDocuments, EveryBuiltInSchemaBuilds) {
+  SchemaStore store;
+  std::vector<std::string> uris = {"varno://www.schemastore.org/cargo.json", "varno://www.schemastore.org/pyproject.json",
+                                   "varno://www.schemastore.org/varno.json"};
+  for (const char* kind : {"document", "group-boundary", "key", "key-table", "key-array-of-table", "root-table",
+                           "parent-table", "table", "array-of-table", "array", "key-array", "boolean", "key-boolean",
+                           "string", "key-string", "float", "key-float", "integer", "key-integer"}) {
+    uris.push_back("varno://" + std::string(platform::kDirectiveSchemaHost) + "/varno-" + kind + "-directive.json");
+  }
+  for (const auto& uri : uris) {
+    const auto document = store.get_schema_document(*platform::Url::parse(uri));
+    ASSERT_TRUE(document) << uri << ": " << document.error().message();
+    ASSERT_TRUE(*document) << uri;
+    EXPECT_TRUE((*document)->value_schema) << uri;
+  }
 }
 
 }  // namespace
