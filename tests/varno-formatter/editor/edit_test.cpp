@@ -86,6 +86,14 @@ TEST(Reorders, KeepEveryValueAndComment) {
       {"# varno: format.rules.table-keys-order = \"ascending\"\nt = {\n  b = 1 # bee\n  ,\n  a = 2\n}\n",
        "# varno: format.rules.table-keys-order = \"ascending\"\nt = {\n  a = 2,\n  b = 1  # bee\n}\n",
        "toml-version = \"v1.1.0\"\n"},
+      // A comma written after a key-value of a body moves with it, and the
+      // key-value that follows stays on a line of its own.
+      {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2,\n",
+       "# varno: format.rules.table-keys-order = \"descending\"\n\nb = 2\na = 1\n"},
+      // Comments that end in white space still end their lines.
+      {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2 # two  \n",
+       "# varno: format.rules.table-keys-order = \"descending\"\n\nb = 2  # two\na = 1\n"},
+      {descending + "a = [1, 2, # two  \n  3]\n", descending + "a = [\n  3,\n  2,  # two\n  1\n]\n"},
       // A reorder that starts where the "#:schema" head comment stood before it
       // moved to the top.
       {"#:schema ./missing.json\na.c = 1\nb = 2\na.b = 3\n", "#:schema ./missing.json\n\na.c = 1\na.b = 3\nb = 2\n"},

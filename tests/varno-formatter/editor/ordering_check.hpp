@@ -14,7 +14,7 @@
 namespace varno::editor::testing {
 
 // The document's data with every table's keys and every array's elements in a
-// fixed order; none of the text's parse or tree errors may occur.
+// fixed order; "<parse errors>" or "<tree errors>" when the text has them.
 std::string data_up_to_order(std::string_view text, text::TomlVersion version);
 
 // `text` formatted by the library format operation under `config` (a

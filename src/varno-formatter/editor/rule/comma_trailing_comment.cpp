@@ -35,6 +35,13 @@ std::optional<ast::Comment> trailing_comment(const parser::SyntaxTape& tape, std
   return ast::cast<ast::Comment>(*last);
 }
 
+bool ends_in_comment_with_blank(const parser::SyntaxTape& tape, std::uint32_t node) {
+  const std::optional<ast::Comment> comment = trailing_comment(tape, node);
+  if (!comment) return false;
+  const std::string_view text = comment->source_text();
+  return !text.empty() && (text.back() == ' ' || text.back() == '\t');
+}
+
 bool comma_carries_comment(const ast::Comma& comma) {
   for (const std::uint32_t child : comma.children()) {
     const SyntaxKind kind = comma.tape().kind(child);

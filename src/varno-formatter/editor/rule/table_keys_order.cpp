@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-formatter/editor/rule/comma_trailing_comment.hpp"
 #include "varno-formatter/editor/rule/table_key_sort.hpp"
 #include "varno-formatter/editor/schema_roads.hpp"
 
@@ -228,15 +229,33 @@ Changes table_keys_order_change(const EditContext& context, const std::vector<as
 
   Reorder reorder;
   reorder.items.reserve(group.size() * 2);
-  for (const std::uint32_t i : *order) {
-    reorder.items.push_back({group[i].key_value.span(), lexer::SyntaxKind::KEY_VALUE});
-    if (group[i].comma) reorder.items.push_back({group[i].comma->span(), lexer::SyntaxKind::COMMA});
+  // The reorder parts two items only where neither has white space at the
+  // meeting point. A key-value that ends in a comma (written after it in a
+  // body, which moves with it), or in a comment that ends in white space, is
+  // then followed by a line break of its own where the next key-value does not
+  // start a line.
+  Changes line_breaks;
+  const parser::SyntaxTape& tape = group.front().key_value.tape();
+  for (std::size_t p = 0; p < order->size(); ++p) {
+    const ast::KeyValueWithComma& pair = group[(*order)[p]];
+    reorder.items.push_back({pair.key_value.span(), lexer::SyntaxKind::KEY_VALUE});
+    if (pair.comma) reorder.items.push_back({pair.comma->span(), lexer::SyntaxKind::COMMA});
+    if (p + 1 == order->size()) continue;
+    const std::string_view next = tape.source().substr(group[(*order)[p + 1]].key_value.span().start);
+    if (next.starts_with('\n') || next.starts_with("\r\n")) continue;
+    const text::Span end = pair.comma ? pair.comma->span() : pair.key_value.span();
+    const bool open_end = pair.comma ? !trailing_comment(tape, pair.comma->index())
+                                     : ends_in_comment_with_blank(tape, pair.key_value.index());
+    if (open_end || (pair.comma && ends_in_comment_with_blank(tape, pair.comma->index()))) {
+      line_breaks.push_back(Insert{std::nullopt, "\n", end});
+    }
   }
   const ast::KeyValueWithComma& last = group.back();
   reorder.region = {group.front().key_value.span().start,
                     last.comma ? last.comma->span().end : last.key_value.span().end};
   Changes changes;
   changes.push_back(std::move(reorder));
+  append_changes(changes, std::move(line_breaks));
   return changes;
 }
 
