@@ -1,17 +1,24 @@
 // Schema reading of a large generated schema (about 1 MB: thousands of
-// definitions with typed properties, combinators, formats and references),
+// definitions with typed properties, combinators, formats and references):
 // read from its parsed tree the way a document's root is read, and how the
-// time grows with the schema's size.
+// time grows with the schema's size; and the whole road through a store, from
+// the file to every root property resolved through its definition.
 //
 //   cmake -S . -B build-bench -DVARNO_BENCH=ON -DVARNO_TESTS=OFF -DVARNO_MODULE=OFF
 //   cmake --build build-bench -j4 --target schema_bench && build-bench/bench/schema_bench
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "varno-json/json_parser.hpp"
+#include "varno-schema-store/schema/table_property_access.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
+#include "varno-schema-store/schema_store.hpp"
 
 namespace {
 
@@ -71,8 +78,41 @@ void BM_SchemaReadGrowth(benchmark::State& state) {
   read_schema(state, text);
 }
 
+// A new store per iteration: the file read, parsed, its resources collected,
+// its document schema built, and each root property resolved.
+void BM_SchemaDocumentLoadAndResolve1MB(benchmark::State& state) {
+  const std::string text = generated_schema(1'000'000);
+  std::string directory = (std::filesystem::temp_directory_path() / "varno-bench-XXXXXX").string();
+  if (::mkdtemp(directory.data()) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::filesystem::path path = std::filesystem::path(directory) / "schema.json";
+  std::ofstream(path) << text;
+  const varno::platform::Url uri = *varno::platform::Url::from_file_path(path.string());
+  std::size_t resolved = 0;
+  for (auto _ : state) {
+    varno::schema_store::SchemaStore store;
+    auto document = store.get_schema_document(uri);
+    if (!document || !*document) {
+      state.SkipWithError("the generated schema does not load");
+      break;
+    }
+    auto root = current_schema_of_document(**document);
+    const TableSchema& table = *root->value_schema->as_table();
+    const SchemaPlace place = SchemaPlace::of(*root);
+    for (const std::string& key : table_property_keys(table)) {
+      if (auto property = resolve_property(table, key, place, store); property && *property) ++resolved;
+    }
+  }
+  std::filesystem::remove_all(directory);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["properties"] = static_cast<double>(resolved) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_SchemaRead1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaReadGrowth)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaDocumentLoadAndResolve1MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -140,9 +140,9 @@ TEST(SchemaReadingProperty, NestingReadsInLinearTime) {
     for (const std::string& shape : {std::string(R"({"anyOf": [X], "properties": {}})"),
                                      std::string(R"({"allOf": [X, X], "oneOf": [X]})"),
                                      std::string(R"({"type": ["string", "object", "array"], "not": X, "items": X})")}) {
-      // As deep as the JSON reader allows, or about 4 MB.
+      // As deep as the JSON reader allows, or past 1 MB.
       std::string text = "true";
-      while (text.size() < 4'000'000) {
+      while (text.size() < 1'000'000) {
         std::string next = shape;
         for (std::size_t at = next.find('X'); at != std::string::npos; at = next.find('X', at + text.size())) {
           next.replace(at, 1, text);

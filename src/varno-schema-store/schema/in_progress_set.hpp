@@ -1,0 +1,77 @@
+#pragma once
+// The recursion guard of one run: work that could lead back to itself
+// (resolving a member list, validating a value against a candidate schema)
+// first enters a key; a key already present means the same work is under way
+// further up, and it is not started again.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "varno-accessor/accessor.hpp"
+
+namespace varno::schema {
+
+class InProgressSet;
+
+// Present while the guarded work runs; its key goes when the guard does.
+class InProgressGuard {
+ public:
+  InProgressGuard(InProgressGuard&& other) noexcept = default;
+  InProgressGuard& operator=(InProgressGuard&&) = delete;
+  ~InProgressGuard();
+
+ private:
+  friend class InProgressSet;
+  InProgressGuard(std::shared_ptr<InProgressSet> set, std::shared_ptr<const void> identity, std::size_t path_key)
+      : set_(std::move(set)), identity_(std::move(identity)), path_key_(path_key) {}
+
+  std::shared_ptr<InProgressSet> set_;
+  // Keeps the guarded schema alive, so that no other schema takes its address
+  // while the key stands for it.
+  std::shared_ptr<const void> identity_;
+  std::size_t path_key_;
+};
+
+class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
+ public:
+  static std::shared_ptr<InProgressSet> create() { return std::shared_ptr<InProgressSet>(new InProgressSet()); }
+
+  // The work on one shared schema record (a member list), at no path.
+  std::optional<InProgressGuard> try_enter(std::shared_ptr<const void> schema);
+  // The work on one value schema for the value at `path`. Paths are compared
+  // whole, so two paths never count as one.
+  std::optional<InProgressGuard> try_enter_at_path(std::shared_ptr<const void> schema,
+                                                   const std::vector<accessor::Accessor>& path);
+
+ private:
+  friend class InProgressGuard;
+  InProgressSet() = default;
+  std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key);
+  void leave(const void* schema, std::size_t path_key);
+  // Each distinct path gets a number while some key uses it (0: no path).
+  std::size_t path_number(const std::vector<accessor::Accessor>& path);
+
+  struct Key {
+    const void* schema;
+    std::size_t path_key;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<const void*>{}(key.schema) * 31 + key.path_key;
+    }
+  };
+  struct PathUse {
+    std::vector<accessor::Accessor> path;
+    std::size_t users;
+  };
+
+  std::mutex mutex_;
+  std::unordered_set<Key, KeyHash> keys_;
+  std::vector<PathUse> paths_;  // index + 1 is the path's number
+};
+
+}  // namespace varno::schema

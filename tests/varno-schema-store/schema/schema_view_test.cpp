@@ -1,0 +1,151 @@
+#include "varno-schema-store/schema/schema_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "schema_text.hpp"
+#include "varno-json/json_value_conversion.hpp"
+#include "varno-schema-store/schema/accessor_pattern_lookup.hpp"
+#include "varno-schema-store/schema/document_schema.hpp"
+#include "varno-schema-store/schema/in_progress_set.hpp"
+
+namespace varno::schema {
+namespace {
+
+using testing::read_schema;
+
+std::string type_of(std::string_view text) {
+  auto read = read_schema(text, JsonSchemaDialect::Draft2020_12);
+  return value_type_text(schema_view_value_type(read->value()));
+}
+
+Deprecation deprecation_of(std::string_view text) {
+  auto read = read_schema(text, JsonSchemaDialect::Draft2020_12);
+  return schema_view_deprecation(read->value());
+}
+
+TEST(SchemaView, ValueTypes) {
+  EXPECT_EQ(type_of(R"({})"), "Boolean | Integer | Float | String | LocalDate | LocalDateTime | LocalTime | "
+                              "OffsetDateTime | Array | Table");
+  EXPECT_EQ(type_of(R"({"enum": []})"), "Null");
+  EXPECT_EQ(type_of(R"({"oneOf": [{"type": "string"}, {"$ref": "#/x"}]})"), "String");
+  auto read = read_schema(R"({"oneOf": [{"type": "string"}, {"$ref": "#/x"}]})", JsonSchemaDialect::Draft2020_12);
+  EXPECT_EQ(schema_view_value_type(read->value()),
+            ValueType::one_of({ValueType::Tag::String, ValueType::any_of({})}));
+  EXPECT_EQ(type_of(R"({"anyOf": [{"oneOf": [{"type": "string"}, {"type": "integer"}]}, {"type": "array"}]})"),
+            "(String ^ Integer) | Array");
+  EXPECT_EQ(type_of(R"({"oneOf": [{"type": "null"}, {"type": "string"}]})"), "String?");
+  EXPECT_EQ(type_of(R"({"allOf": []})"), "");
+}
+
+TEST(SchemaView, Deprecation) {
+  struct Case {
+    std::string text;
+    Deprecation expected;
+  };
+  const std::string d = R"({"type": "string", "deprecated": true})";
+  const std::string b = R"({"type": "string", "deprecated": true, "deprecationMessage": "B"})";
+  const std::string c = R"({"type": "string", "deprecated": true, "deprecationMessage": "C"})";
+  const std::vector<Case> cases = {
+      {"{\"anyOf\": [" + d + ", " + b + ", " + c + "]}", Deprecation::with_message("B")},
+      {"{\"anyOf\": [{\"type\": \"null\"}, " + b + "]}", Deprecation::with_message("B")},
+      {R"({"anyOf": [{"type": "null"}]})", Deprecation::none()},
+      {"{\"anyOf\": [" + b + ", {\"type\": \"string\"}]}", Deprecation::none()},
+      {"{\"anyOf\": [{\"$ref\": \"#/x\"}, " + d + "]}", Deprecation::none()},
+      {"{\"anyOf\": [" + d + ", " + d + "]}", Deprecation::deprecated()},
+      {R"({"allOf": []})", Deprecation::none()},
+      {R"({"anyOf": [{"type": "string"}], "deprecated": true, "deprecationMessage": "own"})",
+       Deprecation::with_message("own")},
+      {"{\"anyOf\": [{\"oneOf\": [" + c + "]}]}", Deprecation::with_message("C")},
+      {b, Deprecation::with_message("B")},
+  };
+  for (const Case& test : cases) EXPECT_EQ(deprecation_of(test.text), test.expected) << test.text;
+}
+
+TEST(SchemaView, SchemaThatHoldsItselfStillGivesAnAnswer) {
+  auto list = make_member_list({});
+  auto schema = std::make_shared<ValueSchema>(ValueSchema::Kind::AnyOf);
+  schema->as_mutable<AnyOfSchema>()->schemas = list;
+  // A member list that leads back to its own combinator.
+  list->store_resolution(0, resolved_value_schema(schema));
+  auto looping = make_member_list({ReferenceSchema{"#", ReferenceKind::Ref, nullptr, nullptr}});
+  schema->as_mutable<AnyOfSchema>()->schemas = looping;
+  looping->store_resolution(0, resolved_value_schema(schema));
+  EXPECT_EQ(schema_view_value_type(*schema), ValueType::any_of({ValueType::any_of({})}));
+  EXPECT_EQ(schema_view_deprecation(*schema), Deprecation::none());
+  looping->restore(0, ReferenceSchema{"#", ReferenceKind::Ref, nullptr, nullptr});  // breaks the cycle
+}
+
+TEST(InProgressSet, KeysAndGuards) {
+  auto set = InProgressSet::create();
+  auto a = std::make_shared<int>(1);
+  const std::vector<accessor::Accessor> path{accessor::Accessor("k"), accessor::Accessor(2u)};
+  {
+    auto first = set->try_enter(a);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(set->try_enter(a));
+    auto at_path = set->try_enter_at_path(a, path);  // another key
+    ASSERT_TRUE(at_path);
+    EXPECT_FALSE(set->try_enter_at_path(a, path));
+    EXPECT_TRUE(set->try_enter_at_path(a, {accessor::Accessor("k")}));
+  }
+  EXPECT_TRUE(set->try_enter(a));
+  EXPECT_TRUE(set->try_enter_at_path(a, path));
+}
+
+TEST(AccessorPatternLookup, MostExactMatchesFirstAmongEquals) {
+  using accessor::Accessor;
+  using accessor::PatternAccessor;
+  auto pattern = [](std::string_view text) { return *accessor::parse_pattern_accessor(text); };
+  auto chosen = [](const std::vector<AccessorPatternEntry>& entries, const std::vector<Accessor>& path) {
+    const AccessorPatternEntry* entry = find_accessor_pattern_entry(entries, path);
+    return entry == nullptr ? -1 : entry->setting;
+  };
+  const std::vector<Accessor> ab{Accessor("a"), Accessor("b")};
+  EXPECT_EQ(chosen({{pattern("a.*"), 1}, {pattern("a.b"), 2}}, ab), 2);
+  EXPECT_EQ(chosen({{pattern("a.b"), 1}, {pattern("a.b"), 2}}, ab), 1);
+  EXPECT_EQ(chosen({{pattern("*.*"), 1}, {pattern("a.*"), 2}}, {Accessor("x"), Accessor("y")}), 1);
+  EXPECT_EQ(chosen({{pattern("a"), 1}}, ab), -1);
+  EXPECT_EQ(chosen({{pattern("[*]"), 1}}, {Accessor(3u)}), 1);
+  EXPECT_EQ(chosen({{pattern("[*]"), 1}}, {Accessor("x")}), -1);
+  EXPECT_EQ(chosen({{pattern("[3]"), 1}}, {Accessor(4u)}), -1);
+  EXPECT_EQ(chosen({{pattern("a"), 1}, {{}, 2}, {{}, 3}}, {}), 2);
+  EXPECT_EQ(chosen({}, ab), -1);
+}
+
+TEST(AllOfJoin, WrapsOrExtends) {
+  auto member = resolved_value_schema(std::make_shared<const ValueSchema>(NullSchema{}));
+  auto table = read_schema(R"({"type": "object", "allOf": [true]})", JsonSchemaDialect::Draft2020_12);
+  ValueSchemaPtr joined = value_schema_with_all_of(table->entry->as_resolved()->value_schema, {member, member});
+  ASSERT_EQ(joined->kind(), ValueSchema::Kind::Table);
+  const AllOfSchema& all_of = *joined->combinators()->all_of;
+  EXPECT_EQ(all_of.schemas->size(), 3u);
+  EXPECT_EQ(testing::describe(*all_of.schemas->at(0)), "AllOf[Always]");
+  EXPECT_FALSE(all_of.joins_reference_siblings);
+  EXPECT_TRUE(all_of.synthesized);
+  // The original keeps its own all-of.
+  EXPECT_EQ(table->value().combinators()->all_of->schemas->size(), 1u);
+
+  auto plain = read_schema(R"({"type": "string"})", JsonSchemaDialect::Draft2020_12);
+  ValueSchemaPtr extended = value_schema_with_all_of(plain->entry->as_resolved()->value_schema, {member});
+  EXPECT_TRUE(extended->combinators()->all_of->joins_reference_siblings);
+
+  auto any_of = read_schema(R"({"anyOf": [true]})", JsonSchemaDialect::Draft2020_12);
+  ValueSchemaPtr wrapped = value_schema_with_all_of(any_of->entry->as_resolved()->value_schema, {member});
+  EXPECT_EQ(testing::describe(*wrapped), "AllOf[AnyOf[Always], Null]");
+  EXPECT_FALSE(wrapped->as_all_of()->joins_reference_siblings);
+  EXPECT_TRUE(wrapped->as_all_of()->synthesized);
+}
+
+TEST(ValidationKeywordStripping, RemovesValidationKeywordsBelowSubschemaKeywords) {
+  const json::ObjectNode object = testing::parse_object(R"({"type": "object", "title": "kept",
+      "properties": {"a": {"type": "string", "title": "t"}, "n": 3},
+      "allOf": [{"minimum": 1, "description": "d"}], "const": 1, "x-ext": {"type": "kept"}})");
+  const json::ObjectNode stripped = strip_validation_keywords(object.ref());
+  const platform::JsonValue value = json::json_value_from_node(stripped->node());
+  EXPECT_EQ(platform::json_text(value),
+            R"({"title":"kept","properties":{"a":{"title":"t"},"n":3},"allOf":[{"description":"d"}],"x-ext":{"type":"kept"}})");
+  EXPECT_EQ(stripped->get("title").span(), object->get("title").span());
+}
+
+}  // namespace
+}  // namespace varno::schema
