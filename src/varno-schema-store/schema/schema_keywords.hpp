@@ -42,8 +42,11 @@ struct Spanned {
   friend bool operator==(const Spanned&, const Spanned&) = default;
 };
 
+// Insertion-ordered; the values sit in a vector, which (unlike the default
+// deque) allocates nothing while the map is empty, as most are.
 template <class T>
-using OrderedMap = tsl::ordered_map<std::string, T>;
+using OrderedMap = tsl::ordered_map<std::string, T, std::hash<std::string>, std::equal_to<std::string>,
+                                    std::allocator<std::pair<std::string, T>>, std::vector<std::pair<std::string, T>>>;
 
 // Not deprecated, deprecated, or deprecated with a message.
 struct Deprecation {
