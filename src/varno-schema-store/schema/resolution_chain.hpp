@@ -16,7 +16,7 @@ namespace varno::schema {
 inline constexpr std::size_t kMaxResolutionLinks = 10000;
 // Runs nested inside one another (an anchor of another document, a pointer
 // target that is a reference); each nesting holds a few stack frames.
-inline constexpr std::size_t kMaxNestedRuns = 48;
+inline constexpr std::size_t kMaxNestedRuns = 32;
 
 struct ResolutionChain {
   // "base URI" "\n" "kind" "\n" "reference text" of each reference followed.

@@ -34,6 +34,14 @@ TEST(RecursiveSchemas, LongChainsAndCyclesEndOnASmallStack) {
     files.write("line" + std::to_string(i) + ".json", "{\"$ref\": \"line" + std::to_string(i + 1) + ".json\"}");
   }
   files.write("line200.json", R"({"type": "object", "title": "last"})");
+  // Pointer references whose targets are pointer references in turn nest:
+  // a long run of them ends with no schema.
+  std::string hops;
+  for (int i = 0; i < 1000; ++i) {
+    hops += "\"h" + std::to_string(i) + "\": {\"$ref\": \"#/properties/h" + std::to_string(i + 1) + "\"}, ";
+  }
+  const platform::Url pointers = files.write("pointers.json", "{\"type\": \"object\", \"properties\": {" + hops +
+                                                                "\"h1000\": {\"type\": \"string\"}}}");
   const platform::Url cycle = files.write("cycle.json", R"({"type": "object", "properties": {
       "a": {"$ref": "#/definitions/a"}, "self": {"$ref": "#"}, "all": {"allOf": [{"$ref": "#"}]}},
       "definitions": {"a": {"$ref": "#/definitions/b"}, "b": {"$ref": "#/definitions/a"}}})");
@@ -41,6 +49,8 @@ TEST(RecursiveSchemas, LongChainsAndCyclesEndOnASmallStack) {
     SchemaStore store;
     EXPECT_EQ(outcome(testing::property_of(store, chain, "p")), "String:end");
     EXPECT_EQ(outcome(testing::property_of(store, cycle, "a")), "none");
+    EXPECT_EQ(outcome(testing::property_of(store, pointers, "h990")), "String");
+    EXPECT_EQ(outcome(testing::property_of(store, pointers, "h0")), "none");
     EXPECT_EQ(outcome(testing::property_of(store, cycle, "self")), "Table{a, self, all}");
     EXPECT_EQ(outcome(testing::property_of(store, cycle, "all")), "AllOf[$ref(#)]");
     // A ring of documents has no root to give: the document before the one
