@@ -1,6 +1,7 @@
 #include "varno-document-tree-syntax/scalar_value.hpp"
 
 #include "platform/internal_error.hpp"
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-date-time/parse_date_time.hpp"
 #include "varno-document-tree-syntax/number_literal.hpp"
 
@@ -12,8 +13,8 @@ using document::DocumentTreeErrorKind;
 using document::TreeIncomplete;
 using document::ValueKind;
 
-ScalarConversion failed(text::Span node, DocumentTreeError error) {
-  return {TreeIncomplete{node}, std::move(error)};
+ScalarConversion failed(const NodeRange& node, DocumentTreeError error) {
+  return {TreeIncomplete{node.span()}, std::move(error)};
 }
 
 // Where the time starts in a date-time text: after "yyyy-mm-dd" and its
@@ -38,12 +39,14 @@ DocumentTreeErrorKind kind_specific_error(ValueKind kind) {
 
 template <class DateTime>
 ScalarConversion date_time_of(platform::Expected<DateTime, date_time::DateTimeError> value, text::Span token,
-                              text::Span node) {
+                              const NodeRange& node) {
   if (!value) return failed(node, DocumentTreeError::parse_date_time(value.error(), token));
   return {document::TreeDateTime<DateTime>{*value, token, std::nullopt}, std::nullopt};
 }
 
 }  // namespace
+
+text::Span NodeRange::span() const { return tape_ == nullptr ? span_ : ast::finding_range(*tape_, node_); }
 
 ScalarConversion boolean_value(std::string_view token_text, text::Span token) {
   if (token_text != "true" && token_text != "false") {
@@ -53,26 +56,26 @@ ScalarConversion boolean_value(std::string_view token_text, text::Span token) {
 }
 
 ScalarConversion integer_value(std::string_view token_text, document::IntegerKind kind, text::Span token,
-                               text::Span node) {
+                               const NodeRange& node) {
   const auto value = parse_integer_literal(token_text, kind);
-  if (!value) return failed(node, DocumentTreeError::parse_int(value.error(), node));
+  if (!value) return failed(node, DocumentTreeError::parse_int(value.error(), node.span()));
   return {document::TreeInteger{*value, kind, token, std::nullopt}, std::nullopt};
 }
 
-ScalarConversion float_value(std::string_view token_text, text::Span token, text::Span node) {
+ScalarConversion float_value(std::string_view token_text, text::Span token, const NodeRange& node) {
   const auto value = parse_float_literal(token_text);
-  if (!value) return failed(node, DocumentTreeError::parse_float(value.error(), node));
+  if (!value) return failed(node, DocumentTreeError::parse_float(value.error(), node.span()));
   return {document::TreeFloat{*value, token, std::nullopt}, std::nullopt};
 }
 
 ScalarConversion string_value(const toml_text::DecodedText& decoded, document::StringKind kind, text::Span token,
-                              text::Span node) {
-  if (decoded.has_error()) return failed(node, DocumentTreeError::parse_string(decoded.error(), node));
+                              const NodeRange& node) {
+  if (decoded.has_error()) return failed(node, DocumentTreeError::parse_string(decoded.error(), node.span()));
   return {document::TreeString{decoded.text(), kind, token, std::nullopt}, std::nullopt};
 }
 
 ScalarConversion date_time_value(ValueKind kind, std::string_view token_text, text::TomlVersion version,
-                                 text::Span token, text::Span node) {
+                                 text::Span token, const NodeRange& node) {
   std::string normalized;
   std::string_view text = token_text;
   if (kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime) {

@@ -26,7 +26,7 @@ ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node,
   const SyntaxTape& tape = context.tape;
   const std::string_view text = tape.source_text(token);
   const text::Span token_span = tape.span(token);
-  const text::Span node_span = ast::finding_range(tape, node);
+  const NodeRange node_span(tape, node);
   const auto string = [&](StringKind kind) {
     return string_value(context.pool.token_text(tape, token), kind, token_span, node_span);
   };

@@ -187,6 +187,13 @@ void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
   }
 }
 
+void TableEntries::recycle(TreeArena& arena) {
+  entries_.recycle(arena);
+  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
+  slots_ = nullptr;
+  slot_count_ = 0;
+}
+
 void TableEntries::index_last() {
   const std::size_t mask = slot_count_ - 1;
   std::size_t slot = hash_key(entries_.back().key.text) & mask;
@@ -197,6 +204,7 @@ void TableEntries::index_last() {
 void TableEntries::rehash(TreeArena& arena) {
   std::size_t size = 32;
   while (size < entries_.size() * 4) size *= 2;
+  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
   slots_ = arena.allocate_array<std::uint32_t>(size);
   std::fill_n(slots_, size, 0u);
   slot_count_ = static_cast<std::uint32_t>(size);

@@ -275,6 +275,9 @@ class TableEntries {
   // Appends an entry whose key text is not present yet.
   void append(TreeArena& arena, const TableEntry& entry);
   void reserve(TreeArena& arena, std::size_t count) { entries_.reserve(arena, count); }
+  // Hands the entry list and index back to `arena` (arena.hpp); the table is
+  // empty after.
+  void recycle(TreeArena& arena);
 
  private:
   // Rebuilds the index at twice the capacity the entries need.

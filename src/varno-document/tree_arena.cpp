@@ -1,5 +1,6 @@
 #include "varno-document/tree_arena.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace varno::document {
@@ -13,7 +14,36 @@ constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 20;
 
 TreeArena::~TreeArena() {
   for (auto at = releases_.rbegin(); at != releases_.rend(); ++at) at->release(at->object);
-  for (void* block : blocks_) std::free(block);
+  for (const Block& block : blocks_) std::free(block.data);
+}
+
+void TreeArena::recycle(void* data, std::size_t bytes) {
+  // A piece must hold the link to the next; it keeps its own alignment.
+  if (data == nullptr || bytes < sizeof(void*)) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const bool ours = std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) {
+    return at >= reinterpret_cast<std::uintptr_t>(block.data) &&
+           at + bytes <= reinterpret_cast<std::uintptr_t>(block.data) + block.bytes;
+  });
+  if (!ours) return;
+  auto size = std::find_if(recycled_.begin(), recycled_.end(), [&](const Recycled& r) { return r.bytes == bytes; });
+  if (size == recycled_.end()) {
+    recycled_.push_back({bytes, nullptr});
+    size = recycled_.end() - 1;
+  }
+  std::memcpy(data, &size->first, sizeof(void*));
+  size->first = data;
+}
+
+void* TreeArena::take_recycled_slow(std::size_t bytes, std::size_t alignment) {
+  for (Recycled& size : recycled_) {
+    if (size.bytes != bytes || size.first == nullptr) continue;
+    void* piece = size.first;
+    if (reinterpret_cast<std::uintptr_t>(piece) % alignment != 0) return nullptr;
+    std::memcpy(&size.first, piece, sizeof(void*));
+    return piece;
+  }
+  return nullptr;
 }
 
 void* TreeArena::allocate_in_new_block(std::size_t bytes, std::size_t alignment) {
@@ -22,7 +52,7 @@ void* TreeArena::allocate_in_new_block(std::size_t bytes, std::size_t alignment)
   blocks_.reserve(blocks_.size() + 1);  // so that the push below cannot throw after the malloc
   void* block = std::malloc(size);
   if (block == nullptr) throw std::bad_alloc();
-  blocks_.push_back(block);
+  blocks_.push_back({block, size});
   if (next_block_bytes_ < kLargestBlockBytes) next_block_bytes_ *= 2;
   cursor_ = static_cast<char*>(block);
   limit_ = cursor_ + size;

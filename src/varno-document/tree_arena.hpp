@@ -5,6 +5,11 @@
 // tree (a tree nests thousands of levels deep and holds a node per value).
 // Everything placed here is trivially destructible, except the directive
 // texts, whose destructors the arena runs itself.
+//
+// Building a tree leaves pieces behind (the little trees that merges take
+// apart, the shorter lists that growing lists leave): those are handed back
+// with `recycle` and given out again for the next piece of the same size, so
+// that a tree costs about what it holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +31,7 @@ class TreeArena {
 
   // Room for `bytes` aligned to `alignment` (at most that of max_align_t).
   void* allocate(std::size_t bytes, std::size_t alignment) {
+    if (void* reused = take_recycled(bytes, alignment)) return reused;
     auto at = (reinterpret_cast<std::uintptr_t>(cursor_) + alignment - 1) & ~(alignment - 1);
     if (at + bytes > reinterpret_cast<std::uintptr_t>(limit_)) [[unlikely]] return allocate_in_new_block(bytes, alignment);
     cursor_ = reinterpret_cast<char*>(at + bytes);
@@ -49,8 +55,23 @@ class TreeArena {
   // memory of their own.
   void on_release(void (*release)(void*), void* object) { releases_.push_back({release, object}); }
 
+  // Takes back `bytes` at `data`, which nothing reads any more, for a later
+  // allocation of the same size. Memory of another arena is left alone.
+  void recycle(void* data, std::size_t bytes);
+
  private:
   void* allocate_in_new_block(std::size_t bytes, std::size_t alignment);
+  void* take_recycled(std::size_t bytes, std::size_t alignment) {
+    if (recycled_.empty()) return nullptr;
+    return take_recycled_slow(bytes, alignment);
+  }
+  void* take_recycled_slow(std::size_t bytes, std::size_t alignment);
+
+  // The pieces handed back, by size; each piece holds the next of its size.
+  struct Recycled {
+    std::size_t bytes;
+    void* first;
+  };
 
   struct Release {
     void (*release)(void*);
@@ -59,9 +80,14 @@ class TreeArena {
 
   char* cursor_ = nullptr;
   char* limit_ = nullptr;
-  std::vector<void*> blocks_;
+  struct Block {
+    void* data;
+    std::size_t bytes;
+  };
+  std::vector<Block> blocks_;
   std::size_t next_block_bytes_ = std::size_t{16} << 10;  // doubles up to a ceiling
   std::vector<Release> releases_;
+  std::vector<Recycled> recycled_;  // few sizes: searched in place
 };
 
 // A list of trivially copyable records held in an arena. Growing takes a new
@@ -102,14 +128,20 @@ class ArenaList {
     if (count > capacity_) move_to(arena, count);
   }
   void push_back(TreeArena& arena, const T& value) {
-    if (size_ == capacity_) move_to(arena, capacity_ < 4 ? 4 : std::size_t{capacity_} * 2);
+    if (size_ == capacity_) move_to(arena, capacity_ == 0 ? 1 : std::size_t{capacity_} * 2);
     data_[size_++] = value;
+  }
+  // Hands the records back to `arena`; the list is empty after.
+  void recycle(TreeArena& arena) {
+    if (data_ != nullptr) arena.recycle(data_, sizeof(T) * capacity_);
+    *this = ArenaList();
   }
 
  private:
   void move_to(TreeArena& arena, std::size_t capacity) {
     T* moved = arena.allocate_array<T>(capacity);
     if (size_ != 0) std::memcpy(static_cast<void*>(moved), data_, sizeof(T) * size_);
+    if (data_ != nullptr) arena.recycle(data_, sizeof(T) * capacity_);
     data_ = moved;
     capacity_ = static_cast<std::uint32_t>(capacity);
   }

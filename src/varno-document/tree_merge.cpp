@@ -119,10 +119,13 @@ void Merger::merge_tables(DocumentTreeTable& receiving, DocumentTreeTable& incom
   for (const TableEntry& entry : incoming.entries) insert_entry(receiving, entry);
 }
 
+// `incoming` is a table of the tree being merged in, which nothing reads once
+// its entries are taken: its room goes back to the arena.
 void Merger::start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming) {
   if (open(receiving, incoming, true) && !incoming.entries.empty()) {
     frames_.push_back(Frame{&receiving, std::move(incoming)});
   }
+  arena_.recycle(&incoming, sizeof(DocumentTreeTable));
 }
 
 void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incoming) {
@@ -134,6 +137,7 @@ void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incomi
     case ArrayKind::Array:
       if ((receiving.kind == ArrayKind::Array) != (incoming.kind == ArrayKind::Array)) return conflict();
       for (const DocumentTreeValue& value : incoming.values) receiving.push(arena_, value);
+      incoming.values.recycle(arena_);
       return;
     case ArrayKind::ParentArrayOfTable: {
       if (receiving.kind == ArrayKind::Array) return conflict();
@@ -178,6 +182,7 @@ void Merger::finish() {
   while (!frames_.empty()) {
     Frame& top = frames_.back();
     if (top.next == top.incoming.entries.size()) {
+      top.incoming.entries.recycle(arena_);
       frames_.pop_back();
       continue;
     }
@@ -192,6 +197,7 @@ void Merger::finish() {
 std::vector<DocumentTreeError> merge_table(TreeArena& arena, DocumentTreeTable& receiving, DocumentTreeTable incoming) {
   Merger merger(arena);
   merger.merge_tables(receiving, incoming, false);
+  incoming.entries.recycle(arena);
   return merger.take_errors();
 }
 

@@ -20,7 +20,9 @@ namespace varno::document {
 // table, dotted keys reaching into a table defined by a header, ...) gives one
 // ConflictTable and drops `incoming` whole.
 // What a merge adds to `receiving` (entry lists, lists of directives) is placed
-// in `arena`, the arena of the receiving tree.
+// in `arena`, the arena of the receiving tree. A merge takes `incoming` apart:
+// its tables and arrays that do not join the receiving tree are handed back to
+// the arena (when they are its own) and must not be read after.
 std::vector<DocumentTreeError> merge_table(TreeArena& arena, DocumentTreeTable& receiving, DocumentTreeTable incoming);
 
 // Merges `incoming` into `receiving` by the incoming array's kind: an array of

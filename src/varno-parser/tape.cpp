@@ -34,8 +34,16 @@ void SyntaxTape::write_source_text(std::uint32_t index, std::string& out) const 
   out.append(source_text(index));
 }
 
+// The parent is the nearest entry before one that stands higher. Most parents
+// are a few entries back (a value's key-value, a key's keys): those are found
+// by looking back; the rest through the parent links, built once.
 std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
-  if (entry(index).depth == 0) return std::nullopt;
+  constexpr std::uint32_t kNearby = 32;
+  const std::uint16_t depth = entry(index).depth;
+  if (depth == 0) return std::nullopt;
+  for (std::uint32_t at = index, looked = 0; at > 0 && looked < kNearby; ++looked) {
+    if (entries_[--at].depth < depth) return at;
+  }
   const auto& parents =
       parents_.get_or_build<std::vector<std::uint32_t>>([&] { return parent_links(entries()); });
   return parents[index];

@@ -194,8 +194,9 @@ class SyntaxTape {
   // Appends that same text to `out`.
   void write_source_text(std::uint32_t index, std::string& out) const;
 
-  // Navigation. Only `parent` and `prev_sibling` need more than the entries: a
-  // table of parent links, built over the whole tape on first use.
+  // Navigation. Only `parent` and `prev_sibling` may need more than the
+  // entries: a parent far back is found through a table of parent links, built
+  // over the whole tape on first use.
   std::optional<std::uint32_t> parent(std::uint32_t index) const;
   std::optional<std::uint32_t> first_child(std::uint32_t index) const;
   std::optional<std::uint32_t> next_sibling(std::uint32_t index) const;
