@@ -64,9 +64,11 @@ void OwnChecks::fail(ValidationErrorKind kind, const ErrorRule& rule) {
   failed_ = true;
 }
 
-void OwnChecks::pass(std::string_view rule_name, const ErrorRule& rule) {
-  if (report_ && rule_level(rule) == SeverityLevel::Off) report_(rule_name, diagnostics_);
+void OwnChecks::pass(std::string_view rule_name, SeverityLevel level) {
+  if (report_ && level == SeverityLevel::Off) report_(rule_name, diagnostics_);
 }
+
+void OwnChecks::pass(std::string_view rule_name, const ErrorRule& rule) { pass(rule_name, rule_level(rule)); }
 
 void OwnChecks::count(bool single, bool matched) {
   ++score_.value_checks;

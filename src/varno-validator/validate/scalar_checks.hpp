@@ -37,7 +37,8 @@ class OwnChecks {
 
   // A check that rejected the value: its finding at the rule's level.
   void fail(ValidationErrorKind kind, const ErrorRule& rule);
-  // A check that passed or had no keyword: a switched-off rule is needless.
+  // A check that passed or had no keyword: a rule at level off is needless.
+  void pass(std::string_view rule_name, config::SeverityLevel level);
   void pass(std::string_view rule_name, const ErrorRule& rule);
   // Whether a check gave a finding, a needless disable or both.
   bool has_diagnostics() const { return !diagnostics_.empty(); }
@@ -58,8 +59,8 @@ class OwnChecks {
   template <class T, class Equal, class Show>
   void check_const(const std::optional<T>& expected, const T& value, Equal equal, Show show);
   // `enum` searched in order with `equal`.
-  template <class T, class Equal, class Show>
-  void check_enum(const std::optional<std::span<const T>>& allowed, const T& value, Equal equal, Show show);
+  template <class List, class T, class Equal, class Show>
+  void check_enum(const std::optional<List>& allowed, const T& value, Equal equal, Show show);
 
   // Success with the counted checks when nothing was found and nothing
   // failed; otherwise a failure holding them.
@@ -131,14 +132,14 @@ void OwnChecks::check_const(const std::optional<T>& expected, const T& value, Eq
   if (!matched) fail(kind::Const{show(*expected), show(value)}, rule);
 }
 
-template <class T, class Equal, class Show>
-void OwnChecks::check_enum(const std::optional<std::span<const T>>& allowed, const T& value, Equal equal, Show show) {
+template <class List, class T, class Equal, class Show>
+void OwnChecks::check_enum(const std::optional<List>& allowed, const T& value, Equal equal, Show show) {
   if (!allowed) {
     pass("enum", enum_rule());
     return;
   }
   bool matched = false;
-  for (const T& candidate : *allowed) {
+  for (const auto& candidate : *allowed) {
     if (equal(candidate, value)) {
       matched = true;
       break;
@@ -148,7 +149,7 @@ void OwnChecks::check_enum(const std::optional<std::span<const T>>& allowed, con
   if (matched) return;
   std::vector<std::string> texts;
   texts.reserve(allowed->size());
-  for (const T& candidate : *allowed) texts.push_back(show(candidate));
+  for (const auto& candidate : *allowed) texts.push_back(show(candidate));
   fail(kind::Enum{std::move(texts), show(value)}, enum_rule());
 }
 

@@ -1,0 +1,28 @@
+#include "varno-validator/validate/scalar_frame.hpp"
+
+namespace varno::validate {
+namespace {
+
+std::string boolean_text(bool value) { return value ? "true" : "false"; }
+bool same_boolean(bool a, bool b) { return a == b; }
+
+}  // namespace
+
+ValidationResult BooleanKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
+                                       ValidationRun& run) {
+  return validate_scalar<BooleanKind>(
+      value, path, schema, run, true, directive::read_boolean_value_directives,
+      [](const Subject<BooleanKind>& subject, const CurrentSchema& in_force,
+         const directive::CommonRules*) -> std::optional<ValidationResult> {
+        const schema::BooleanSchema* own = in_force.value_schema->as_boolean();
+        if (own == nullptr) return std::nullopt;
+        OwnChecks checks(subject.range(), subject.rules, needless_disable_report(subject.directives, subject.rules));
+        const bool v = subject.value.value;
+        checks.check_const(own->const_value, v, same_boolean, boolean_text);
+        checks.check_enum(own->enum_values, v, same_boolean, boolean_text);
+        check_value_deprecation(checks, own->deprecation, subject.path, boolean_text(v), in_force, subject.run);
+        return own_then_combinators(subject, in_force, std::move(checks).result());
+      });
+}
+
+}  // namespace varno::validate

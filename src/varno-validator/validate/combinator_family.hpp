@@ -1,0 +1,108 @@
+#pragma once
+// The steps through which a value meets schemas that are not simply its own
+// kind's record: a kind record's combinator part, a record of another kind,
+// the candidates of "anyOf" and "oneOf", "allOf", "not" and
+// "if"/"then"/"else". Each step is written once, over the kind policies of
+// value_kinds.hpp, and serves scalars, tables, arrays and keys alike; a step
+// validates the value against a member by starting the kind's own
+// validation again with the member as the schema in force.
+//
+// Recursion through schemas that lead back to themselves for the same value
+// is cut by the run's in-progress set: the candidates of "anyOf" and
+// "oneOf", and also each "allOf" member, the "not" schema and the "if",
+// "then" and "else" schemas, are entered with their value schema and the
+// value's place; a second entry of the same pair further down is taken as
+// the schema leading nowhere. The machine stack is kept by with_stack_room at
+// every start of a kind's validation.
+//
+// Definitions: schema_dispatch.hpp and the module of each combinator;
+// combinators.hpp includes them all.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "varno-comment-directive/rule_set.hpp"
+#include "varno-schema-store/schema/value_schema.hpp"
+#include "varno-validator/validate/evaluation.hpp"
+#include "varno-validator/validate/schema_run.hpp"
+#include "varno-validator/validate/value_kinds.hpp"
+
+namespace varno::validate {
+
+// The combinator part of a kind record ("oneOf", "anyOf", "allOf", then
+// "not"), each folded into the result in that order; a success when it has none.
+template <class Kind>
+ValidationResult validate_with_type_schema(const Subject<Kind>& subject, const schema::SchemaCombinators* combinators,
+                                           const CurrentSchema& in_force);
+
+// A schema in force of another kind than the value's: a type mismatch when
+// it names types, else only its combinator part.
+template <class Kind>
+ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const CurrentSchema& in_force);
+
+// One member of an "anyOf" or "oneOf"; none when the member does not apply
+// (a null schema, or the member already in progress for this value).
+template <class Kind>
+std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member);
+
+template <class Kind>
+ValidationResult validate_all_of(const Subject<Kind>& subject, const schema::AllOfSchema& all_of,
+                                 const CurrentSchema& in_force);
+
+// A joined all-of's members as a chain: the first member's record for the
+// value's type, with the others joined into its own all-of.
+template <class Kind>
+ValidationResult validate_all_of_item(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members);
+
+template <class Kind>
+ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::AnyOfSchema& any_of,
+                                 const CurrentSchema& in_force);
+
+template <class Kind>
+ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::OneOfSchema& one_of,
+                                 const CurrentSchema& in_force);
+
+template <class Kind>
+ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema::NotSchema& not_schema,
+                                     const CurrentSchema& in_force);
+
+template <class Kind>
+ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schema::IfThenElseSchema& conditional,
+                                       const CurrentSchema& in_force);
+
+// ---- helpers the steps share ----
+
+// The directive list a value carries, or null when it has none.
+inline const document::DirectiveList* directives_of(const document::DirectiveList& list) {
+  return list.has_value() ? &list : nullptr;
+}
+
+
+// The score a result carries: its state's for a success, its own for a failure.
+inline EvaluationScore& score_of(ValidationResult& result) {
+  return result.is_success() ? result.state().score : result.failure().score;
+}
+
+// The value's rule at `member`, absent without rules.
+template <class Option>
+const std::optional<Option>& common_rule(const comment_directive::CommonLintRules* rules,
+                                         std::optional<Option> comment_directive::CommonLintRules::*member) {
+  static const std::optional<Option> kAbsent;
+  return rules ? rules->*member : kAbsent;
+}
+
+// A "schema-resolution" warning per store error, unless the rule is off.
+void append_resolution_warnings(std::vector<document::Diagnostic>& findings, const std::vector<std::string>& errors,
+                                text::Span range, const comment_directive::CommonLintRules* rules);
+
+// The validation of the value against `schema` with the run's guard for
+// that schema at the value's place; none when the pair is in progress.
+template <class Kind>
+std::optional<ValidationResult> validate_guarded(const Subject<Kind>& subject, const CurrentSchema& schema) {
+  auto guard = subject.run.enter(*schema.value_schema, subject.path);
+  if (!guard) return std::nullopt;
+  return Kind::validate(subject.value, subject.path, &schema, subject.run);
+}
+
+}  // namespace varno::validate

@@ -1,0 +1,45 @@
+#pragma once
+// "not": the value is rejected when the subschema accepts it. What the
+// subschema found about the value is never shown; only whether it accepted.
+
+#include <utility>
+#include <vector>
+
+#include "varno-comment-directive/rule_options.hpp"
+#include "varno-validator/comment_directive/value.hpp"
+#include "varno-validator/validate/combinator_family.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
+
+namespace varno::validate {
+
+template <class Kind>
+ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema::NotSchema& not_schema,
+                                     const CurrentSchema& in_force) {
+  using comment_directive::CommonLintRules;
+  bool accepted = false;
+  Resolution resolution = resolve_cell(not_schema.schema, in_force, subject.context());
+  if (const std::string* error = resolution.error()) {
+    std::optional<document::Diagnostic> warning = schema_resolution_warning(
+        *error, subject.range(), common_rule(subject.rules, &CommonLintRules::schema_resolution));
+    if (warning) return validation_failure_from_errors({std::move(*warning)});
+  } else if (const CurrentSchema* target = resolution.schema()) {
+    // A "not" that leads back to itself for this value accepts nothing there.
+    if (std::optional<ValidationResult> result = validate_guarded(subject, *target)) accepted = result->matches();
+  }
+  const auto& rule = common_rule(subject.rules, &CommonLintRules::not_schema_match);
+  if (accepted) {
+    ValidationFailure failure;
+    push_error_rule_diagnostic(kind::NotSchemaMatch{}, subject.range(), comment_directive::rule_level(rule),
+                               failure.diagnostics);
+    failure.has_error = true;
+    return failure;
+  }
+  if (comment_directive::rule_level(rule) == config::SeverityLevel::Off) {
+    std::vector<document::Diagnostic> diagnostics;
+    directive::report_unused_rule_disables(diagnostics, subject.directives, subject.rules, "not-schema-match");
+    if (!diagnostics.empty()) return validation_failure_from_errors(std::move(diagnostics));
+  }
+  return ValidationResult();
+}
+
+}  // namespace varno::validate

@@ -1,0 +1,74 @@
+#pragma once
+// The flow every scalar kind's validation shares:
+// 1. a schema rebuilt for the value's JSON type may replace the one in force
+//    (not for the date-time kinds), restarting the validation with it;
+// 2. the value's directive comments are read once, for their rules;
+// 3. by the schema in force: the kind's own checks and then the schema's
+//    combinator part; a combinator; a schema that admits nothing; a schema
+//    of another kind;
+// 4. the directives' own findings go in front of the result.
+
+#include <string>
+#include <utility>
+
+#include "platform/stack_room.hpp"
+#include "varno-comment-directive/rule_options.hpp"
+#include "varno-validator/comment_directive/value.hpp"
+#include "varno-validator/validate/combinators.hpp"
+#include "varno-validator/validate/deprecation.hpp"
+#include "varno-validator/validate/scalar_checks.hpp"
+
+namespace varno::validate {
+
+// The needless-disable report over one directive list, with the value's rules.
+inline NeedlessDisableReport needless_disable_report(const document::DirectiveList* directives,
+                                                     const comment_directive::CommonLintRules* rules) {
+  if (directives == nullptr || rules == nullptr) return {};
+  return [directives, rules](std::string_view rule_name, std::vector<document::Diagnostic>& diagnostics) {
+    directive::report_unused_rule_disables(diagnostics, directives, rules, rule_name);
+  };
+}
+
+// The deprecation check of the own checks, made only while they found
+// nothing: a finding on a deprecated schema, or a needless disable of
+// "deprecated" on one that is not.
+void check_value_deprecation(OwnChecks& checks, const schema::Deprecation& deprecation, const ValuePath& path,
+                             std::string value_text, const CurrentSchema& in_force, const ValidationRun& run);
+
+// A scalar kind's own part of the flow. `Reader` reads the value's
+// directives into its rules (common rules first); `Own` runs the own checks
+// when the schema in force is one the kind checks itself, and otherwise
+// gives none.
+template <class Kind, class Reader, class Own>
+ValidationResult validate_scalar(const typename Kind::Value& value, const ValuePath& path,
+                                 const CurrentSchema* in_force, ValidationRun& run, bool selects_type_schema,
+                                 Reader read_directives, Own own_checks) {
+  return platform::with_stack_room([&]() -> ValidationResult {
+    if (selects_type_schema) {
+      if (std::optional<CurrentSchema> derived =
+              derive_type_schema(in_force, Kind::json_type, Kind::derive_forms, run)) {
+        return Kind::validate(value, path, &*derived, run);
+      }
+    }
+    const document::DirectiveList* directives = directives_of(value.comment_directives);
+    auto read = directives ? read_directives(directives, path.accessors()) : decltype(read_directives(directives, path.accessors())){};
+    const comment_directive::CommonLintRules* rules = read.rules ? &*read.rules : nullptr;
+    const Subject<Kind> subject{value, path, run, directives, rules};
+    ValidationResult result;
+    if (in_force) {
+      std::optional<ValidationResult> own = own_checks(subject, *in_force, read.rules ? &*read.rules : nullptr);
+      result = own ? std::move(*own) : validate_other_form(subject, *in_force);
+    }
+    return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
+  });
+}
+
+// The own checks and then the combinator part of the schema in force.
+template <class Kind>
+ValidationResult own_then_combinators(const Subject<Kind>& subject, const CurrentSchema& in_force,
+                                      ValidationResult own) {
+  return merge_validation_results(std::move(own),
+                                  validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force));
+}
+
+}  // namespace varno::validate

@@ -1,0 +1,106 @@
+#pragma once
+// The dispatch between schema forms that every kind shares: the combinator
+// part of a kind record, a schema of another kind, and one candidate of an
+// "anyOf" or "oneOf".
+
+#include <utility>
+
+#include "varno-schema-store/schema/value_type.hpp"
+#include "varno-validator/validate/combinator_family.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
+
+namespace varno::validate {
+
+template <class Kind>
+ValidationResult validate_with_type_schema(const Subject<Kind>& subject, const schema::SchemaCombinators* combinators,
+                                           const CurrentSchema& in_force) {
+  ValidationResult result;
+  if (combinators == nullptr) return result;
+  if (combinators->one_of) {
+    result = merge_validation_results(std::move(result), validate_one_of(subject, *combinators->one_of, in_force));
+  }
+  if (combinators->any_of) {
+    result = merge_validation_results(std::move(result), validate_any_of(subject, *combinators->any_of, in_force));
+  }
+  if (combinators->all_of) {
+    result = merge_validation_results(std::move(result), validate_all_of(subject, *combinators->all_of, in_force));
+  }
+  if (combinators->not_schema) {
+    result =
+        merge_validation_results(std::move(result), validate_not_schema(subject, *combinators->not_schema, in_force));
+  }
+  return result;
+}
+
+// Whether a schema of another kind names types, so that the value is of the
+// wrong type: no node, a "type" anywhere in its node, or "const" or "enum".
+inline bool schema_names_types(const CurrentSchema& schema) {
+  const schema::SchemaNode* node = schema.node.get();
+  if (node == nullptr || node->has_type_keyword()) return true;
+  const schema::SchemaKeywords* keywords = node->as_keywords();
+  return keywords && (keywords->const_value || keywords->enum_values);
+}
+
+template <class Kind>
+ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const CurrentSchema& in_force) {
+  if (schema_names_types(in_force)) {
+    std::string expected = schema::value_type_text(schema_view_value_type(*in_force.value_schema));
+    return type_mismatch_failure(std::move(expected), Kind::found, subject.range(), subject.rules);
+  }
+  return validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force);
+}
+
+template <class Kind>
+std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
+  auto guard = subject.run.enter(*member.value_schema, subject.path);
+  if (!guard) return std::nullopt;
+  const schema::ValueSchema& value_schema = *member.value_schema;
+  const SchemaKind kind = value_schema.kind();
+  // Only these two roads count the member's "type" keyword.
+  std::optional<ValidationResult> counted;
+  bool own = false;
+  if (Kind::own_form(kind)) {
+    counted = Kind::validate(subject.value, subject.path, &member, subject.run);
+    own = true;
+  } else {
+    switch (kind) {
+      case SchemaKind::OneOf: return validate_one_of(subject, *value_schema.as_one_of(), member);
+      case SchemaKind::AnyOf: return validate_any_of(subject, *value_schema.as_any_of(), member);
+      case SchemaKind::AllOf: return validate_all_of(subject, *value_schema.as_all_of(), member);
+      case SchemaKind::Null: return std::nullopt;
+      case SchemaKind::Always: {
+        std::optional<CurrentSchema> derived =
+            derive_type_schema(&member, Kind::json_type, Kind::derive_forms, subject.run);
+        if (!derived) return ValidationResult();
+        return Kind::validate(subject.value, subject.path, &*derived, subject.run);
+      }
+      case SchemaKind::Never: return schema_matches_nothing_failure(subject.range());
+      default: counted = validate_resolved_schema(subject, member); break;
+    }
+  }
+  const schema::SchemaKeywords* keywords = member.node ? member.node->as_keywords() : nullptr;
+  if (keywords && keywords->type) {
+    EvaluationScore& score = score_of(*counted);
+    ++score.type_checks;
+    if (own) ++score.type_check_matches;
+  }
+  return counted;
+}
+
+// A schema in force that is not the kind's own record: a combinator, a
+// schema that admits nothing or everything, or one of another kind.
+template <class Kind>
+ValidationResult validate_other_form(const Subject<Kind>& subject, const CurrentSchema& in_force) {
+  const schema::ValueSchema& value_schema = *in_force.value_schema;
+  switch (value_schema.kind()) {
+    case SchemaKind::OneOf: return validate_one_of(subject, *value_schema.as_one_of(), in_force);
+    case SchemaKind::AnyOf: return validate_any_of(subject, *value_schema.as_any_of(), in_force);
+    case SchemaKind::AllOf: return validate_all_of(subject, *value_schema.as_all_of(), in_force);
+    case SchemaKind::Null:
+    case SchemaKind::Never: return schema_matches_nothing_failure(subject.range());
+    case SchemaKind::Always: return ValidationResult();
+    default: return validate_resolved_schema(subject, in_force);
+  }
+}
+
+}  // namespace varno::validate

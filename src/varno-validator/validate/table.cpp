@@ -1,0 +1,363 @@
+#include "varno-validator/validate/table.hpp"
+
+#include <unordered_map>
+#include <utility>
+
+#include "platform/stack_room.hpp"
+#include "varno-validator/validate/combinators.hpp"
+#include "varno-validator/validate/deprecation.hpp"
+#include "varno-schema-store/schema/document_value_json.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
+#include "varno-validator/validate/value.hpp"
+
+namespace varno::validate {
+namespace {
+
+using comment_directive::rule_level;
+using config::SeverityLevel;
+using document::Diagnostic;
+
+bool is_off(const auto& option) { return rule_level(option) == SeverityLevel::Off; }
+
+// What a failed nested result adds to a walk: its findings, its state, the
+// member paths of its score and its error.
+struct WalkFold {
+  EvaluationState state;
+  std::vector<Diagnostic> diagnostics;
+  EvaluationScore score;
+  bool has_error = false;
+
+  void add(ValidationResult result) {
+    if (result.is_success()) return;
+    ValidationFailure& failure = result.failure();
+    for (Diagnostic& diagnostic : failure.diagnostics) diagnostics.push_back(std::move(diagnostic));
+    score.merge_paths(failure.score);
+    state.merge(std::move(failure.state));
+    has_error |= failure.has_error;
+  }
+
+  ValidationResult result() && {
+    if (diagnostics.empty() && !has_error) return std::move(state);
+    return ValidationFailure{std::move(state), std::move(diagnostics), std::move(score), has_error};
+  }
+};
+
+// A table that no schema describes: its keys are still checked for what
+// needs no schema (an empty key, their directives) and its values walked
+// (directives, configured sub-schemas deeper down).
+ValidationResult validate_table_without_schema(const document::DocumentTreeTable& table, const ValuePath& path,
+                                               ValidationRun& run) {
+  WalkFold fold;
+  for (const document::TableEntry& entry : table.entries) {
+    fold.add(KeyKind::validate(entry.key, path, nullptr, run));
+    ChildPath child(path, accessor::Accessor(std::string(entry.key.text)));
+    fold.add(validate_value(entry.value, child, nullptr, run));
+  }
+  return std::move(fold).result();
+}
+
+// The table against each dependent schema whose key it holds, by key: the
+// failures, for the phases that report them in the schema's order.
+using DependentResults = std::unordered_map<std::string, ValidationResult>;
+
+template <class Pairs>
+DependentResults validate_dependent_schemas(TableRun& table_run, const Pairs& pairs) {
+  DependentResults results;
+  for (const auto& [key, cell] : pairs) {
+    if (table_run.table.entries.find(key) == nullptr) continue;
+    Resolution resolution = resolve_cell(cell, table_run.in_force, table_run.run.context());
+    if (const std::string* error = resolution.error()) {
+      static const std::optional<comment_directive::WarnRuleOptions> kAbsent;
+      if (auto warning = schema_resolution_warning(*error, table_run.table.range,
+                                                   table_run.rules ? table_run.rules->schema_resolution : kAbsent)) {
+        results.insert_or_assign(key, validation_failure_from_errors({std::move(*warning)}));
+      }
+      continue;
+    }
+    const CurrentSchema* schema = resolution.schema();
+    if (schema == nullptr) continue;
+    ValidationResult result = TableKind::validate(table_run.table, table_run.path, schema, table_run.run);
+    if (!result.matches()) result.failure().state = EvaluationState();
+    EvaluationState state = result.state();
+    table_run.evaluated.merge(std::move(state));
+    if (!result.is_success()) results.insert_or_assign(key, std::move(result));
+  }
+  return results;
+}
+
+void report_dependent_result(TableRun& table_run, DependentResults& results, const std::string& key) {
+  auto found = results.find(key);
+  if (found == results.end()) return;
+  ValidationFailure& failure = found->second.failure();
+  for (Diagnostic& diagnostic : failure.diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
+  table_run.failed |= failure.has_error;
+  results.erase(found);
+}
+
+void check_dependent_required(TableRun& table_run, const std::string& key, const std::vector<std::string>& required) {
+  if (table_run.table.entries.find(key) == nullptr) return;
+  for (const std::string& name : required) {
+    if (table_run.table.entries.find(name) != nullptr) continue;
+    table_run.failed = true;
+    push_error_rule_diagnostic(kind::TableDependencyRequired{key, name}, table_run.table.range, SeverityLevel::Error,
+                               table_run.diagnostics);
+  }
+}
+
+template <class Option>
+const std::optional<Option>& table_rule(const directive::TableRules* rules,
+                                        std::optional<Option> comment_directive::TableLintRules::*member) {
+  static const std::optional<Option> kAbsent;
+  return rules ? rules->*member : kAbsent;
+}
+
+// The table as a JSON object, for its schema's "const" and "enum".
+platform::JsonValue table_json(const document::DocumentTreeTable& table) {
+  platform::JsonObject object;
+  object.reserve(table.entries.size());
+  for (const document::TableEntry& entry : table.entries) {
+    object.insert(std::string(entry.key.text), schema::document_value_to_json_value(entry.value));
+  }
+  return object;
+}
+
+void check_table_literals(TableRun& table_run) {
+  const schema::TableSchema& table_schema = table_run.schema;
+  const auto& const_rule = common_rule(table_run.rules, &comment_directive::CommonLintRules::const_value);
+  const auto& enum_rule = table_run.rules ? comment_directive::enum_rule_option(*table_run.rules)
+                                          : common_rule(table_run.rules, &comment_directive::CommonLintRules::enum_);
+  std::optional<platform::JsonValue> json;
+  if (table_schema.const_value || table_schema.enum_values) json = table_json(table_run.table);
+  EvaluationScore& score = table_run.score;
+  if (!table_schema.const_value) {
+    if (is_off(const_rule)) table_run.report_needless("const-value");
+  } else {
+    const platform::JsonValue expected = *table_schema.const_value;
+    const bool equal = expected == *json;
+    ++score.value_checks;
+    ++score.single_value_checks;
+    score.value_check_matches += equal;
+    score.single_value_check_matches += equal;
+    if (!equal) {
+      table_run.failed = true;
+      push_error_rule_diagnostic(kind::Const{platform::json_display_text(expected), platform::json_display_text(*json)},
+                                 table_run.table.range, rule_level(const_rule), table_run.diagnostics);
+    }
+  }
+  if (!table_schema.enum_values) {
+    if (is_off(enum_rule)) table_run.report_needless("enum");
+  } else {
+    const auto& allowed = *table_schema.enum_values;
+    bool found = false;
+    for (const platform::JsonObject& object : allowed) {
+      if (platform::JsonValue(object) == *json) {
+        found = true;
+        break;
+      }
+    }
+    ++score.value_checks;
+    score.value_check_matches += found;
+    if (allowed.size() == 1) {
+      ++score.single_value_checks;
+      score.single_value_check_matches += found;
+    }
+    if (!found) {
+      table_run.failed = true;
+      std::vector<std::string> texts;
+      texts.reserve(allowed.size());
+      for (const platform::JsonObject& object : allowed) texts.push_back(platform::json_display_text(object));
+      push_error_rule_diagnostic(kind::Enum{std::move(texts), platform::json_display_text(*json)},
+                                 table_run.table.range, rule_level(enum_rule), table_run.diagnostics);
+    }
+  }
+}
+
+void check_whole_table(TableRun& table_run, DependentResults& from_dependencies, DependentResults& from_schemas) {
+  using R = comment_directive::TableLintRules;
+  const document::DocumentTreeTable& table = table_run.table;
+  const schema::TableSchema& table_schema = table_run.schema;
+  const text::Span range = table.range;
+  if (table_schema.required) {
+    const auto& rule = table_rule(table_run.rules, &R::table_key_required);
+    for (const std::string& name : *table_schema.required) {
+      if (table.entries.find(name) != nullptr) {
+        if (is_off(rule)) table_run.report_needless("table-key-required");
+        ChildPath present(table_run.path, accessor::Accessor(name));
+        table_run.score.members.insert(MemberSet::PresentRequired, present.path().to_owned());
+      } else {
+        table_run.failed = true;
+        push_error_rule_diagnostic(kind::TableKeyRequired{name}, range, rule_level(rule), table_run.diagnostics);
+      }
+    }
+  }
+  const std::size_t count = table.entries.size();
+  const auto& max_rule = table_rule(table_run.rules, &R::table_max_keys);
+  if (table_schema.max_properties && *table_schema.max_properties < count) {
+    table_run.failed = true;
+    push_error_rule_diagnostic(kind::TableMaxKeys{*table_schema.max_properties, count}, range, rule_level(max_rule),
+                               table_run.diagnostics);
+  } else if (is_off(max_rule)) {
+    table_run.report_needless("table-max-keys");
+  }
+  const auto& min_rule = table_rule(table_run.rules, &R::table_min_keys);
+  if (table_schema.min_properties && *table_schema.min_properties > count) {
+    table_run.failed = true;
+    push_error_rule_diagnostic(kind::TableMinKeys{*table_schema.min_properties, count}, range, rule_level(min_rule),
+                               table_run.diagnostics);
+  } else if (is_off(min_rule)) {
+    table_run.report_needless("table-min-keys");
+  }
+  if (table_schema.dependencies) {
+    for (const auto& [key, dependency] : *table_schema.dependencies) {
+      if (const auto* required = std::get_if<std::vector<std::string>>(&dependency)) {
+        check_dependent_required(table_run, key, *required);
+      } else {
+        report_dependent_result(table_run, from_dependencies, key);
+      }
+    }
+  }
+  if (table_schema.dependent_required) {
+    for (const auto& [key, required] : *table_schema.dependent_required) check_dependent_required(table_run, key, required);
+  }
+  if (table_schema.dependent_schemas) {
+    for (const auto& [key, cell] : *table_schema.dependent_schemas) report_dependent_result(table_run, from_schemas, key);
+  }
+  check_table_literals(table_run);
+}
+
+// The keys as strings, against "propertyNames" when the schema has one.
+void check_keys(TableRun& table_run) {
+  std::optional<CurrentSchema> key_schema;
+  if (table_run.schema.property_names) {
+    Resolution resolution = resolve_cell(table_run.schema.property_names, table_run.in_force, table_run.run.context());
+    if (const std::string* error = resolution.error()) {
+      static const std::optional<comment_directive::WarnRuleOptions> kAbsent;
+      if (auto warning = schema_resolution_warning(*error, table_run.table.range,
+                                                   table_run.rules ? table_run.rules->schema_resolution : kAbsent)) {
+        table_run.diagnostics.push_back(std::move(*warning));
+      }
+    }
+    if (const CurrentSchema* schema = resolution.schema()) key_schema = *schema;
+    // A "propertyNames" that resolves to nothing leaves the keys unchecked.
+    if (!key_schema) return;
+  }
+  for (const document::TableEntry& entry : table_run.table.entries) {
+    ValidationResult result =
+        KeyKind::validate(entry.key, table_run.path, key_schema ? &*key_schema : nullptr, table_run.run);
+    if (result.is_success()) continue;
+    for (Diagnostic& diagnostic : result.failure().diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
+    table_run.failed |= result.failure().has_error;
+  }
+}
+
+ValidationResult validate_table(const document::DocumentTreeTable& table, const ValuePath& path,
+                                const schema::TableSchema& table_schema, const CurrentSchema& in_force,
+                                ValidationRun& run, const directive::TableRules* rules,
+                                const document::DirectiveList* directives) {
+  TableRun table_run{table, path, table_schema, in_force, run, rules, directives, table_patterns(table_schema, run)};
+  table_run.evaluated = collect_evaluated_keys(table_run);
+
+  DependentResults from_dependencies;
+  if (table_schema.dependencies) {
+    std::vector<std::pair<std::string, schema::SchemaCellPtr>> schema_forms;
+    for (const auto& [key, dependency] : *table_schema.dependencies) {
+      if (const auto* cell = std::get_if<schema::SchemaCellPtr>(&dependency)) schema_forms.emplace_back(key, *cell);
+    }
+    from_dependencies = validate_dependent_schemas(table_run, schema_forms);
+  }
+  DependentResults from_schemas;
+  if (table_schema.dependent_schemas) from_schemas = validate_dependent_schemas(table_run, *table_schema.dependent_schemas);
+
+  const Subject<TableKind> subject{table, path, run, directives, rules};
+  std::optional<ValidationResult> condition;
+  if (table_schema.if_then_else) {
+    ValidationResult result = validate_if_then_else(subject, *table_schema.if_then_else, in_force);
+    EvaluationState state = result.state();
+    table_run.evaluated.merge(std::move(state));
+    if (!result.is_success()) {
+      result.failure().state = EvaluationState();
+      condition = std::move(result);
+    }
+  }
+
+  for (const document::TableEntry& entry : table.entries) check_table_entry(entry, table_run);
+  check_whole_table(table_run, from_dependencies, from_schemas);
+  check_keys(table_run);
+
+  if (table_run.diagnostics.empty() && table_schema.deprecation.is_deprecated()) {
+    push_deprecated_warning(table_run.diagnostics, table_schema.deprecation, path, table.range, in_force, run, rules);
+  }
+  if (condition) {
+    ValidationFailure& failure = condition->failure();
+    for (Diagnostic& diagnostic : failure.diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
+    table_run.score.merge(std::move(failure.score));
+    table_run.failed |= failure.has_error;
+  }
+
+  table_run.evaluated.score = table_run.score;
+  ValidationResult own;
+  if (!table_run.diagnostics.empty() || table_run.failed) {
+    own = ValidationFailure{std::move(table_run.evaluated), std::move(table_run.diagnostics),
+                            std::move(table_run.score), table_run.failed};
+  } else {
+    own = std::move(table_run.evaluated);
+  }
+
+  ValidationResult combined = validate_with_type_schema(subject, &table_schema.combinators, in_force);
+  if (!combined.is_success()) {
+    // Strict-mode findings of the table against a member schema are dropped:
+    // only the table schema's own strictness is reported.
+    ValidationFailure& failure = combined.failure();
+    std::erase_if(failure.diagnostics,
+                  [](const Diagnostic& diagnostic) { return diagnostic.code == "table-strict-additional-keys"; });
+    if (failure.diagnostics.empty() && !failure.has_error) combined = std::move(failure.state);
+  }
+  return merge_validation_results(std::move(own), std::move(combined));
+}
+
+}  // namespace
+
+void TableRun::report_needless(std::string_view rule_name) {
+  directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(table.comment_directives),
+                                                  directives_of(table.inner_comment_directives), rules, rule_name);
+}
+
+document::DirectiveList joined_table_directives(const document::DocumentTreeTable& table) {
+  document::DirectiveList joined;
+  document::append_directives(joined, table.comment_directives);
+  document::append_directives(joined, table.inner_comment_directives);
+  return joined;
+}
+
+ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
+                                     ValidationRun& run) {
+  return platform::with_stack_room([&]() -> ValidationResult {
+    if (auto switched = validate_with_subschema(run, path, schema, [&](const CurrentSchema* subschema) {
+          return TableKind::validate(table, path, subschema, run);
+        })) {
+      return std::move(*switched);
+    }
+    if (std::optional<CurrentSchema> implicit =
+            derive_type_schema(schema, JsonSchemaType::Object, TableKind::derive_forms, run)) {
+      return TableKind::validate(table, path, &*implicit, run);
+    }
+    directive::ReaderResult<directive::TableRules> read = directive::read_table_value_directives(table, path.accessors());
+    ValidationResult result;
+    if (schema == nullptr) {
+      result = validate_table_without_schema(table, path, run);
+    } else {
+      const document::DirectiveList joined = joined_table_directives(table);
+      const document::DirectiveList* directives = joined ? &joined : nullptr;
+      const directive::TableRules* rules = read.rules ? &*read.rules : nullptr;
+      if (const schema::TableSchema* table_schema = schema->value_schema->as_table()) {
+        result = validate_table(table, path, *table_schema, *schema, run, rules, directives);
+      } else {
+        const Subject<TableKind> subject{table, path, run, directives, rules};
+        result = validate_other_form(subject, *schema);
+      }
+    }
+    return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
+  });
+}
+
+}  // namespace varno::validate

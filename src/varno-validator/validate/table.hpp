@@ -1,0 +1,80 @@
+#pragma once
+// Table validation. The table's `Validate` (TableKind::validate) settles the
+// schema: a configured sub-schema, a table record rebuilt from a schema that
+// may describe tables, or the one in force; then it reads the table's
+// directives and runs `validate_table` for a table record, a combinator step
+// for a combinator, or a fixed answer.
+//
+// `validate_table` works in phases: the keys the schema evaluates, the
+// dependent schemas and the conditional; each entry's key and value
+// (table_keys.cpp); the whole-table keywords; the keys as strings; the
+// table's deprecation; and last the combinators. The entries' values go
+// through `validate_value`, which brings nested tables back here.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/regex.hpp"
+#include "varno-document/document_tree.hpp"
+#include "varno-schema-store/schema/value_schema.hpp"
+#include "varno-validator/comment_directive/value.hpp"
+#include "varno-validator/validate/evaluation.hpp"
+#include "varno-validator/validate/schema_run.hpp"
+#include "varno-validator/validate/validation_run.hpp"
+
+namespace varno::validate {
+
+// The compiled patterns of "patternProperties" with their schema entries,
+// in the map's order; patterns that do not compile are left out.
+struct TablePatterns {
+  std::vector<std::string> texts;  // every pattern, compiled or not, for messages
+  std::vector<std::pair<const platform::Regex*, schema::ReferableValueSchema>> compiled;
+
+  bool present = false;  // the schema has "patternProperties"
+  // Whether a compiled pattern finds a match in `key` (a failed search is none).
+  bool any_match(std::string_view key) const;
+};
+
+TablePatterns table_patterns(const schema::TableSchema& table_schema, ValidationRun& run);
+
+// The working state of one `validate_table` run.
+struct TableRun {
+  const document::DocumentTreeTable& table;
+  const ValuePath& path;
+  const schema::TableSchema& schema;
+  const CurrentSchema& in_force;
+  ValidationRun& run;
+  const directive::TableRules* rules;
+  const document::DirectiveList* directives;  // the table's two lists joined
+  TablePatterns patterns;
+
+  EvaluationState evaluated{};
+  std::vector<document::Diagnostic> diagnostics{};
+  bool failed = false;
+  EvaluationScore score{};
+
+  // A needless disable of `rule_name` by the table's directives.
+  void report_needless(std::string_view rule_name);
+};
+
+// The keys the schema evaluates: its properties, the keys its patterns
+// match, every key when it has "additionalProperties", the keys its
+// combinator members that accept the table evaluate, and every key under
+// "unevaluatedProperties" true.
+EvaluationState collect_evaluated_keys(TableRun& table_run);
+
+// The checks of one entry: its value against the schemas that apply to it,
+// and its key against what the schema admits.
+void check_table_entry(const document::TableEntry& entry, TableRun& table_run);
+
+// Strict mode in force for a table: the document directive's, else the
+// schema in force's, else the root document schema's, else the configured
+// one; on when none is set.
+bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force);
+
+// The table's directive lists with its key-side list first: what its rules
+// and needless-disable reports read.
+document::DirectiveList joined_table_directives(const document::DocumentTreeTable& table);
+
+}  // namespace varno::validate

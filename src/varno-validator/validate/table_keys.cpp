@@ -1,0 +1,279 @@
+// The checks of each key-value entry of a table, and the keys a table schema
+// evaluates.
+//
+// Strict mode is the system's own rule: a table schema that says nothing of
+// further keys (no "additionalProperties") is taken as closed. A key that
+// none of its properties or patterns covers then gets a warning that says
+// how to open the table, or, beside "patternProperties", the key-pattern
+// error.
+
+#include <algorithm>
+#include <utility>
+
+#include "varno-document/tree_display.hpp"
+#include "varno-validator/validate/combinators.hpp"
+#include "varno-validator/validate/deprecation.hpp"
+#include "varno-validator/validate/table.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
+#include "varno-validator/validate/value.hpp"
+
+namespace varno::validate {
+namespace {
+
+using comment_directive::rule_level;
+using config::SeverityLevel;
+using document::Diagnostic;
+
+bool is_off(const auto& option) { return rule_level(option) == SeverityLevel::Off; }
+
+// The state of one entry's checks.
+struct EntryCheck {
+  const document::TableEntry& entry;
+  TableRun& table;
+  ChildPath path;
+  std::optional<directive::KeyRules> key_rules;
+  EvaluationScore score{};
+  bool matched = false;
+  bool validated = false;
+  bool value_ok = true;
+  bool additional_applied = false;
+
+  text::Span key_and_value() const { return document::cover(entry.key.range, entry.value.range()); }
+
+  template <class Option>
+  const std::optional<Option>& key_rule(std::optional<Option> comment_directive::KeyLintRules::*member) const {
+    static const std::optional<Option> kAbsent;
+    return key_rules ? (*key_rules).*member : kAbsent;
+  }
+
+  // A store error's warning at the key and value, unless the key's
+  // directive switches "schema-resolution" off.
+  void warn_unresolved(const std::string& error) {
+    static const std::optional<comment_directive::WarnRuleOptions> kAbsent;
+    if (auto warning = schema_resolution_warning(error, key_and_value(),
+                                                 key_rules ? key_rules->schema_resolution : kAbsent)) {
+      table.diagnostics.push_back(std::move(*warning));
+    }
+  }
+
+  // A deprecation finding of the value's own validation covers the key too.
+  void widen_deprecated_ranges(const CurrentSchema& schema, std::vector<Diagnostic>& diagnostics) const {
+    if (!schema_view_deprecation(*schema.value_schema).is_deprecated()) return;
+    const text::Span value_range = entry.value.range();
+    for (Diagnostic& diagnostic : diagnostics) {
+      if (diagnostic.code == "deprecated" && diagnostic.range == value_range) {
+        diagnostic.range = key_and_value();
+        diagnostic.source_file = std::nullopt;
+      }
+    }
+  }
+
+  // The value against a property's or a pattern's schema.
+  void apply(const Resolution& resolution) {
+    if (const std::string* error = resolution.error()) return warn_unresolved(*error);
+    const CurrentSchema* schema = resolution.schema();
+    if (schema == nullptr) return;
+    ValidationResult result = validate_value(entry.value, path, schema, table.run);
+    validated = true;
+    if (!result.matches()) value_ok = false;
+    EvaluationScore copy = score_of(result);
+    score.merge(std::move(copy));
+    if (result.is_success()) return;
+    ValidationFailure& failure = result.failure();
+    widen_deprecated_ranges(*schema, failure.diagnostics);
+    for (Diagnostic& diagnostic : failure.diagnostics) table.diagnostics.push_back(std::move(diagnostic));
+    table.failed |= failure.has_error;
+  }
+
+  // Below a rejected key the value is still walked when sub-schemas are
+  // configured deeper down; otherwise nothing below it is reported.
+  bool validate_value_without_schema() {
+    if (table.run.context().sub_schemas.empty()) return false;
+    ValidationResult result = validate_value(entry.value, path, nullptr, table.run);
+    if (result.is_success()) return false;
+    for (Diagnostic& diagnostic : result.failure().diagnostics) table.diagnostics.push_back(std::move(diagnostic));
+    return result.failure().has_error;
+  }
+
+  void record_matched_member() {
+    table.score.members.unite(score.members);
+    if (!validated) return;
+    const std::vector<accessor::Accessor> member = path.path().to_owned();
+    if (value_ok && score.single_value_checks != 0 && score.single_value_checks == score.single_value_check_matches) {
+      table.score.members.insert(MemberSet::ConstMatched, member);
+    }
+    table.score.members.insert(MemberSet::Evaluated, member);
+    if (value_ok) table.score.members.insert(MemberSet::Valid, member);
+  }
+
+  // The value against "additionalProperties", with the schema's deprecation.
+  void apply_additional(const CurrentSchema& schema) {
+    const schema::Deprecation deprecation = schema_view_deprecation(*schema.value_schema);
+    const auto* rules = table.rules;
+    if (!deprecation.is_deprecated()) {
+      if (rules && is_off(rules->deprecated)) table.report_needless("deprecated");
+    } else {
+      const SeverityLevel level = rules && rules->deprecated ? rule_level(rules->deprecated)
+                                                             : deprecated_level(table.run, schema, path, nullptr);
+      push_deprecated_value_warning(table.diagnostics, deprecation, path, document::format_document_value(entry.value),
+                                    entry.value.range(), level);
+    }
+    ValidationResult result = validate_value(entry.value, path, &schema, table.run);
+    if (result.matches()) table.score.members.insert(MemberSet::ValidAdditional, path.path().to_owned());
+    table.score.members.unite(score_of(result).members);
+    if (!result.is_success()) {
+      for (Diagnostic& diagnostic : result.failure().diagnostics) table.diagnostics.push_back(std::move(diagnostic));
+      table.failed |= result.failure().has_error;
+    }
+    additional_applied = true;
+  }
+};
+
+}  // namespace
+
+bool TablePatterns::any_match(std::string_view key) const {
+  return std::any_of(compiled.begin(), compiled.end(), [&](const auto& entry) { return entry.first->found_in(key); });
+}
+
+TablePatterns table_patterns(const schema::TableSchema& table_schema, ValidationRun& run) {
+  TablePatterns patterns;
+  if (!table_schema.pattern_properties) return patterns;
+  patterns.present = true;
+  for (auto& [text, property] : table_schema.pattern_properties->snapshot()) {
+    if (const platform::Regex* regex = run.patterns().find_or_compile(text)) {
+      patterns.compiled.emplace_back(regex, std::move(property.schema));
+    }
+    patterns.texts.push_back(std::move(text));
+  }
+  return patterns;
+}
+
+bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force) {
+  const SchemaContext& context = run.context();
+  if (context.strict) return *context.strict;
+  if (in_force.strict) return *in_force.strict;
+  if (context.root_schema && context.root_schema->strict) return *context.root_schema->strict;
+  return context.store_strict.value_or(true);
+}
+
+EvaluationState collect_evaluated_keys(TableRun& table_run) {
+  EvaluationState state;
+  const schema::TableSchema& table_schema = table_run.schema;
+  for (std::string& key : table_schema.properties->keys()) state.evaluated_keys.insert(std::move(key));
+  const bool has_additional = table_schema.additional_properties.has_value();
+  for (const document::TableEntry& entry : table_run.table.entries) {
+    const std::string_view key = entry.key.text;
+    const bool property = table_schema.properties->find(key).has_value();
+    if (property || table_run.patterns.any_match(key) || has_additional) state.evaluated_keys.insert(std::string(key));
+  }
+  if (const schema::SchemaCombinators* combinators = &table_schema.combinators) {
+    const schema::MemberListPtr lists[] = {combinators->one_of ? combinators->one_of->schemas : nullptr,
+                                           combinators->any_of ? combinators->any_of->schemas : nullptr,
+                                           combinators->all_of ? combinators->all_of->schemas : nullptr};
+    for (const schema::MemberListPtr& list : lists) {
+      if (!list) continue;
+      std::optional<ResolvedMembers> members = resolve_members(list, table_run.in_force, table_run.run.context());
+      if (!members) continue;
+      const Subject<TableKind> subject{table_run.table, table_run.path, table_run.run, table_run.directives, nullptr};
+      EvaluationState from_members;
+      for (const CurrentSchema& member : members->schemas) {
+        std::optional<ValidationResult> result = validate_candidate(subject, member);
+        if (result && result->matches()) from_members.merge(std::move(result->state()));
+      }
+      state.merge(std::move(from_members));
+    }
+  }
+  if (!table_schema.unevaluated_properties_schema && table_schema.unevaluated_properties == true) {
+    for (const document::TableEntry& entry : table_run.table.entries) {
+      state.evaluated_keys.insert(std::string(entry.key.text));
+    }
+  }
+  return state;
+}
+
+void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
+  const document::Key& key = entry.key;
+  const schema::TableSchema& table_schema = table_run.schema;
+  // The key's own validation reports what its directives hold; here only
+  // their rules count.
+  std::optional<directive::KeyRules> key_rules;
+  if (key.comment_directives) key_rules = directive::read_key_directive(&key.comment_directives).rules;
+  EntryCheck check{entry, table_run, ChildPath(table_run.path, accessor::Accessor(std::string(key.text))),
+                   std::move(key_rules)};
+  SchemaContext& context = table_run.run.context();
+
+  if (std::optional<schema::PropertySchema> property = table_schema.properties->find(key.text)) {
+    check.matched = true;
+    check.apply(resolve_entry(property->schema, table_run.in_force, context));
+  }
+  for (const auto& [regex, schema_entry] : table_run.patterns.compiled) {
+    if (!regex->found_in(key.text)) continue;
+    check.matched = true;
+    check.apply(resolve_entry(schema_entry, table_run.in_force, context));
+  }
+  const bool strict = strict_in_force(table_run.run, table_run.in_force);
+  const std::optional<bool>& additional = table_schema.additional_properties;
+  if (table_run.patterns.present && !check.matched) {
+    const bool allowed = !(additional == false || (!additional && strict));
+    if (!allowed) {
+      table_run.failed = true;
+      push_error_rule_diagnostic(kind::KeyPattern{table_run.patterns.texts}, key.range,
+                                 rule_level(check.key_rule(&comment_directive::KeyLintRules::key_pattern)),
+                                 table_run.diagnostics);
+    } else if (is_off(check.key_rule(&comment_directive::KeyLintRules::key_pattern))) {
+      table_run.report_needless("key-pattern");
+    }
+  }
+  if (check.matched) return check.record_matched_member();
+
+  if (table_schema.additional_properties_schema) {
+    Resolution resolution = resolve_cell(table_schema.additional_properties_schema, table_run.in_force, context);
+    if (const std::string* error = resolution.error()) {
+      check.warn_unresolved(*error);
+    } else if (const CurrentSchema* schema = resolution.schema()) {
+      check.apply_additional(*schema);
+    }
+  }
+  const bool evaluated = table_run.evaluated.evaluated_keys.contains(std::string(key.text));
+  if (!evaluated && !additional && !check.additional_applied) {
+    if (table_schema.unevaluated_properties_schema) {
+      Resolution resolution = resolve_cell(table_schema.unevaluated_properties_schema, table_run.in_force, context);
+      if (const std::string* error = resolution.error()) check.warn_unresolved(*error);
+      if (const CurrentSchema* schema = resolution.schema()) {
+        ValidationResult result = validate_value(entry.value, check.path, schema, table_run.run);
+        if (!result.is_success()) {
+          for (Diagnostic& diagnostic : result.failure().diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
+          table_run.failed |= result.failure().has_error;
+        }
+        return;
+      }
+    } else if (table_schema.unevaluated_properties == false) {
+      table_run.failed = true;
+      push_error_rule_diagnostic(kind::UnevaluatedPropertyNotAllowed{std::string(key.text)}, check.key_and_value(),
+                                 SeverityLevel::Error, table_run.diagnostics);
+      table_run.failed |= check.validate_value_without_schema();
+      return;
+    }
+  }
+  if (evaluated && additional != false) return;
+  if (strict && !additional && !table_run.patterns.present) {
+    const std::string uri = table_run.in_force.schema_uri ? table_run.in_force.schema_uri->display_text() : std::string();
+    push_warning_diagnostic(kind::TableStrictAdditionalKeys{table_run.path.to_owned(), std::string(key.text), uri},
+                            check.key_and_value(), table_run.diagnostics);
+    table_run.failed |= check.validate_value_without_schema();
+    return;
+  }
+  if (!table_run.patterns.present && additional == false) {
+    table_run.failed = true;
+    push_error_rule_diagnostic(kind::KeyNotAllowed{std::string(key.text)}, check.key_and_value(),
+                               rule_level(check.key_rule(&comment_directive::KeyLintRules::key_not_allowed)),
+                               table_run.diagnostics);
+    table_run.failed |= check.validate_value_without_schema();
+    return;
+  }
+  if (strict && is_off(check.key_rule(&comment_directive::KeyLintRules::key_not_allowed))) {
+    table_run.report_needless("key-not-allowed");
+  }
+}
+
+}  // namespace varno::validate

@@ -1,0 +1,46 @@
+#include "varno-validator/validate/validation_run.hpp"
+
+#include <functional>
+#include <string_view>
+
+namespace varno::validate {
+namespace {
+
+std::uint64_t mix(std::uint64_t value) {
+  value ^= value >> 30;
+  value *= 0xbf58476d1ce4e5b9ULL;
+  value ^= value >> 27;
+  value *= 0x94d049bb133111ebULL;
+  return value ^ (value >> 31);
+}
+
+std::uint64_t step_hash(std::uint64_t parent, const accessor::Accessor& step) {
+  const std::uint64_t own = step.is_key() ? std::hash<std::string_view>{}(step.key()) * 2
+                                          : (std::uint64_t{step.index()} << 1) | 1;
+  return mix(parent ^ mix(own));
+}
+
+}  // namespace
+
+ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
+    : path_(parent.storage_, parent.depth_ + 1, step_hash(parent.hash_, step)) {
+  parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());
+  parent.storage_->push_back(std::move(step));
+}
+
+const schema::StringFormats* ValidationRun::string_formats() const {
+  return context_.root_schema ? &context_.root_schema->string_formats : nullptr;
+}
+
+schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type) {
+  const auto key = std::make_pair(node.get(), type);
+  if (auto found = kind_schemas_.find(key); found != kind_schemas_.end()) return found->second.schema;
+  schema::SchemaReadContext reading;
+  reading.string_formats = string_formats();
+  if (const schema::SchemaKeywords* keywords = node->as_keywords()) reading.dialect = keywords->dialect;
+  schema::ValueSchemaPtr built = schema::build_kind_schema(*node, type, reading);
+  kind_schemas_.emplace(key, KindSchema{node, built});
+  return built;
+}
+
+}  // namespace varno::validate

@@ -1,0 +1,115 @@
+#pragma once
+// What one validation walk carries from value to value besides the schema in
+// force: the run's schema context, the accessor path of the value being
+// validated, the compiled patterns of the run's schemas, and the per-type
+// schemas built from schema nodes.
+//
+// The path lives in one vector that the walk grows and shrinks; a value's
+// path is a prefix of it, named by its length, so that nested validations
+// neither copy paths nor hold pointers that a deeper step could move. Each
+// path also carries a hash of its steps, the place half of the key under
+// which the run records what it is validating where.
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/regex.hpp"
+#include "varno-accessor/accessor.hpp"
+#include "varno-schema-store/schema/value_schema.hpp"
+#include "varno-validator/validate/schema_run.hpp"
+
+namespace varno::validate {
+
+using AccessorSpan = std::span<const accessor::Accessor>;
+
+class ValuePath {
+ public:
+  AccessorSpan accessors() const { return {storage_->data(), depth_}; }
+  std::size_t depth() const { return depth_; }
+  std::uint64_t hash() const { return hash_; }
+  bool empty() const { return depth_ == 0; }
+  // Whether the value stands directly inside an array.
+  bool ends_with_index() const { return depth_ > 0 && (*storage_)[depth_ - 1].is_index(); }
+  // An owned copy of the steps, for messages.
+  std::vector<accessor::Accessor> to_owned() const { return {storage_->begin(), storage_->begin() + depth_}; }
+
+ private:
+  friend class ChildPath;
+  friend class ValidationRun;
+  ValuePath(std::vector<accessor::Accessor>* storage, std::size_t depth, std::uint64_t hash)
+      : storage_(storage), depth_(depth), hash_(hash) {}
+
+  std::vector<accessor::Accessor>* storage_;
+  std::size_t depth_;
+  std::uint64_t hash_;
+};
+
+// The path of a child while it is validated: the parent's path and one step.
+class ChildPath {
+ public:
+  ChildPath(const ValuePath& parent, accessor::Accessor step);
+  ChildPath(const ChildPath&) = delete;
+  ChildPath& operator=(const ChildPath&) = delete;
+  ~ChildPath() { path_.storage_->pop_back(); }
+
+  const ValuePath& path() const { return path_; }
+  operator const ValuePath&() const { return path_; }
+
+ private:
+  ValuePath path_;
+};
+
+class ValidationRun {
+ public:
+  explicit ValidationRun(SchemaContext& context) : context_(context) {}
+  ValidationRun(const ValidationRun&) = delete;
+  ValidationRun& operator=(const ValidationRun&) = delete;
+
+  SchemaContext& context() { return context_; }
+  const SchemaContext& context() const { return context_; }
+  const DocumentSchema* root_schema() const { return context_.root_schema; }
+  // The root document schema's "x-varno-string-formats"; null without one.
+  const schema::StringFormats* string_formats() const;
+
+  ValuePath root_path() { return ValuePath(&path_, 0, kRootHash); }
+  platform::RegexCache& patterns() { return patterns_; }
+
+  // The schema of one JSON type built from a node (the kind schema reading of
+  // the schema model), once per node and type in a run, so that validations
+  // of many values against the same node share one schema and what it
+  // resolves.
+  schema::ValueSchemaPtr kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type);
+
+  // The configured sub-schemas the walk switched to, innermost last: the
+  // place (path depth and hash) and the schema.
+  struct SubschemaMark {
+    std::size_t depth;
+    std::uint64_t path_hash;
+    const schema::ValueSchema* schema;
+  };
+  std::vector<SubschemaMark>& subschema_marks() { return subschema_marks_; }
+
+  // Enters the validation of the value at `path` against `value_schema`;
+  // none when it is in progress already further up.
+  std::optional<InProgressSet::Guard> enter(const schema::ValueSchema& value_schema, const ValuePath& path) {
+    return context_.in_progress.try_enter(&value_schema, path.hash());
+  }
+
+ private:
+  static constexpr std::uint64_t kRootHash = 0x6a09e667f3bcc908ULL;
+
+  SchemaContext& context_;
+  std::vector<accessor::Accessor> path_;
+  platform::RegexCache patterns_;
+  struct KindSchema {
+    schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
+    schema::ValueSchemaPtr schema;
+  };
+  std::map<std::pair<const schema::SchemaNode*, schema::JsonSchemaType>, KindSchema> kind_schemas_;
+  std::vector<SubschemaMark> subschema_marks_;
+};
+
+}  // namespace varno::validate
