@@ -27,13 +27,14 @@ void fill_number_schema(json::JsonObjectRef o, std::optional<Number> (*number_of
   record.deprecation = read_deprecation(o);
 }
 
-// A record of `kind` on the heap, its combinator part read.
+// A record of `kind` on the heap, its combinator part and conditional read.
 template <class Record>
 std::pair<std::shared_ptr<ValueSchema>, Record*> start_record(ValueSchema::Kind kind, const json::ObjectNode& object,
                                                               const SchemaReadContext& context) {
   auto schema = std::make_shared<ValueSchema>(kind);
   Record* record = schema->as_mutable<Record>();
   read_schema_combinators(object, context, record->combinators);
+  record->if_then_else = read_if_then_else(object, context);
   return {std::move(schema), record};
 }
 

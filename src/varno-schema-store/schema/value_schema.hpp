@@ -242,6 +242,8 @@ struct BooleanSchema {
   std::optional<bool> const_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
+  // "if", "then" and "else", applied to the value after its own checks.
+  std::optional<IfThenElseSchema> if_then_else;
 };
 
 template <class Number>
@@ -260,6 +262,8 @@ struct NumberSchema {
   std::optional<Number> const_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
+  // "if", "then" and "else", applied to the value after its own checks.
+  std::optional<IfThenElseSchema> if_then_else;
 };
 using IntegerSchema = NumberSchema<std::int64_t>;
 using FloatSchema = NumberSchema<double>;
@@ -281,6 +285,8 @@ struct StringSchema {
   std::optional<std::string> const_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
+  // "if", "then" and "else", applied to the value after its own checks.
+  std::optional<IfThenElseSchema> if_then_else;
 };
 
 // The record of the four date-time kinds; the variant tells which.
@@ -294,6 +300,8 @@ struct DateTimeSchema {
   std::optional<std::vector<std::string>> examples;
   Deprecation deprecation;
   SchemaCombinators combinators;
+  // "if", "then" and "else", applied to the value after its own checks.
+  std::optional<IfThenElseSchema> if_then_else;
 };
 
 struct ArraySchema {

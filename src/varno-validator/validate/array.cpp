@@ -177,6 +177,10 @@ struct ArrayRun {
           if (needs_unevaluated) evaluated[i] = 1;
           push_error_rule_diagnostic(kind::ArrayAdditionalItems{length}, array.values[i].range(), SeverityLevel::Error,
                                      diagnostics);
+        } else if (schema.additional_items == true) {
+          // Items that "items": true (or "additionalItems": true) admits are
+          // evaluated by it, as for any schema that applies to them.
+          evaluated[i] = 1;
         }
       }
     } else if (schema.items) {

@@ -73,6 +73,19 @@ ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schem
 
 // ---- helpers the steps share ----
 
+// The "if"/"then"/"else" of a scalar kind's record; null without one.
+inline const schema::IfThenElseSchema* scalar_conditional(const schema::ValueSchema& value_schema) {
+  const schema::IfThenElseSchema* conditional = nullptr;
+  value_schema.visit([&](const auto& record) {
+    using Record = std::remove_cvref_t<decltype(record)>;
+    if constexpr (!std::is_same_v<Record, schema::ArraySchema> && !std::is_same_v<Record, schema::TableSchema> &&
+                  requires { record.if_then_else; } && requires { record.combinators; }) {
+      if (record.if_then_else) conditional = &*record.if_then_else;
+    }
+  });
+  return conditional;
+}
+
 // The directive list a value carries, or null when it has none.
 inline const document::DirectiveList* directives_of(const document::DirectiveList& list) {
   return list.has_value() ? &list : nullptr;

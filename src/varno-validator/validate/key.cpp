@@ -47,6 +47,10 @@ ValidationResult validate_key_against(const Subject<KeyKind>& subject, const Cur
                                                    *in_force, subject.path, subject.run, rules, subject.directives);
     ValidationResult combined = merge_validation_results(
         std::move(checked), validate_with_type_schema(subject, value_schema.combinators(), *in_force));
+    if (string_schema->if_then_else) {
+      combined = merge_validation_results(std::move(combined),
+                                          validate_if_then_else(subject, *string_schema->if_then_else, *in_force));
+    }
     return merge_validation_results(std::move(empty), std::move(combined));
   }
   if (value_schema.is_date_time()) return validate_key_string_format(key, value_schema.kind(), subject.run, rules);

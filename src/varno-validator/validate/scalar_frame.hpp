@@ -63,12 +63,17 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
   });
 }
 
-// The own checks and then the combinator part of the schema in force.
+// The own checks, then the combinator part of the schema in force, then its
+// "if"/"then"/"else".
 template <class Kind>
 ValidationResult own_then_combinators(const Subject<Kind>& subject, const CurrentSchema& in_force,
                                       ValidationResult own) {
-  return merge_validation_results(std::move(own),
-                                  validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force));
+  ValidationResult result = merge_validation_results(
+      std::move(own), validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force));
+  if (const schema::IfThenElseSchema* conditional = scalar_conditional(*in_force.value_schema)) {
+    result = merge_validation_results(std::move(result), validate_if_then_else(subject, *conditional, in_force));
+  }
+  return result;
 }
 
 }  // namespace varno::validate

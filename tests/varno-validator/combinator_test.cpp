@@ -1,0 +1,125 @@
+// The combinators' outcomes: which findings the user sees when one, several
+// or no member matches, ties between equally close members, nesting, and
+// "not" and "if"/"then"/"else".
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "validation_fixture.hpp"
+
+namespace varno::validate {
+namespace {
+
+using testing::error;
+using testing::Finding;
+using testing::validate_text;
+using testing::warning;
+using Findings = std::vector<Finding>;
+
+struct Case {
+  const char* name;
+  const char* schema;  // the schema of the key "v"
+  const char* toml;
+  Findings findings;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const std::string schema = std::string(R"({"additionalProperties": true, "properties": {"v": )") + c.schema + "}}";
+    const testing::Outcome outcome = validate_text(schema, c.toml);
+    EXPECT_EQ(outcome.findings, c.findings) << c.name;
+  }
+}
+
+TEST(Combinators, AnyOfReportsTheClosestMember) {
+  run_cases({
+      {"a match hides the other members' findings", R"({"anyOf": [{"type": "string"}, {"type": "integer", "minimum": 5}]})",
+       "v = 'x'", {}},
+      {"the member whose type matched is closer",
+       R"({"anyOf": [{"type": "string"}, {"type": "integer", "minimum": 5}]})", "v = 1",
+       {error("integer-minimum", "the value must be ≥ 5, but found 1", "1")}},
+      {"a member whose const matched beats one with more valid keys",
+       R"({"anyOf": [{"type": "object", "properties": {"kind": {"const": "a"}, "x": {"type": "integer"}}, "additionalProperties": false},
+                     {"type": "object", "properties": {"y": {}, "z": {}}, "required": ["q"], "additionalProperties": true}]})",
+       "v = { kind = 'a', x = 'no', y = 1, z = 2 }",
+       {error("type-mismatch", "expected a value of type Integer, but found String", "'no'"),
+        error("key-not-allowed", "\"y\" is not allowed", "y = 1"), error("key-not-allowed", "\"z\" is not allowed", "z = 2")}},
+      {"equally close members report both, the first first",
+       R"({"anyOf": [{"type": "integer", "minimum": 5}, {"type": "integer", "maximum": 0}]})", "v = 3",
+       {error("integer-minimum", "the value must be ≥ 5, but found 3", "3"),
+        error("integer-maximum", "the value must be ≤ 0, but found 3", "3")}},
+      {"a member with only a warning matches",
+       R"({"anyOf": [{"type": "integer", "deprecated": true}, {"type": "string"}]})", "v = 1",
+       {warning("deprecated", "`v = 1` is deprecated", "1")}},
+      {"a deprecated any-of warns only when a member matches",
+       R"({"anyOf": [{"type": "integer"}], "deprecated": true})", "v = 1", {warning("deprecated", "`v` is deprecated", "v = 1")}},
+      {"an empty any-of accepts", R"({"anyOf": []})", "v = 1", {}},
+      {"the any-of's own not comes after the members' findings when one matches",
+       R"({"anyOf": [{"type": "integer", "deprecated": true}], "not": {"const": 1}})", "v = 1",
+       {warning("deprecated", "`v = 1` is deprecated", "v = 1"), error("not-schema-match", "\"not\" schema is matched", "1")}},
+      {"and before the best member's when none matches",
+       R"({"anyOf": [{"type": "integer", "minimum": 5}], "not": {"const": 1}})", "v = 1",
+       {error("not-schema-match", "\"not\" schema is matched", "1"),
+        error("integer-minimum", "the value must be ≥ 5, but found 1", "1")}},
+  });
+}
+
+TEST(Combinators, OneOfCountsMatches) {
+  run_cases({
+      {"exactly one match", R"({"oneOf": [{"type": "string"}, {"type": "integer"}, {"type": "boolean"}]})", "v = 1", {}},
+      {"two matches", R"({"oneOf": [{"type": "integer"}, {"minimum": 0}, {"type": "string"}]})", "v = 1",
+       {error("one-of-multiple-match", "1 of 3 schemas must be matched, but found 2 matched schemas", "1")}},
+      {"no match reports the closest member",
+       R"({"oneOf": [{"type": "integer", "maximum": 0}, {"type": "string"}]})", "v = 1",
+       {error("integer-maximum", "the value must be ≤ 0, but found 1", "1")}},
+      {"an empty one-of", R"({"oneOf": []})", "v = 1",
+       {error("one-of-no-match", "1 of 0 schemas must be matched, but no schema candidates were available", "1")}},
+      {"a null member is skipped but counted",
+       R"({"oneOf": [{"type": "null"}, {"type": "integer"}, {"type": "number"}]})", "v = 1",
+       {error("one-of-multiple-match", "1 of 3 schemas must be matched, but found 2 matched schemas", "1")}},
+      {"the single match's warning is kept",
+       R"({"oneOf": [{"type": "integer", "deprecated": true}, {"type": "string"}]})", "v = 1",
+       {warning("deprecated", "`v = 1` is deprecated", "1")}},
+      {"a deprecated one-of with a single match does not warn", R"({"oneOf": [{"type": "integer"}], "deprecated": true})",
+       "v = 1", {}},
+  });
+}
+
+TEST(Combinators, AllOfNotAndConditionals) {
+  run_cases({
+      {"all-of keeps every member's findings in member order",
+       R"({"allOf": [{"type": "integer", "minimum": 5}, {"type": "integer", "multipleOf": 2}]})", "v = 3",
+       {error("integer-minimum", "the value must be ≥ 5, but found 3", "3"),
+        error("integer-multiple-of", "the value 3 is not a multiple of 2", "3")}},
+      {"a deprecated all-of with nothing else found", R"({"allOf": [{"type": "integer"}], "deprecated": true})", "v = 3",
+       {warning("deprecated", "`v` is deprecated", "v = 3")}},
+      {"not rejects what its schema accepts", R"({"type": "integer", "not": {"minimum": 10}})", "v = 12",
+       {error("not-schema-match", "\"not\" schema is matched", "12")}},
+      {"not accepts what its schema rejects, silently", R"({"type": "integer", "not": {"minimum": 10}})", "v = 5", {}},
+      {"not of a combinator", R"({"type": "integer", "not": {"anyOf": [{"const": 1}, {"const": 2}]}})", "v = 2",
+       {error("not-schema-match", "\"not\" schema is matched", "2")}},
+      {"not true and not false", R"({"allOf": [{"not": false}, {"not": true}]})", "v = 'x'",
+       {error("not-schema-match", "\"not\" schema is matched", "'x'")}},
+      // Neither member is closer: the all-of met no type check, the string member failed its own.
+      {"nested combinators", R"({"anyOf": [{"allOf": [{"type": "integer"}, {"not": {"const": 3}}]}, {"type": "string"}]})",
+       "v = 3",
+       {error("not-schema-match", "\"not\" schema is matched", "3"),
+        error("type-mismatch", "expected a value of type String, but found Integer", "3")}},
+      {"if without then or else", R"({"type": "object", "if": {"required": ["a"]}, "additionalProperties": true})",
+       "v = { b = 1 }", {}},
+      {"a failed if reports nothing, its else decides",
+       R"({"type": "object", "if": {"required": ["a"]}, "else": {"required": ["b"], "additionalProperties": true},
+           "additionalProperties": true})",
+       "v = { c = 1 }", {error("table-key-required", "\"b\" is required", "{ c = 1 }")}},
+      {"a passed if with a warning keeps it first",
+       R"({"type": "object", "if": {"properties": {"a": {"deprecated": true}}, "additionalProperties": true},
+           "then": {"required": ["b"], "additionalProperties": true}, "additionalProperties": true})",
+       "v = { a = 1 }",
+       {warning("deprecated", "`v.a = 1` is deprecated", "1"), error("table-key-required", "\"b\" is required", "{ a = 1 }")}},
+  });
+}
+
+}  // namespace
+}  // namespace varno::validate
