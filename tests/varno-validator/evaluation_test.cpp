@@ -39,7 +39,7 @@ ValidationFailure failure_with(std::string code, std::size_t valid = 0) {
   failure.diagnostics.push_back(finding(std::move(code)));
   failure.has_error = true;
   for (std::size_t i = 0; i < valid; ++i) {
-    failure.score.members.insert(MemberSet::Valid, {Accessor(static_cast<accessor::AccessorIndex>(i))});
+    failure.score.members.insert(MemberSet::Valid, MemberKey{i});
   }
   return failure;
 }
@@ -85,7 +85,7 @@ TEST(KeepBetterFailure, TheBetterScoreWinsAndTiesMerge) {
   }
   {  // explicit type matched beats more evaluated members
     ValidationFailure best = failure_with("evaluated");
-    best.score.members.insert(MemberSet::Evaluated, {Accessor("x")});
+    best.score.members.insert(MemberSet::Evaluated, MemberKey{100});
     ValidationFailure candidate = failure_with("typed");
     candidate.score.type_checks = candidate.score.type_check_matches = 1;
     keep_better_failure(best, std::move(candidate));
@@ -107,15 +107,15 @@ TEST(EvaluationState, MergeKeepsFirstPositions) {
   a.evaluated_keys.insert("b");
   a.evaluated_indices.insert(2);
   a.score.value_checks = 1;
-  a.score.members.insert(MemberSet::Valid, {Accessor("a")});
+  a.score.members.insert(MemberSet::Valid, MemberKey{101});
   EvaluationState b;
   b.evaluated_keys.insert("c");
   b.evaluated_keys.insert("a");
   b.evaluated_indices.insert(1);
   b.evaluated_indices.insert(2);
   b.score.value_checks = 2;
-  b.score.members.insert(MemberSet::Valid, {Accessor("c")});
-  b.score.members.insert(MemberSet::Valid, {Accessor("a")});
+  b.score.members.insert(MemberSet::Valid, MemberKey{102});
+  b.score.members.insert(MemberSet::Valid, MemberKey{101});
   a.merge(std::move(b));
   EXPECT_EQ(keys(a), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(std::vector<std::size_t>(a.evaluated_indices.begin(), a.evaluated_indices.end()),
@@ -129,7 +129,7 @@ TEST(EvaluationScore, MergePathsLeavesTheCounters) {
   a.value_checks = 1;
   EvaluationScore b;
   b.value_checks = 5;
-  b.members.insert(MemberSet::PresentRequired, {Accessor("name")});
+  b.members.insert(MemberSet::PresentRequired, MemberKey{103});
   a.merge_paths(b);
   EXPECT_EQ(a.value_checks, 1u);
   EXPECT_EQ(a.members.size(MemberSet::PresentRequired), 1u);

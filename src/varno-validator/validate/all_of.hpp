@@ -83,12 +83,16 @@ template <class Kind>
 ValidationResult validate_all_of_item(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members) {
   if (members.empty()) return ValidationResult();
   std::optional<CurrentSchema> first = select_type_schema(members.front(), Kind::json_type, subject.run);
-  if (!first) return Kind::validate(subject.value, subject.path, &members.front(), subject.run);
+  if (!first) {
+    const ValidationRun::StatesScope states(subject.run, true);
+    return Kind::validate(subject.value, subject.path, &members.front(), subject.run);
+  }
   std::vector<schema::ReferableValueSchema> rest;
   rest.reserve(members.size() - 1);
   for (std::size_t i = 1; i < members.size(); ++i) {
     rest.push_back(schema::ResolvedSchema{members[i].schema_uri, members[i].value_schema, members[i].node});
   }
+  const ValidationRun::StatesScope states(subject.run, true);
   CurrentSchema joined = std::move(*first);
   joined.value_schema = with_all_of(*joined.value_schema, std::move(rest));
   joined.node = nullptr;

@@ -135,7 +135,7 @@ struct ArrayRun {
     evaluated[i] = 1;
     ChildPath child(path, accessor::Accessor(static_cast<accessor::AccessorIndex>(i)));
     ValidationResult result = validate_value(array.values[i], child, &rest, run);
-    if (result.matches()) state.score.members.insert(MemberSet::ValidAdditional, child.path().to_owned());
+    if (result.matches() && run.scores_members()) state.score.members.insert(MemberSet::ValidAdditional, child.path().hash());
     state.score.members.unite(score_of(result).members);
     take_failure(result);
   }
@@ -148,12 +148,14 @@ struct ArrayRun {
     ChildPath child(path, accessor::Accessor(static_cast<accessor::AccessorIndex>(i)));
     ValidationResult result = validate_value(item, child, &*item_schema, run);
     const EvaluationScore& score = score_of(result);
-    const std::vector<accessor::Accessor> member = child.path().to_owned();
-    if (score.single_value_checks != 0 && score.single_value_checks == score.single_value_check_matches) {
-      state.score.members.insert(MemberSet::ConstMatched, member);
+    if (run.scores_members()) {
+      const MemberKey member = child.path().hash();
+      if (score.single_value_checks != 0 && score.single_value_checks == score.single_value_check_matches) {
+        state.score.members.insert(MemberSet::ConstMatched, member);
+      }
+      state.score.members.insert(MemberSet::Evaluated, member);
+      if (result.matches()) state.score.members.insert(MemberSet::Valid, member);
     }
-    state.score.members.insert(MemberSet::Evaluated, member);
-    if (result.matches()) state.score.members.insert(MemberSet::Valid, member);
     state.score.members.unite(score.members);
     take_failure(result);
   }
@@ -353,9 +355,13 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
   if (combined.matches()) mark(combined.state());
   mark(array_run.state);
 
-  array_run.check_items(needs_unevaluated);
-  array_run.check_contains(needs_unevaluated);
-  if (needs_unevaluated) array_run.check_unevaluated();
+  {
+    // What the items evaluated is not read: only whether they matched.
+    const ValidationRun::StatesScope states(run, false);
+    array_run.check_items(needs_unevaluated);
+    array_run.check_contains(needs_unevaluated);
+    if (needs_unevaluated) array_run.check_unevaluated();
+  }
   array_run.check_literals();
   array_run.check_counts();
   array_run.check_deprecation();
@@ -381,6 +387,7 @@ ValidationResult validate_array_without_schema(const document::DocumentTreeArray
   std::vector<Diagnostic> diagnostics;
   EvaluationScore score;
   bool has_error = false;
+  const ValidationRun::StatesScope states(run, false);
   for (std::size_t i = 0; i < array.values.size(); ++i) {
     ChildPath child(path, accessor::Accessor(static_cast<accessor::AccessorIndex>(i)));
     ValidationResult result = validate_value(array.values[i], child, nullptr, run);
@@ -414,9 +421,7 @@ ValidationResult ArrayKind::validate(const Value& array, const ValuePath& path, 
     if (schema == nullptr) {
       result = validate_array_without_schema(array, path, run);
     } else {
-      document::DirectiveList joined;
-      document::append_directives(joined, array.comment_directives);
-      document::append_directives(joined, array.inner_comment_directives);
+      const document::DirectiveList joined = joined_directives(array.comment_directives, array.inner_comment_directives);
       const document::DirectiveList* directives = joined ? &joined : nullptr;
       const directive::ArrayRules* rules = read.rules ? &*read.rules : nullptr;
       if (const schema::ArraySchema* array_schema = schema->value_schema->as_array()) {

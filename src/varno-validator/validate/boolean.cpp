@@ -20,7 +20,8 @@ ValidationResult BooleanKind::validate(const Value& value, const ValuePath& path
         const bool v = subject.value.value;
         checks.check_const(own->const_value, v, same_boolean, boolean_text);
         checks.check_enum(own->enum_values, v, same_boolean, boolean_text);
-        check_value_deprecation(checks, own->deprecation, subject.path, boolean_text(v), in_force, subject.run);
+        check_value_deprecation(checks, own->deprecation, subject.path, DisplayText(v ? "true" : "false"), in_force,
+                                subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
 }

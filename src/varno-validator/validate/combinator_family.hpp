@@ -73,6 +73,17 @@ ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schem
 
 // ---- helpers the steps share ----
 
+// The two directive lists of a table or an array as one, the first first;
+// none when neither is there.
+inline document::DirectiveList joined_directives(const document::DirectiveList& first,
+                                                 const document::DirectiveList& second) {
+  if (!first && !second) return std::nullopt;
+  document::DirectiveList joined;
+  document::append_directives(joined, first);
+  document::append_directives(joined, second);
+  return joined;
+}
+
 // The "if"/"then"/"else" of a scalar kind's record; null without one.
 inline const schema::IfThenElseSchema* scalar_conditional(const schema::ValueSchema& value_schema) {
   const schema::IfThenElseSchema* conditional = nullptr;
@@ -115,6 +126,7 @@ template <class Kind>
 std::optional<ValidationResult> validate_guarded(const Subject<Kind>& subject, const CurrentSchema& schema) {
   auto guard = subject.run.enter(*schema.value_schema, subject.path);
   if (!guard) return std::nullopt;
+  const ValidationRun::StatesScope states(subject.run, true);
   return Kind::validate(subject.value, subject.path, &schema, subject.run);
 }
 

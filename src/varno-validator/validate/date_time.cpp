@@ -28,7 +28,7 @@ ValidationResult validate_date_time(const typename Kind::Value& value, const Val
         OwnChecks checks(subject.range(), subject.rules, needless_disable_report(subject.directives, subject.rules));
         checks.check_const(own.const_value, text, same_text, as_written);
         checks.check_enum(own.enum_values, text, same_text, as_written);
-        check_value_deprecation(checks, own.deprecation, subject.path, text, in_force, subject.run);
+        check_value_deprecation(checks, own.deprecation, subject.path, DisplayText(text), in_force, subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
 }

@@ -11,11 +11,6 @@ using document::Diagnostic;
 
 constexpr std::string_view kUnusedNoqaCode = "unused-noqa";
 
-const AccessorPathSet& empty_path_set() {
-  static const AccessorPathSet empty;
-  return empty;
-}
-
 // The union in `into`: its elements first, then those of `from` it lacked.
 template <class Set>
 void unite_sets(Set& into, const Set& from) {
@@ -73,33 +68,25 @@ bool holds_same_finding(const std::vector<Diagnostic>& list, const Diagnostic& f
 
 }  // namespace
 
-std::size_t AccessorPathHash::operator()(const AccessorPath& path) const noexcept {
-  std::size_t hash = path.size();
-  for (const auto& step : path) {
-    hash ^= std::hash<accessor::Accessor>{}(step) + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
-  }
-  return hash;
-}
-
 MemberSets::MemberSets(const MemberSets& other)
-    : sets_(other.sets_ ? std::make_unique<std::array<AccessorPathSet, kMemberSetCount>>(*other.sets_) : nullptr) {}
+    : sets_(other.sets_ ? std::make_unique<std::array<Set, kMemberSetCount>>(*other.sets_) : nullptr) {}
 
 MemberSets& MemberSets::operator=(const MemberSets& other) {
   if (this != &other) *this = MemberSets(other);
   return *this;
 }
 
-void MemberSets::insert(MemberSet set, AccessorPath path) {
-  if (!sets_) sets_ = std::make_unique<std::array<AccessorPathSet, kMemberSetCount>>();
-  (*sets_)[static_cast<std::size_t>(set)].insert(std::move(path));
+void MemberSets::insert(MemberSet set, MemberKey member) {
+  if (!sets_) sets_ = std::make_unique<std::array<Set, kMemberSetCount>>();
+  (*sets_)[static_cast<std::size_t>(set)].insert(member);
 }
 
-const AccessorPathSet& MemberSets::of(MemberSet set) const {
-  return sets_ ? (*sets_)[static_cast<std::size_t>(set)] : empty_path_set();
+std::size_t MemberSets::size(MemberSet set) const {
+  return sets_ ? (*sets_)[static_cast<std::size_t>(set)].size() : 0;
 }
 
 bool MemberSets::empty() const {
-  return !sets_ || std::all_of(sets_->begin(), sets_->end(), [](const AccessorPathSet& s) { return s.empty(); });
+  return !sets_ || std::all_of(sets_->begin(), sets_->end(), [](const Set& s) { return s.empty(); });
 }
 
 void MemberSets::unite(const MemberSets& other) {
@@ -138,8 +125,8 @@ void EvaluationScore::merge(EvaluationScore&& other) {
 void EvaluationScore::merge_paths(const EvaluationScore& other) { members.unite(other.members); }
 
 void EvaluationState::merge(EvaluationState&& other) {
-  unite_sets(evaluated_keys, std::move(other.evaluated_keys));
-  unite_sets(evaluated_indices, std::move(other.evaluated_indices));
+  evaluated_keys.unite(std::move(other.evaluated_keys));
+  evaluated_indices.unite(std::move(other.evaluated_indices));
   score.merge(std::move(other.score));
 }
 

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -31,17 +33,74 @@
 
 namespace varno::validate {
 
-struct AccessorPathHash {
-  std::size_t operator()(const AccessorPath& path) const noexcept;
-};
-
 // A set that keeps its elements in the order they were first inserted.
 template <class T, class Hash = std::hash<T>>
 using InsertionOrderedSet = tsl::ordered_set<T, Hash, std::equal_to<T>, std::allocator<T>, std::vector<T>>;
 
-using AccessorPathSet = InsertionOrderedSet<AccessorPath, AccessorPathHash>;
+// An insertion-ordered set made on its first insertion: most validations
+// evaluate no key and no item, and their results are made and dropped by the
+// thousand.
+// Texts are looked up by view, without making a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+template <class T>
+class LazyOrderedSet {
+  static constexpr bool kText = std::is_same_v<T, std::string>;
+
+ public:
+  using Set = tsl::ordered_set<T, std::conditional_t<kText, TextHash, std::hash<T>>,
+                               std::conditional_t<kText, std::equal_to<>, std::equal_to<T>>, std::allocator<T>,
+                               std::vector<T>>;
+
+  LazyOrderedSet() = default;
+  LazyOrderedSet(const LazyOrderedSet& other) : set_(other.set_ ? std::make_unique<Set>(*other.set_) : nullptr) {}
+  LazyOrderedSet& operator=(const LazyOrderedSet& other) {
+    if (this != &other) set_ = other.set_ ? std::make_unique<Set>(*other.set_) : nullptr;
+    return *this;
+  }
+  LazyOrderedSet(LazyOrderedSet&&) noexcept = default;
+  LazyOrderedSet& operator=(LazyOrderedSet&&) noexcept = default;
+
+  bool insert(T value) {
+    if (!set_) set_ = std::make_unique<Set>();
+    return set_->insert(std::move(value)).second;
+  }
+  template <class Key>
+  bool contains(const Key& value) const {
+    return set_ && set_->contains(value);
+  }
+  std::size_t size() const { return set_ ? set_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  auto begin() const { return set_ ? set_->begin() : empty_set().begin(); }
+  auto end() const { return set_ ? set_->end() : empty_set().end(); }
+
+  // The union: these elements first, then the other's new ones in their order.
+  void unite(const LazyOrderedSet& other) {
+    for (const T& value : other) insert(value);
+  }
+  void unite(LazyOrderedSet&& other) {
+    if (empty()) {
+      set_ = std::move(other.set_);
+      return;
+    }
+    unite(std::as_const(other));
+  }
+
+ private:
+  static const Set& empty_set() {
+    static const Set empty;
+    return empty;
+  }
+
+  std::unique_ptr<Set> set_;
+};
 
 // The five sets of member paths that a table or array validation fills.
+// Members are known by the hash of their accessor path: the sets are only
+// counted, and a hash names its path as well as the path itself would.
 enum class MemberSet : std::uint8_t {
   // Members counted in Evaluated that had single-value checks (`const`, a
   // one-value `enum`) and passed every one; a table member only when its own
@@ -60,8 +119,10 @@ enum class MemberSet : std::uint8_t {
 };
 inline constexpr std::size_t kMemberSetCount = 5;
 
-// The member sets of a score. Most scores never hold a path, so the sets are
-// made only on the first insertion.
+using MemberKey = std::uint64_t;
+
+// The member sets of a score. Most scores never hold a member, so the sets
+// are made only on the first insertion.
 class MemberSets {
  public:
   MemberSets() = default;
@@ -70,17 +131,17 @@ class MemberSets {
   MemberSets(MemberSets&&) noexcept = default;
   MemberSets& operator=(MemberSets&&) noexcept = default;
 
-  void insert(MemberSet set, AccessorPath path);
-  const AccessorPathSet& of(MemberSet set) const;
-  std::size_t size(MemberSet set) const { return of(set).size(); }
+  void insert(MemberSet set, MemberKey member);
+  std::size_t size(MemberSet set) const;
   bool empty() const;
-  // Adds every path of `other` to the same set here: the union, these paths
-  // first, then the other's new ones in their order.
+  // Adds every member of `other` to the same set here: the union, these
+  // members first, then the other's new ones in their order.
   void unite(const MemberSets& other);
   void unite(MemberSets&& other);
 
  private:
-  std::unique_ptr<std::array<AccessorPathSet, kMemberSetCount>> sets_;
+  using Set = InsertionOrderedSet<MemberKey>;
+  std::unique_ptr<std::array<Set, kMemberSetCount>> sets_;
 };
 
 struct EvaluationScore {
@@ -108,8 +169,8 @@ struct EvaluationScore {
 };
 
 struct EvaluationState {
-  InsertionOrderedSet<std::string> evaluated_keys;
-  InsertionOrderedSet<std::size_t> evaluated_indices;
+  LazyOrderedSet<std::string> evaluated_keys;
+  LazyOrderedSet<std::size_t> evaluated_indices;
   EvaluationScore score;
 
   // The union of keys and of indices (these first, in order, then the other's

@@ -43,7 +43,7 @@ ValidationResult validate_key_against(const Subject<KeyKind>& subject, const Cur
   if (const schema::StringSchema* string_schema = value_schema.as_string()) {
     ValidationResult empty = string_schema->min_length == 0u ? ValidationResult()
                                                                : check_empty_key(key.text, key.range, key_empty);
-    ValidationResult checked = check_string_schema(key.text, std::string(key.text), key.range, *string_schema,
+    ValidationResult checked = check_string_schema(key.text, DisplayText(key.text), key.range, *string_schema,
                                                    *in_force, subject.path, subject.run, rules, subject.directives);
     ValidationResult combined = merge_validation_results(
         std::move(checked), validate_with_type_schema(subject, value_schema.combinators(), *in_force));

@@ -40,7 +40,8 @@ ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path
         } else {
           return std::nullopt;
         }
-        check_value_deprecation(checks, *deprecation, subject.path, std::to_string(v), in_force, subject.run);
+        check_value_deprecation(checks, *deprecation, subject.path, DisplayText([v] { return std::to_string(v); }),
+                                in_force, subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
 }
@@ -56,8 +57,8 @@ ValidationResult FloatKind::validate(const Value& value, const ValuePath& path, 
         OwnChecks checks(subject.range(), subject.rules, needless_disable_report(subject.directives, subject.rules));
         const double v = subject.value.value;
         check_float(checks, v, keywords_of<double, FloatKeywords>(*own), rules);
-        check_value_deprecation(checks, own->deprecation, subject.path, platform::document_float_text(v), in_force,
-                                subject.run);
+        check_value_deprecation(checks, own->deprecation, subject.path,
+                                DisplayText([v] { return platform::document_float_text(v); }), in_force, subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
 }

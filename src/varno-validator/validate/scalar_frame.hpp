@@ -33,7 +33,7 @@ inline NeedlessDisableReport needless_disable_report(const document::DirectiveLi
 // nothing: a finding on a deprecated schema, or a needless disable of
 // "deprecated" on one that is not.
 void check_value_deprecation(OwnChecks& checks, const schema::Deprecation& deprecation, const ValuePath& path,
-                             std::string value_text, const CurrentSchema& in_force, const ValidationRun& run);
+                             const DisplayText& value_text, const CurrentSchema& in_force, const ValidationRun& run);
 
 // A scalar kind's own part of the flow. `Reader` reads the value's
 // directives into its rules (common rules first); `Own` runs the own checks

@@ -54,6 +54,8 @@ template <class Kind>
 std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
   auto guard = subject.run.enter(*member.value_schema, subject.path);
   if (!guard) return std::nullopt;
+  const ValidationRun::CandidateScope scoring(subject.run);
+  const ValidationRun::StatesScope states(subject.run, true);
   const schema::ValueSchema& value_schema = *member.value_schema;
   const SchemaKind kind = value_schema.kind();
   // Only these two roads count the member's "type" keyword.

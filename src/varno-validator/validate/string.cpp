@@ -19,7 +19,7 @@ bool string_format_asserted(const ValidationRun& run, const schema::StringSchema
          (string_schema.format && string_format_listed(run, *string_schema.format));
 }
 
-ValidationResult check_string_schema(std::string_view text, std::string display, text::Span range,
+ValidationResult check_string_schema(std::string_view text, const DisplayText& display, text::Span range,
                                      const schema::StringSchema& string_schema, const CurrentSchema& in_force,
                                      const ValuePath& path, ValidationRun& run, const directive::StringRules* rules,
                                      const document::DirectiveList* directives) {
@@ -39,7 +39,7 @@ ValidationResult check_string_schema(std::string_view text, std::string display,
   ValidationResult checked = validate_string_format(input);
   if (!checked.is_success()) return checked;
   OwnChecks deprecation(range, rules, needless_disable_report(directives, rules));
-  check_value_deprecation(deprecation, string_schema.deprecation, path, std::move(display), in_force, run);
+  check_value_deprecation(deprecation, string_schema.deprecation, path, display, in_force, run);
   if (!deprecation.has_diagnostics()) return checked;
   return failure_from_diagnostics(std::move(checked), std::move(deprecation.diagnostics()));
 }
@@ -63,6 +63,15 @@ std::string date_time_type_text(schema::ValueSchema::Kind kind) {
   }
 }
 
+namespace {
+
+// A string value as messages show it: in its TOML quoting.
+DisplayText string_display(const document::TreeString& string) {
+  return DisplayText([&string] { return document::format_string_value(string.text, string.kind); });
+}
+
+}  // namespace
+
 ValidationResult StringKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                       ValidationRun& run) {
   return validate_scalar<StringKind>(
@@ -73,16 +82,15 @@ ValidationResult StringKind::validate(const Value& value, const ValuePath& path,
         const document::TreeString& string = subject.value;
         if (const schema::StringSchema* own = value_schema.as_string()) {
           ValidationResult checked =
-              check_string_schema(string.text, document::format_string_value(string.text, string.kind), string.range,
-                                  *own, in_force, subject.path, subject.run, rules, subject.directives);
+              check_string_schema(string.text, string_display(string), string.range, *own, in_force, subject.path,
+                                  subject.run, rules, subject.directives);
           return own_then_combinators(subject, in_force, std::move(checked));
         }
         if (!value_schema.is_date_time()) return std::nullopt;
         // A string where a date-time stands: its text is checked in that
         // format when the document lists it, else it is the wrong type.
         const schema::StringFormat format = date_time_format(value_schema.kind());
-        return check_string_as_date_time(string.text, document::format_string_value(string.text, string.kind),
-                                         string.range, static_cast<std::uint8_t>(format),
+        return check_string_as_date_time(string.text, string_display(string), string.range, static_cast<std::uint8_t>(format),
                                          string_format_listed(subject.run, format),
                                          date_time_type_text(value_schema.kind()), rules, rules);
       });

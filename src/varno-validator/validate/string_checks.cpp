@@ -77,7 +77,7 @@ class StringChecks {
     ++score_.single_value_checks;
     score_.value_check_matches += match;
     score_.single_value_check_matches += match;
-    if (!match) fail(kind::Const{fmt::format("\"{}\"", *expected), std::string(input_.display)}, rule);
+    if (!match) fail(kind::Const{fmt::format("\"{}\"", *expected), input_.display()}, rule);
   }
 
   void check_enum() {
@@ -97,7 +97,7 @@ class StringChecks {
     std::vector<std::string> quoted;
     quoted.reserve(allowed->size());
     for (const auto& value : *allowed) quoted.push_back(fmt::format("\"{}\"", value));
-    fail(kind::Enum{std::move(quoted), std::string(input_.display)}, enum_rule());
+    fail(kind::Enum{std::move(quoted), input_.display()}, enum_rule());
   }
 
   void check_lengths() {
@@ -124,7 +124,7 @@ class StringChecks {
     if (input_.format_asserted && code) {
       const auto& format = validate::format::string_format_rule(*code);
       if (!format.check(input_.text)) {
-        fail(kind::StringFormatMismatch{std::string(input_.display), format.name}, rule);
+        fail(kind::StringFormatMismatch{input_.display(), format.name}, rule);
         return;
       }
     }
@@ -144,7 +144,7 @@ class StringChecks {
       }
       // A pattern that does not compile is passed over; a failed search is no match.
       if (regex && !regex->found_in(input_.text)) {
-        fail(kind::StringPattern{std::string(input_.display), std::string(*pattern)}, rule);
+        fail(kind::StringPattern{input_.display(), std::string(*pattern)}, rule);
         return;
       }
     }
@@ -161,7 +161,7 @@ class StringChecks {
 
 ValidationResult validate_string_format(const StringCheckInput& input) { return StringChecks(input).run(); }
 
-ValidationResult check_string_as_date_time(std::string_view text, std::string_view display, text::Span range,
+ValidationResult check_string_as_date_time(std::string_view text, const DisplayText& display, text::Span range,
                                            std::uint8_t format, bool format_listed, std::string expected_type,
                                            const comment_directive::CommonLintRules* common_rules,
                                            const comment_directive::StringLintRules* string_rules) {
@@ -171,7 +171,7 @@ ValidationResult check_string_as_date_time(std::string_view text, std::string_vi
   const auto& rule = validate::format::string_format_rule(format);
   if (rule.check(text)) return EvaluationState();
   ValidationFailure failure;
-  push_error_rule_diagnostic(kind::StringFormatMismatch{std::string(display), rule.name}, range,
+  push_error_rule_diagnostic(kind::StringFormatMismatch{display(), rule.name}, range,
                              rule_level(string_rules ? string_rules->string_format : kAbsent), failure.diagnostics);
   failure.has_error = true;
   return failure;

@@ -31,6 +31,22 @@ struct StringKeywords {
   std::optional<std::string_view> pattern;
 };
 
+// The value as messages show it, made only when a message needs it: given
+// as a text, or as the function that writes it.
+class DisplayText {
+ public:
+  DisplayText(const char* text) : text_(text) {}
+  DisplayText(std::string_view text) : text_(text) {}
+  DisplayText(const std::string& text) : text_(text) {}
+  explicit DisplayText(std::function<std::string()> make) : make_(std::move(make)) {}
+
+  std::string operator()() const { return make_ ? make_() : std::string(text_); }
+
+ private:
+  std::string_view text_;
+  std::function<std::string()> make_;
+};
+
 // Reports that a directive switched off the named rule where it had nothing
 // to suppress; appends the "unused-noqa" warning unless that rule is off too.
 // Empty when the value has no directives.
@@ -38,7 +54,7 @@ using NeedlessDisableReport = std::function<void(std::string_view rule_name, std
 
 struct StringCheckInput {
   std::string_view text;     // the decoded string, or the key's text
-  std::string_view display;  // the value as messages show it (a string in its TOML quotes)
+  DisplayText display;  // the value as messages show it (a string in its TOML quotes)
   text::Span range;
   const StringKeywords& keywords;
   // Whether the run checks the schema's format at all (see the caller).
@@ -61,7 +77,7 @@ ValidationResult validate_string_format(const StringCheckInput& input);
 // the document's schema lists the format among its string formats
 // (`format_listed`), the text is checked with it; otherwise it is a type
 // mismatch against `expected_type` (displayed).
-ValidationResult check_string_as_date_time(std::string_view text, std::string_view display, text::Span range,
+ValidationResult check_string_as_date_time(std::string_view text, const DisplayText& display, text::Span range,
                                            std::uint8_t format, bool format_listed, std::string expected_type,
                                            const comment_directive::CommonLintRules* common_rules,
                                            const comment_directive::StringLintRules* string_rules);

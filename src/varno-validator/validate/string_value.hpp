@@ -9,6 +9,7 @@
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-validator/comment_directive/value.hpp"
 #include "varno-validator/validate/evaluation.hpp"
+#include "varno-validator/validate/string_checks.hpp"
 #include "varno-validator/validate/schema_run.hpp"
 #include "varno-validator/validate/validation_run.hpp"
 
@@ -23,7 +24,7 @@ bool string_format_asserted(const ValidationRun& run, const schema::StringSchema
 
 // The keyword checks of `string_schema` on `text` (shown in messages as
 // `display`) and its deprecation, reported for the value at `path`.
-ValidationResult check_string_schema(std::string_view text, std::string display, text::Span range,
+ValidationResult check_string_schema(std::string_view text, const DisplayText& display, text::Span range,
                                      const schema::StringSchema& string_schema, const CurrentSchema& in_force,
                                      const ValuePath& path, ValidationRun& run, const directive::StringRules* rules,
                                      const document::DirectiveList* directives);

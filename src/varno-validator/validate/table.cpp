@@ -48,6 +48,7 @@ struct WalkFold {
 ValidationResult validate_table_without_schema(const document::DocumentTreeTable& table, const ValuePath& path,
                                                ValidationRun& run) {
   WalkFold fold;
+  const ValidationRun::StatesScope states(run, false);
   for (const document::TableEntry& entry : table.entries) {
     fold.add(KeyKind::validate(entry.key, path, nullptr, run));
     ChildPath child(path, accessor::Accessor(std::string(entry.key.text)));
@@ -76,6 +77,7 @@ DependentResults validate_dependent_schemas(TableRun& table_run, const Pairs& pa
     }
     const CurrentSchema* schema = resolution.schema();
     if (schema == nullptr) continue;
+    const ValidationRun::StatesScope states(table_run.run, true);
     ValidationResult result = TableKind::validate(table_run.table, table_run.path, schema, table_run.run);
     if (!result.matches()) result.failure().state = EvaluationState();
     EvaluationState state = result.state();
@@ -182,8 +184,10 @@ void check_whole_table(TableRun& table_run, DependentResults& from_dependencies,
     for (const std::string& name : *table_schema.required) {
       if (table.entries.find(name) != nullptr) {
         if (is_off(rule)) table_run.report_needless("table-key-required");
-        ChildPath present(table_run.path, accessor::Accessor(name));
-        table_run.score.members.insert(MemberSet::PresentRequired, present.path().to_owned());
+        if (table_run.run.scores_members()) {
+          table_run.score.members.insert(MemberSet::PresentRequired,
+                                         table_run.path.child_hash(accessor::Accessor(name)));
+        }
       } else {
         table_run.failed = true;
         push_error_rule_diagnostic(kind::TableKeyRequired{name}, range, rule_level(rule), table_run.diagnostics);
@@ -242,6 +246,8 @@ void check_keys(TableRun& table_run) {
     if (!key_schema) return;
   }
   for (const document::TableEntry& entry : table_run.table.entries) {
+    // With no schema a key has only its directives and its emptiness to check.
+    if (!key_schema && !entry.key.comment_directives && !entry.key.text.empty()) continue;
     ValidationResult result =
         KeyKind::validate(entry.key, table_run.path, key_schema ? &*key_schema : nullptr, table_run.run);
     if (result.is_success()) continue;
@@ -254,7 +260,8 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
                                 const schema::TableSchema& table_schema, const CurrentSchema& in_force,
                                 ValidationRun& run, const directive::TableRules* rules,
                                 const document::DirectiveList* directives) {
-  TableRun table_run{table, path, table_schema, in_force, run, rules, directives, table_patterns(table_schema, run)};
+  TableRun table_run{table,      path, table_schema, in_force, run, rules, directives, table_patterns(table_schema, run),
+                     run.states_wanted()};
   table_run.evaluated = collect_evaluated_keys(table_run);
 
   DependentResults from_dependencies;
@@ -280,9 +287,12 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     }
   }
 
-  for (const document::TableEntry& entry : table.entries) check_table_entry(entry, table_run);
-  check_whole_table(table_run, from_dependencies, from_schemas);
-  check_keys(table_run);
+  {
+    const ValidationRun::StatesScope states(run, false);
+    for (const document::TableEntry& entry : table.entries) check_table_entry(entry, table_run);
+    check_whole_table(table_run, from_dependencies, from_schemas);
+    check_keys(table_run);
+  }
 
   if (table_run.diagnostics.empty() && table_schema.deprecation.is_deprecated()) {
     push_deprecated_warning(table_run.diagnostics, table_schema.deprecation, path, table.range, in_force, run, rules);
@@ -323,10 +333,7 @@ void TableRun::report_needless(std::string_view rule_name) {
 }
 
 document::DirectiveList joined_table_directives(const document::DocumentTreeTable& table) {
-  document::DirectiveList joined;
-  document::append_directives(joined, table.comment_directives);
-  document::append_directives(joined, table.inner_comment_directives);
-  return joined;
+  return joined_directives(table.comment_directives, table.inner_comment_directives);
 }
 
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,

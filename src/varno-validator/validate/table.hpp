@@ -48,6 +48,10 @@ struct TableRun {
   const directive::TableRules* rules;
   const document::DirectiveList* directives;  // the table's two lists joined
   TablePatterns patterns;
+  // Whether the result carries every key the schema evaluates (see
+  // ValidationRun::states_wanted); else it carries only those that members,
+  // branches and dependent schemas evaluated.
+  bool materialize_evaluated;
 
   EvaluationState evaluated{};
   std::vector<document::Diagnostic> diagnostics{};
@@ -56,6 +60,8 @@ struct TableRun {
 
   // A needless disable of `rule_name` by the table's directives.
   void report_needless(std::string_view rule_name);
+  // Whether the schema evaluates `key`.
+  bool is_evaluated(std::string_view key) const;
 };
 
 // The keys the schema evaluates: its properties, the keys its patterns

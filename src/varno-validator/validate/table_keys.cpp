@@ -98,7 +98,8 @@ struct EntryCheck {
   void record_matched_member() {
     table.score.members.unite(score.members);
     if (!validated) return;
-    const std::vector<accessor::Accessor> member = path.path().to_owned();
+    if (!table.run.scores_members()) return;
+    const MemberKey member = path.path().hash();
     if (value_ok && score.single_value_checks != 0 && score.single_value_checks == score.single_value_check_matches) {
       table.score.members.insert(MemberSet::ConstMatched, member);
     }
@@ -119,7 +120,9 @@ struct EntryCheck {
                                     entry.value.range(), level);
     }
     ValidationResult result = validate_value(entry.value, path, &schema, table.run);
-    if (result.matches()) table.score.members.insert(MemberSet::ValidAdditional, path.path().to_owned());
+    if (result.matches() && table.run.scores_members()) {
+      table.score.members.insert(MemberSet::ValidAdditional, path.path().hash());
+    }
     table.score.members.unite(score_of(result).members);
     if (!result.is_success()) {
       for (Diagnostic& diagnostic : result.failure().diagnostics) table.diagnostics.push_back(std::move(diagnostic));
@@ -156,15 +159,26 @@ bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force) {
   return context.store_strict.value_or(true);
 }
 
+bool TableRun::is_evaluated(std::string_view key) const {
+  if (schema.additional_properties.has_value()) return true;
+  if (!schema.unevaluated_properties_schema && schema.unevaluated_properties == true) return true;
+  return evaluated.evaluated_keys.contains(key) || schema.properties->find(key).has_value() || patterns.any_match(key);
+}
+
 EvaluationState collect_evaluated_keys(TableRun& table_run) {
   EvaluationState state;
   const schema::TableSchema& table_schema = table_run.schema;
-  for (std::string& key : table_schema.properties->keys()) state.evaluated_keys.insert(std::move(key));
-  const bool has_additional = table_schema.additional_properties.has_value();
-  for (const document::TableEntry& entry : table_run.table.entries) {
-    const std::string_view key = entry.key.text;
-    const bool property = table_schema.properties->find(key).has_value();
-    if (property || table_run.patterns.any_match(key) || has_additional) state.evaluated_keys.insert(std::string(key));
+  const bool materialize = table_run.materialize_evaluated;
+  if (materialize) {
+    for (std::string& key : table_schema.properties->keys()) state.evaluated_keys.insert(std::move(key));
+    const bool has_additional = table_schema.additional_properties.has_value();
+    for (const document::TableEntry& entry : table_run.table.entries) {
+      const std::string_view key = entry.key.text;
+      const bool property = table_schema.properties->find(key).has_value();
+      if (property || table_run.patterns.any_match(key) || has_additional) {
+        state.evaluated_keys.insert(std::string(key));
+      }
+    }
   }
   if (const schema::SchemaCombinators* combinators = &table_schema.combinators) {
     const schema::MemberListPtr lists[] = {combinators->one_of ? combinators->one_of->schemas : nullptr,
@@ -183,7 +197,7 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
       state.merge(std::move(from_members));
     }
   }
-  if (!table_schema.unevaluated_properties_schema && table_schema.unevaluated_properties == true) {
+  if (materialize && !table_schema.unevaluated_properties_schema && table_schema.unevaluated_properties == true) {
     for (const document::TableEntry& entry : table_run.table.entries) {
       state.evaluated_keys.insert(std::string(entry.key.text));
     }
@@ -234,7 +248,7 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
       check.apply_additional(*schema);
     }
   }
-  const bool evaluated = table_run.evaluated.evaluated_keys.contains(std::string(key.text));
+  const bool evaluated = table_run.is_evaluated(key.text);
   if (!evaluated && !additional && !check.additional_applied) {
     if (table_schema.unevaluated_properties_schema) {
       Resolution resolution = resolve_cell(table_schema.unevaluated_properties_schema, table_run.in_force, context);

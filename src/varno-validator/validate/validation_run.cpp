@@ -22,6 +22,8 @@ std::uint64_t step_hash(std::uint64_t parent, const accessor::Accessor& step) {
 
 }  // namespace
 
+std::uint64_t ValuePath::child_hash(const accessor::Accessor& step) const { return step_hash(hash_, step); }
+
 ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
     : path_(parent.storage_, parent.depth_ + 1, step_hash(parent.hash_, step)) {
   parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());

@@ -33,6 +33,8 @@ class ValuePath {
   bool empty() const { return depth_ == 0; }
   // Whether the value stands directly inside an array.
   bool ends_with_index() const { return depth_ > 0 && (*storage_)[depth_ - 1].is_index(); }
+  // The hash of the path of a child at `step`, as the child's own path has it.
+  std::uint64_t child_hash(const accessor::Accessor& step) const;
   // An owned copy of the steps, for messages.
   std::vector<accessor::Accessor> to_owned() const { return {storage_->begin(), storage_->begin() + depth_}; }
 
@@ -92,6 +94,38 @@ class ValidationRun {
   };
   std::vector<SubschemaMark>& subschema_marks() { return subschema_marks_; }
 
+  // Whether the scores of this part of the walk may be compared: only below
+  // a candidate of an "anyOf" or "oneOf" does a score's member count decide
+  // anything, so only there are members recorded.
+  bool scores_members() const { return candidates_ > 0; }
+  class CandidateScope {
+   public:
+    explicit CandidateScope(ValidationRun& run) : run_(run) { ++run_.candidates_; }
+    CandidateScope(const CandidateScope&) = delete;
+    CandidateScope& operator=(const CandidateScope&) = delete;
+    ~CandidateScope() { --run_.candidates_; }
+
+   private:
+    ValidationRun& run_;
+  };
+
+  // Whether the validation now starting has its result's evaluated keys and
+  // items read: a value's own validation against another schema (a member,
+  // a branch, a dependent schema) has them read; a child's validation for its
+  // parent does not. The table validation needs the whole set only then.
+  bool states_wanted() const { return states_wanted_; }
+  class StatesScope {
+   public:
+    StatesScope(ValidationRun& run, bool wanted) : run_(run), saved_(std::exchange(run.states_wanted_, wanted)) {}
+    StatesScope(const StatesScope&) = delete;
+    StatesScope& operator=(const StatesScope&) = delete;
+    ~StatesScope() { run_.states_wanted_ = saved_; }
+
+   private:
+    ValidationRun& run_;
+    bool saved_;
+  };
+
   // Enters the validation of the value at `path` against `value_schema`;
   // none when it is in progress already further up.
   std::optional<InProgressSet::Guard> enter(const schema::ValueSchema& value_schema, const ValuePath& path) {
@@ -110,6 +144,8 @@ class ValidationRun {
   };
   std::map<std::pair<const schema::SchemaNode*, schema::JsonSchemaType>, KindSchema> kind_schemas_;
   std::vector<SubschemaMark> subschema_marks_;
+  std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
+  bool states_wanted_ = true;
 };
 
 }  // namespace varno::validate
