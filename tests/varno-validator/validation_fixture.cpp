@@ -8,59 +8,36 @@
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
-#include "varno-json/json_parser.hpp"
+#include <fstream>
 #include "varno-parser/parsed.hpp"
 #include "varno-validator/validate/document.hpp"
 
 namespace varno::validate::testing {
 
-std::unique_ptr<LoadedSchema> load_schema(std::string_view text, std::string_view uri) {
-  auto loaded = std::make_unique<LoadedSchema>();
-  auto parsed = json::parse_json(text);
-  if (!parsed) throw std::logic_error("schema text does not parse: " + parsed.error().message());
-  loaded->root = parsed->root;
-  auto url = platform::Url::parse(uri);
-  if (!url) throw std::logic_error("bad schema URI");
-  loaded->document.uri = std::make_shared<const platform::Url>(*url);
-  const json::JsonNodeRef root = loaded->root.ref();
-  if (std::optional<bool> constant = root.as_bool()) {
-    loaded->document.node = std::make_shared<const schema::SchemaNode>(schema::SchemaNode::constant(*constant, root.span()));
-    loaded->document.value_schema =
-        *constant ? std::make_shared<const schema::ValueSchema>(schema::AlwaysSchema{std::nullopt, std::nullopt, root.span()})
-                  : std::make_shared<const schema::ValueSchema>(schema::NeverSchema{root.span()});
-    return loaded;
+LoadedSchema::LoadedSchema(std::string_view text) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "varno-validator-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  directory_ = pattern;
+  const platform::Url url = write("schema.json", text);
+  store_ = std::make_unique<schema_store::SchemaStore>();
+  auto loaded = store_->get_schema_document(url);
+  if (!loaded || !*loaded) {
+    throw std::logic_error("the schema does not load: " + (loaded ? std::string("no document") : loaded.error().message()));
   }
-  const json::ObjectNode object = json::ObjectNode::of(loaded->root);
-  schema::OptionalDialect dialect;
-  const json::JsonNodeRef declared = object->get("$schema");
-  if (declared && declared.is_string()) {
-    if (auto schema_uri = platform::Url::parse(*declared.as_string())) {
-      dialect = schema::json_schema_dialect_of_uri(*schema_uri);
-    }
-  }
-  const json::JsonNodeRef listed_formats = object->get("x-varno-string-formats");
-  if (listed_formats && listed_formats.is_array()) {
-    const json::JsonArrayRef formats = listed_formats.as_array();
-    std::vector<schema::StringFormat> listed;
-    for (json::JsonNodeRef name : formats) {
-      if (auto text_name = name.is_string() ? name.as_string() : std::nullopt) {
-        if (auto format = schema::parse_string_format_name(*text_name)) listed.push_back(*format);
-      }
-    }
-    loaded->document.string_formats = std::move(listed);
-  }
-  loaded->document.asserts_format = !dialect || *dialect == schema::JsonSchemaDialect::Draft07;
-  schema::SchemaReadContext context{&loaded->document.string_formats, dialect, &loaded->anchors,
-                                    &loaded->dynamic_anchors, &loaded->memo};
-  std::optional<schema::ReferableValueSchema> entry = schema::read_referable_schema_object(object, context);
-  if (!entry || !entry->is_resolved()) throw std::logic_error("the root schema is not read in place");
-  loaded->document.value_schema = entry->as_resolved()->value_schema;
-  loaded->document.node = entry->as_resolved()->node;
-  if (!loaded->document.node) {
-    loaded->document.node = std::make_shared<const schema::SchemaNode>(
-        schema::SchemaNode::keywords(schema::read_schema_node(object, dialect, &loaded->memo.nodes)));
-  }
-  return loaded;
+  document_ = *loaded;
+}
+
+LoadedSchema::~LoadedSchema() {
+  document_.reset();
+  store_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+platform::Url LoadedSchema::write(const std::string& name, std::string_view text) const {
+  const std::filesystem::path path = directory_ / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return *platform::Url::from_file_path(path.string());
 }
 
 std::ostream& operator<<(std::ostream& out, const Finding& finding) {
@@ -90,19 +67,31 @@ Outcome validate_text(std::string_view schema_text, std::string_view toml,
   document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) throw std::logic_error("the TOML text has tree errors: " + std::string(toml));
   std::unique_ptr<LoadedSchema> schema;
+  schema_store::SchemaStore plain_store;
   SchemaContext context;
+  context.store = &plain_store;
   if (!schema_text.empty()) {
-    schema = load_schema(schema_text);
-    context.root_schema = &schema->document;
+    schema = std::make_unique<LoadedSchema>(schema_text);
+    context.root_schema = &schema->document();
+    context.store = &schema->store();
   }
   if (configure) configure(context);
   Outcome outcome;
   std::optional<std::vector<document::Diagnostic>> found = validate_document_tree(*tree.root, context);
   outcome.valid = !found;
+  // Messages name the schema by its file's URL, which is shown as the URL
+  // of "/schema.json" so that tables of cases do not depend on the directory.
+  const std::string uri = schema ? schema->document().schema_uri->display_text() : std::string();
   if (found) {
     for (const document::Diagnostic& d : *found) {
-      outcome.findings.push_back({d.code, d.message, std::string(toml.substr(d.range.start, d.range.end - d.range.start)),
-                                  d.level});
+      std::string message = d.message;
+      if (!uri.empty()) {
+        for (std::size_t at = message.find(uri); at != std::string::npos; at = message.find(uri, at)) {
+          message.replace(at, uri.size(), "file:///schema.json");
+        }
+      }
+      outcome.findings.push_back(
+          {d.code, std::move(message), std::string(toml.substr(d.range.start, d.range.end - d.range.start)), d.level});
     }
   }
   return outcome;

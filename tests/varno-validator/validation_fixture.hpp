@@ -3,6 +3,7 @@
 // source text each one covers, so that tables of cases can state code,
 // message, level and range at a glance.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,21 +13,30 @@
 #include <vector>
 
 #include "varno-document/diagnostic.hpp"
-#include "varno-json/json_node.hpp"
+#include "varno-schema-store/schema_store.hpp"
 #include "varno-validator/validate/schema_run.hpp"
 
 namespace varno::validate::testing {
 
-// A schema document read from its text, with what it was read from.
-struct LoadedSchema {
-  json::JsonValueNode root;
-  schema::SchemaReadMemo memo;
-  schema::AnchorTable anchors;
-  schema::AnchorTable dynamic_anchors;
-  DocumentSchema document;
-};
+// A schema text written to a temporary file and loaded through a store, as a
+// document's "#:schema" comment would load it.
+class LoadedSchema {
+ public:
+  explicit LoadedSchema(std::string_view text);
+  LoadedSchema(const LoadedSchema&) = delete;
+  LoadedSchema& operator=(const LoadedSchema&) = delete;
+  ~LoadedSchema();
 
-std::unique_ptr<LoadedSchema> load_schema(std::string_view text, std::string_view uri = "file:///schema.json");
+  schema_store::SchemaStore& store() { return *store_; }
+  const DocumentSchema& document() const { return *document_; }
+  // A further schema file beside the first, for references to other documents.
+  platform::Url write(const std::string& name, std::string_view text) const;
+
+ private:
+  std::filesystem::path directory_;
+  std::unique_ptr<schema_store::SchemaStore> store_;
+  schema::DocumentSchemaPtr document_;
+};
 
 struct Finding {
   std::string code;
@@ -51,7 +61,7 @@ struct Outcome {
 
 // Validates `toml` (which must parse without errors) against the schema
 // text, or against no schema when it is empty. `configure` may set up the
-// context first.
+// context first. The schema's file is "schema.json" in a fresh directory.
 Outcome validate_text(std::string_view schema_text, std::string_view toml,
                       const std::function<void(SchemaContext&)>& configure = {});
 

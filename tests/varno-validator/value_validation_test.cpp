@@ -89,6 +89,14 @@ TEST(ValueValidation, NumbersShowTheirBoundsAndValues) {
       {R"({"type": "number", "multipleOf": 1e-8})", "v = 12.00000001", {}},
       {R"({"type": "integer", "minimum": -9223372036854775808, "multipleOf": -1})", "v = -9223372036854775808", {}},
       {R"({"type": "number", "const": 0})", "v = -0.0", {}},
+      // An integer schema takes a bound with a fraction as the integer bound
+      // that admits the same integers.
+      {R"({"type": "integer", "maximum": 3.5})", "v = 4", {error("integer-maximum", "the value must be ≤ 3, but found 4", "4")}},
+      {R"({"minimum": 1.5})", "v = 1", {error("integer-minimum", "the value must be ≥ 2, but found 1", "1")}},
+      {R"({"type": "integer", "multipleOf": 1.5})", "v = 35",
+       {error("integer-multiple-of", "the value 35 is not a multiple of 3", "35")}},
+      {R"({"type": "integer", "multipleOf": 1.5})", "v = 6", {}},
+      {R"({"type": "integer", "multipleOf": 0.1})", "v = 7", {}},
   });
 }
 

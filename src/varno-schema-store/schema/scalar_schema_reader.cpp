@@ -2,12 +2,62 @@
 // date-times. Each reads its combinator part first, so the subschemas there
 // register their anchors before anything else of the record.
 
+#include <cmath>
+#include <limits>
+
 #include "varno-schema-store/schema/keyword_access.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 
 namespace varno::schema {
 
 namespace {
+
+constexpr double kIntegerLimit = 9223372036854775808.0;  // 2 to the 63rd
+
+std::int64_t saturated(double value) {
+  if (value >= kIntegerLimit) return std::numeric_limits<std::int64_t>::max();
+  if (value < -kIntegerLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+// A bound of an integer schema. A bound written with a fraction admits the
+// same integers as the whole number beside it: rounded up for a minimum (and
+// an exclusive maximum), down for a maximum (and an exclusive minimum).
+// Without this an integer schema would drop such a bound and accept every
+// integer beyond it.
+std::optional<std::int64_t> integer_bound(json::JsonNodeRef value, bool round_up) {
+  if (std::optional<std::int64_t> exact = keyword::integer_of(value)) return exact;
+  const std::optional<double> bound = keyword::float_of(value);
+  if (!bound || !std::isfinite(*bound)) return std::nullopt;
+  return saturated(round_up ? std::ceil(*bound) : std::floor(*bound));
+}
+
+// The integer multiples of a divisor written with a fraction are those of the
+// numerator of the divisor as a fraction in lowest terms: 1.5 is 3/2, and an
+// integer is a multiple of 1.5 when it is one of 3. None when the divisor is
+// no such fraction of moderate size.
+std::optional<std::int64_t> integer_multiple(json::JsonNodeRef value) {
+  if (std::optional<std::int64_t> exact = keyword::integer_of(value)) return exact;
+  const std::optional<double> divisor = keyword::float_of(value);
+  if (!divisor || !std::isfinite(*divisor) || *divisor == 0) return std::nullopt;
+  const double target = std::fabs(*divisor);
+  // The convergents of its continued fraction, until one equals it.
+  double rest = target;
+  double p0 = 0, p1 = 1, q0 = 1, q1 = 0;
+  for (int step = 0; step < 64; ++step) {
+    const double whole = std::floor(rest);
+    const double p2 = whole * p1 + p0;
+    const double q2 = whole * q1 + q0;
+    if (p2 > 9007199254740992.0 || q2 > 9007199254740992.0) return std::nullopt;
+    if (std::fabs(p2 / q2 - target) <= 4 * std::numeric_limits<double>::epsilon() * target) {
+      return static_cast<std::int64_t>(p2);
+    }
+    p0 = p1, p1 = p2, q0 = q1, q1 = q2;
+    if (rest == whole) return std::nullopt;
+    rest = 1 / (rest - whole);
+  }
+  return std::nullopt;
+}
 
 template <class Number>
 void fill_number_schema(json::JsonObjectRef o, std::optional<Number> (*number_of)(json::JsonNodeRef),
@@ -56,7 +106,13 @@ ValueSchemaPtr read_boolean_schema(const json::ObjectNode& object, const SchemaR
 
 ValueSchemaPtr read_integer_schema(const json::ObjectNode& object, const SchemaReadContext& context) {
   auto [schema, record] = start_record<IntegerSchema>(ValueSchema::Kind::Integer, object, context);
-  fill_number_schema<std::int64_t>(object.ref(), keyword::integer_of, *record);
+  const json::JsonObjectRef o = object.ref();
+  fill_number_schema<std::int64_t>(o, keyword::integer_of, *record);
+  record->minimum = integer_bound(o.get("minimum"), true);
+  record->maximum = integer_bound(o.get("maximum"), false);
+  record->exclusive_minimum = integer_bound(o.get("exclusiveMinimum"), false);
+  record->exclusive_maximum = integer_bound(o.get("exclusiveMaximum"), true);
+  record->multiple_of = integer_multiple(o.get("multipleOf"));
   return schema;
 }
 

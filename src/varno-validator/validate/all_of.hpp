@@ -94,7 +94,7 @@ ValidationResult validate_all_of_item(const Subject<Kind>& subject, const std::v
   }
   const ValidationRun::StatesScope states(subject.run, true);
   CurrentSchema joined = std::move(*first);
-  joined.value_schema = with_all_of(*joined.value_schema, std::move(rest));
+  joined.value_schema = schema::value_schema_with_all_of(joined.value_schema, std::move(rest));
   joined.node = nullptr;
   return Kind::validate(subject.value, subject.path, &joined, subject.run);
 }

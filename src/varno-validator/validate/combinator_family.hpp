@@ -124,7 +124,7 @@ void append_resolution_warnings(std::vector<document::Diagnostic>& findings, con
 // that schema at the value's place; none when the pair is in progress.
 template <class Kind>
 std::optional<ValidationResult> validate_guarded(const Subject<Kind>& subject, const CurrentSchema& schema) {
-  auto guard = subject.run.enter(*schema.value_schema, subject.path);
+  auto guard = subject.run.enter(schema, subject.path);
   if (!guard) return std::nullopt;
   const ValidationRun::StatesScope states(subject.run, true);
   return Kind::validate(subject.value, subject.path, &schema, subject.run);

@@ -146,7 +146,7 @@ class SchemalessWalk {
 std::optional<std::vector<document::Diagnostic>> validate_document_tree(const document::DocumentTreeTable& root,
                                                                         SchemaContext& context) {
   std::optional<CurrentSchema> root_schema;
-  if (context.root_schema) root_schema = current_schema_of_document(*context.root_schema);
+  if (context.root_schema) root_schema = schema::current_schema_of_document(*context.root_schema);
   ValidationRun run(context);
   if (!root_schema && context.sub_schemas.empty()) {
     Gathered gathered = SchemalessWalk(run).walk(root);

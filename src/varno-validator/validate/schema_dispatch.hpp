@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/stack_room.hpp"
+
 #include "varno-schema-store/schema/value_type.hpp"
 #include "varno-validator/validate/combinator_family.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
@@ -51,8 +53,18 @@ ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const Cu
 }
 
 template <class Kind>
+std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member);
+
+// Candidates recur through combinator members without a kind's validation
+// between them, so they keep the machine stack themselves.
+template <class Kind>
 std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
-  auto guard = subject.run.enter(*member.value_schema, subject.path);
+  return platform::with_stack_room([&] { return validate_candidate_here(subject, member); });
+}
+
+template <class Kind>
+std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member) {
+  auto guard = subject.run.enter(member, subject.path);
   if (!guard) return std::nullopt;
   const ValidationRun::CandidateScope scoring(subject.run);
   const ValidationRun::StatesScope states(subject.run, true);

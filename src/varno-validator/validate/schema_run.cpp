@@ -9,14 +9,10 @@ using schema::ValueSchema;
 using schema::ValueType;
 using Kind = ValueSchema::Kind;
 
-// Nothing below follows references: an entry that is still a reference gives
-// no schema.
-Resolution resolution_of(const schema::ReferableValueSchema& entry, const CurrentSchema& referrer) {
-  const schema::ResolvedSchema* resolved = entry.as_resolved();
-  if (resolved == nullptr) return {};
-  CurrentSchema current{resolved->value_schema, resolved->node,
-                        resolved->schema_uri ? resolved->schema_uri : referrer.schema_uri, referrer.strict};
-  return {std::move(current)};
+Resolution resolution_of(schema::ResolveResult result) {
+  if (!result) return {std::move(result).error().message()};
+  if (!result->has_value()) return {};
+  return {std::move(**result)};
 }
 
 ValueType kind_value_type(Kind kind) {
@@ -122,24 +118,20 @@ std::optional<std::size_t> pattern_match(std::span<const accessor::SchemaAccesso
 
 }  // namespace
 
-std::optional<CurrentSchema> current_schema_of_document(const DocumentSchema& document) {
-  if (!document.value_schema) return std::nullopt;
-  return CurrentSchema{document.value_schema, document.node, document.uri, document.strict};
-}
-
 std::optional<InProgressSet::Guard> InProgressSet::try_enter(const void* identity, std::uint64_t path_hash) {
   const std::pair<const void*, std::uint64_t> key{identity, path_hash};
   if (!entries_.insert(key).second) return std::nullopt;
   return Guard(*this, key);
 }
 
-Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& referrer, SchemaContext&) {
+Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& referrer, SchemaContext& context) {
   if (!cell) return {};
-  return resolution_of(cell->snapshot(), referrer);
+  return resolution_of(schema::resolve_cell(cell, schema::SchemaPlace::of(referrer), *context.store));
 }
 
-Resolution resolve_entry(const schema::ReferableValueSchema& entry, const CurrentSchema& referrer, SchemaContext&) {
-  return resolution_of(entry, referrer);
+Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, const CurrentSchema& referrer,
+                            SchemaContext& context) {
+  return resolution_of(schema::resolve_map_entry(map, key, schema::SchemaPlace::of(referrer), *context.store));
 }
 
 std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list, const CurrentSchema& referrer,
@@ -147,9 +139,12 @@ std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list
   const auto guard = context.in_progress.try_enter(list.get(), 0);
   if (!guard) return std::nullopt;
   ResolvedMembers members;
-  for (const auto& member : list->snapshot()) {
-    Resolution resolution = resolution_of(member, referrer);
-    if (const CurrentSchema* schema = resolution.schema()) members.schemas.push_back(*schema);
+  const std::size_t count = list->size();
+  members.schemas.reserve(count);
+  const schema::SchemaPlace place = schema::SchemaPlace::of(referrer);
+  for (std::size_t index = 0; index < count; ++index) {
+    Resolution resolution = resolution_of(schema::resolve_list_member(list, index, place, *context.store));
+    if (const CurrentSchema* member = resolution.schema()) members.schemas.push_back(std::move(*member));
     if (const std::string* error = resolution.error()) members.errors.push_back(*error);
   }
   return members;
@@ -167,12 +162,14 @@ Resolution subschema_for(SchemaContext& context, std::span<const accessor::Acces
     }
   }
   if (chosen == nullptr) return {};
-  if (in_force && in_force->schema_uri && chosen->document.uri &&
-      in_force->schema_uri->href() == chosen->document.uri->href() && in_force->strict &&
+  if (in_force && in_force->schema_uri && in_force->schema_uri->href() == chosen->uri->href() && in_force->strict &&
       in_force->strict == chosen->strict) {
     return {};
   }
-  std::optional<CurrentSchema> root = current_schema_of_document(chosen->document);
+  schema::StoreResult<schema::DocumentSchemaPtr> document = context.store->get_schema_document(*chosen->uri);
+  if (!document) return {std::move(document).error().message()};
+  if (!*document) return {};
+  std::optional<CurrentSchema> root = schema::current_schema_of_document(**document);
   if (!root) return {};
   root->strict = chosen->strict;
   return {std::move(*root)};
@@ -186,28 +183,6 @@ schema::ValueType schema_view_value_type(const schema::ValueSchema& value_schema
 schema::Deprecation schema_view_deprecation(const schema::ValueSchema& value_schema) {
   std::vector<const ValueSchema*> on_path;
   return deprecation_of(value_schema, on_path);
-}
-
-schema::ValueSchemaPtr with_all_of(const schema::ValueSchema& value_schema,
-                                   std::vector<schema::ReferableValueSchema> members) {
-  if (value_schema.combinators() == nullptr) {
-    members.insert(members.begin(), schema::resolved_value_schema(std::make_shared<const ValueSchema>(value_schema)));
-    auto all_of = schema::combinator_of<schema::AllOfSchema>(std::move(members));
-    all_of.synthesized = true;
-    return std::make_shared<const ValueSchema>(std::move(all_of));
-  }
-  auto joined = std::make_shared<ValueSchema>(value_schema);
-  schema::SchemaCombinators& combinators = *joined->combinators();
-  const bool had_all_of = combinators.all_of != nullptr;
-  if (had_all_of) {
-    members.insert(members.begin(),
-                   schema::resolved_value_schema(std::make_shared<const ValueSchema>(*combinators.all_of)));
-  }
-  auto all_of = schema::combinator_of<schema::AllOfSchema>(std::move(members));
-  all_of.synthesized = true;
-  all_of.joins_reference_siblings = !had_all_of;
-  combinators.all_of = std::make_shared<const schema::AllOfSchema>(std::move(all_of));
-  return joined;
 }
 
 std::optional<config::SeverityLevel> configured_deprecated_level(const SchemaContext& context, const CurrentSchema&,

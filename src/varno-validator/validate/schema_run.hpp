@@ -1,69 +1,52 @@
 #pragma once
-// What one validation run needs of the schema side: the schema in force at a
-// place (`CurrentSchema`), what the run shares (`SchemaContext`), and the
-// resolution of subschema entries, member lists and properties into schemas
-// in force.
-//
-// PROVISIONAL: these records and operations stand in for the schema
-// context, reference resolution and schema views of the schema model until
-// they land; they resolve entries that are already resolved and treat every
-// reference as leading nowhere.
+// What one validation run shares and needs of the schema side: the document
+// schema and the store it came from, the configured sub-schemas, the strict
+// and deprecation settings of the run, and the run's record of what it is
+// validating where; and the resolutions of subschema entries, member lists
+// and properties into the schema in force at the place they stand.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "config/enums.hpp"
-#include "platform/url.hpp"
 #include "varno-accessor/accessor.hpp"
+#include "varno-schema-store/schema/current_schema.hpp"
+#include "varno-schema-store/schema/document_schema.hpp"
+#include "varno-schema-store/schema/schema_source.hpp"
+#include "varno-schema-store/schema/shared_resolution.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-schema-store/schema/value_type.hpp"
 
 namespace varno::validate {
 
-// The schema in force at one place.
-struct CurrentSchema {
-  schema::ValueSchemaPtr value_schema;  // never null
-  schema::SchemaNodePtr node;           // what it was built from; null once derived
-  // The schema document it belongs to; null when unknown.
-  std::shared_ptr<const platform::Url> schema_uri;
-  // The strict setting of the configuration entry through which it was chosen.
-  std::optional<bool> strict;
-};
+using schema::CurrentSchema;
+using schema::DocumentSchema;
 
-// The document schema chosen for the document as a whole.
-struct DocumentSchema {
-  std::shared_ptr<const platform::Url> uri;
-  schema::ValueSchemaPtr value_schema;  // null when the root is no schema
-  schema::SchemaNodePtr node;
-  schema::StringFormats string_formats;  // "x-varno-string-formats"
-  bool asserts_format = true;
-  std::optional<bool> strict;
-};
-
-// The root schema in force of a document schema; none without a root.
-std::optional<CurrentSchema> current_schema_of_document(const DocumentSchema& document);
-
-// A configured sub-schema: the value or table at paths matching `pattern`
-// is validated against it.
+// A configured sub-schema: the value or table at the places `pattern`
+// matches is validated against the root of the schema document `uri`.
 struct SubSchema {
   std::vector<accessor::SchemaAccessor> pattern;
-  DocumentSchema document;
+  schema::UrlPtr uri;
   std::optional<bool> strict;
 };
 
-// The set of what is being validated in one run: a value schema at a place.
+// What the run is validating where: a value schema at a place (the hash of
+// an accessor path), or a member list being resolved.
 class InProgressSet {
  public:
+  using Key = std::pair<const void*, std::uint64_t>;
+
   class Guard {
    public:
-    Guard(InProgressSet& set, std::pair<const void*, std::uint64_t> key) : set_(&set), key_(key) {}
+    Guard(InProgressSet& set, Key key) : set_(&set), key_(key) {}
     Guard(Guard&& other) noexcept : set_(std::exchange(other.set_, nullptr)), key_(other.key_) {}
     Guard& operator=(Guard&&) = delete;
     ~Guard() {
@@ -72,22 +55,27 @@ class InProgressSet {
 
    private:
     InProgressSet* set_;
-    std::pair<const void*, std::uint64_t> key_;
+    Key key_;
   };
 
-  std::optional<Guard> try_enter(const void* identity, std::uint64_t path_hash);
+  // None when the key is in the set already.
+  std::optional<Guard> try_enter(const void* identity, std::uint64_t place);
 
  private:
   struct KeyHash {
-    std::size_t operator()(const std::pair<const void*, std::uint64_t>& key) const {
+    std::size_t operator()(const Key& key) const {
       return std::hash<const void*>{}(key.first) ^ (key.second * 0x9e3779b97f4a7c15ULL);
     }
   };
-  std::unordered_set<std::pair<const void*, std::uint64_t>, KeyHash> entries_;
+  std::unordered_set<Key, KeyHash> entries_;
 };
 
 struct SchemaContext {
+  // The document schema chosen for the whole document; null without one.
   const DocumentSchema* root_schema = nullptr;
+  // Where the run's references load their documents from.
+  schema::SchemaSource* store = nullptr;
+  // The configured sub-schemas by the places they apply to.
   std::vector<SubSchema> sub_schemas;
   // The document directive's `schema.strict`.
   std::optional<bool> strict;
@@ -107,10 +95,11 @@ struct Resolution {
   const std::string* error() const { return std::get_if<std::string>(&value); }
 };
 
-// One shared subschema entry, resolved relative to the schema that holds it.
+// One shared subschema entry, resolved at the schema that holds it.
 Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& referrer, SchemaContext& context);
-Resolution resolve_entry(const schema::ReferableValueSchema& entry, const CurrentSchema& referrer,
-                         SchemaContext& context);
+// The entry under `key` of a property map (or a pattern map, by pattern text).
+Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, const CurrentSchema& referrer,
+                            SchemaContext& context);
 
 // The members of a combinator as schemas in force, with the store errors of
 // those that did not resolve; none while the same list is being resolved.
@@ -126,16 +115,13 @@ std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list
 Resolution subschema_for(SchemaContext& context, std::span<const accessor::Accessor> path,
                          const CurrentSchema* in_force);
 
-// The value type a schema stands for, looking through combinator members.
+// The value type a schema stands for, looking through resolved combinator
+// members (an unresolved one, or one leading back to a schema on the way,
+// counts as an empty any-of).
 schema::ValueType schema_view_value_type(const schema::ValueSchema& value_schema);
-// Whether a schema is deprecated, looking through combinator members.
+// Whether a schema is deprecated, looking through combinator members the
+// same way.
 schema::Deprecation schema_view_deprecation(const schema::ValueSchema& value_schema);
-
-// `schema` joined with further all-of members: a new all-of around a
-// combinator or boolean schema, else the kind's record with an all-of that
-// holds its former one and then the members.
-schema::ValueSchemaPtr with_all_of(const schema::ValueSchema& value_schema,
-                                   std::vector<schema::ReferableValueSchema> members);
 
 // The configured level of a deprecation finding for the value at `path`
 // whose schema in force is `schema`; none when nothing is configured.

@@ -15,7 +15,7 @@ bool string_format_listed(const ValidationRun& run, schema::StringFormat format)
 
 bool string_format_asserted(const ValidationRun& run, const schema::StringSchema& string_schema) {
   const DocumentSchema* root = run.root_schema();
-  return root == nullptr || root->asserts_format ||
+  return root == nullptr || root->format_assertion ||
          (string_schema.format && string_format_listed(run, *string_schema.format));
 }
 

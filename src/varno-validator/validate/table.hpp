@@ -29,7 +29,7 @@ namespace varno::validate {
 // in the map's order; patterns that do not compile are left out.
 struct TablePatterns {
   std::vector<std::string> texts;  // every pattern, compiled or not, for messages
-  std::vector<std::pair<const platform::Regex*, schema::ReferableValueSchema>> compiled;
+  std::vector<std::pair<const platform::Regex*, std::string>> compiled;  // with their texts
 
   bool present = false;  // the schema has "patternProperties"
   // Whether a compiled pattern finds a match in `key` (a failed search is none).

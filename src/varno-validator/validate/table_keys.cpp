@@ -143,9 +143,7 @@ TablePatterns table_patterns(const schema::TableSchema& table_schema, Validation
   if (!table_schema.pattern_properties) return patterns;
   patterns.present = true;
   for (auto& [text, property] : table_schema.pattern_properties->snapshot()) {
-    if (const platform::Regex* regex = run.patterns().find_or_compile(text)) {
-      patterns.compiled.emplace_back(regex, std::move(property.schema));
-    }
+    if (const platform::Regex* regex = run.patterns().find_or_compile(text)) patterns.compiled.emplace_back(regex, text);
     patterns.texts.push_back(std::move(text));
   }
   return patterns;
@@ -216,14 +214,14 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
                    std::move(key_rules)};
   SchemaContext& context = table_run.run.context();
 
-  if (std::optional<schema::PropertySchema> property = table_schema.properties->find(key.text)) {
+  if (table_schema.properties->find(key.text)) {
     check.matched = true;
-    check.apply(resolve_entry(property->schema, table_run.in_force, context));
+    check.apply(resolve_property(table_schema.properties, key.text, table_run.in_force, context));
   }
-  for (const auto& [regex, schema_entry] : table_run.patterns.compiled) {
+  for (const auto& [regex, pattern] : table_run.patterns.compiled) {
     if (!regex->found_in(key.text)) continue;
     check.matched = true;
-    check.apply(resolve_entry(schema_entry, table_run.in_force, context));
+    check.apply(resolve_property(table_schema.pattern_properties, pattern, table_run.in_force, context));
   }
   const bool strict = strict_in_force(table_run.run, table_run.in_force);
   const std::optional<bool>& additional = table_schema.additional_properties;

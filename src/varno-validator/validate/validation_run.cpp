@@ -30,12 +30,23 @@ ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
   parent.storage_->push_back(std::move(step));
 }
 
+std::optional<InProgressSet::Guard> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
+  const schema::SchemaKeywords* keywords = schema.node ? schema.node->as_keywords() : nullptr;
+  if (keywords == nullptr) return context_.in_progress.try_enter(schema.value_schema.get(), path.hash());
+  const auto kind = static_cast<std::uint64_t>(schema.value_schema->kind()) + 1;
+  return context_.in_progress.try_enter(keywords->source_object.ref().node().raw(), mix(path.hash() ^ mix(kind)));
+}
+
 const schema::StringFormats* ValidationRun::string_formats() const {
   return context_.root_schema ? &context_.root_schema->string_formats : nullptr;
 }
 
 schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type) {
-  const auto key = std::make_pair(node.get(), type);
+  // Records read from one schema object in one dialect are the same records.
+  const schema::SchemaKeywords* keywords = node->as_keywords();
+  const void* identity = keywords ? keywords->source_object.ref().node().raw() : static_cast<const void*>(node.get());
+  const auto dialect = keywords && keywords->dialect ? static_cast<std::uint8_t>(*keywords->dialect) : std::uint8_t{255};
+  const KindSchemaKey key{identity, dialect, type};
   if (auto found = kind_schemas_.find(key); found != kind_schemas_.end()) return found->second.schema;
   schema::SchemaReadContext reading;
   reading.string_formats = string_formats();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <span>
 #include <utility>
 #include <vector>
@@ -126,11 +127,12 @@ class ValidationRun {
     bool saved_;
   };
 
-  // Enters the validation of the value at `path` against `value_schema`;
-  // none when it is in progress already further up.
-  std::optional<InProgressSet::Guard> enter(const schema::ValueSchema& value_schema, const ValuePath& path) {
-    return context_.in_progress.try_enter(&value_schema, path.hash());
-  }
+  // Enters the validation of the value at `path` against `schema`; none
+  // when it is in progress already further up. A schema read from a schema
+  // object is known by that object and its kind: resolving a reference anew
+  // may build its records anew, and a reference that leads back to where it
+  // stands must still be recognised.
+  std::optional<InProgressSet::Guard> enter(const CurrentSchema& schema, const ValuePath& path);
 
  private:
   static constexpr std::uint64_t kRootHash = 0x6a09e667f3bcc908ULL;
@@ -142,7 +144,8 @@ class ValidationRun {
     schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
     schema::ValueSchemaPtr schema;
   };
-  std::map<std::pair<const schema::SchemaNode*, schema::JsonSchemaType>, KindSchema> kind_schemas_;
+  using KindSchemaKey = std::tuple<const void*, std::uint8_t, schema::JsonSchemaType>;
+  std::map<KindSchemaKey, KindSchema> kind_schemas_;
   std::vector<SubschemaMark> subschema_marks_;
   std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
   bool states_wanted_ = true;

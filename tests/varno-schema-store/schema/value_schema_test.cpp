@@ -79,7 +79,8 @@ TEST(ValueSchema, ScalarRecords) {
   auto integer = read_schema(R"({"type": "integer", "minimum": 1.5, "enum": [1, 2.5, 3.0, true], "default": 2})",
                              kDraft2020);
   const IntegerSchema& i = *integer->value().as_integer();
-  EXPECT_EQ(i.minimum, std::nullopt);
+  // A bound with a fraction becomes the integer bound that admits the same integers.
+  EXPECT_EQ(i.minimum, 2);
   EXPECT_EQ(i.enum_values, (std::vector<std::int64_t>{1, 3}));
   EXPECT_EQ(i.default_value, 2);
   auto number = read_schema(R"({"type": "number", "minimum": 1})", kDraft2020);
