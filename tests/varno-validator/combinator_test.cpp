@@ -26,11 +26,9 @@ struct Case {
 };
 
 void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::string schema = std::string(R"({"additionalProperties": true, "properties": {"v": )") + c.schema + "}}";
-    const testing::Outcome outcome = validate_text(schema, c.toml);
-    EXPECT_EQ(outcome.findings, c.findings) << c.name;
-  }
+  std::vector<testing::FindingsCase> wrapped;
+  for (const Case& c : cases) wrapped.push_back({c.name, testing::schema_of_v(c.schema), c.toml, c.findings});
+  testing::expect_findings(wrapped);
 }
 
 TEST(Combinators, AnyOfReportsTheClosestMember) {

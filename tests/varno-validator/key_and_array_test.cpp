@@ -17,22 +17,9 @@ using testing::validate_text;
 using testing::warning;
 using Findings = std::vector<Finding>;
 
-struct Case {
-  const char* name;
-  const char* schema;
-  const char* toml;
-  Findings findings;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const testing::Outcome outcome = validate_text(c.schema, c.toml);
-    EXPECT_EQ(outcome.findings, c.findings) << c.name;
-  }
-}
 
 TEST(KeyValidation, PropertyNames) {
-  run_cases({
+  testing::expect_findings({
       {"minLength 0 lets the empty key pass",
        R"({"propertyNames": {"type": "string", "minLength": 0}, "additionalProperties": true})", "'' = 1", {}},
       {"minLength 1: the empty-key warning, then the length",
@@ -70,7 +57,7 @@ TEST(KeyValidation, PropertyNames) {
 }
 
 TEST(ArrayValidation, ItemsTuplesAndCounts) {
-  run_cases({
+  testing::expect_findings({
       {"uniqueItems reports every equal item", R"({"properties": {"v": {"uniqueItems": true}}})", "v = [1, 2, 1]",
        {error("array-unique-values", "array values must be unique", "1"),
         error("array-unique-values", "array values must be unique", "1")}},

@@ -17,20 +17,6 @@ using testing::validate_text;
 using testing::warning;
 using Findings = std::vector<Finding>;
 
-struct Case {
-  const char* name;
-  const char* schema;
-  const char* toml;
-  Findings findings;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const testing::Outcome outcome = validate_text(c.schema, c.toml);
-    EXPECT_EQ(outcome.findings, c.findings) << c.name;
-    EXPECT_EQ(outcome.valid, c.findings.empty()) << c.name;
-  }
-}
 
 std::string strict_message(const std::string& location, const std::string& key) {
   return "in strict mode, " + location + " does not allow \"" + key +
@@ -41,7 +27,7 @@ std::string strict_message(const std::string& location, const std::string& key) 
 }
 
 TEST(TableValidation, WholeTableKeywords) {
-  run_cases({
+  testing::expect_findings({
       {"required keys in list order at the table's range", R"({"type": "object", "required": ["a", "b"]})", "",
        {error("table-key-required", "\"a\" is required", ""), error("table-key-required", "\"b\" is required", "")}},
       {"required in a header table", R"({"properties": {"t": {"type": "object", "required": ["x"], "additionalProperties": true}}})",
@@ -82,7 +68,7 @@ TEST(TableValidation, WholeTableKeywords) {
 }
 
 TEST(TableValidation, KeyChecksAndStrictMode) {
-  run_cases({
+  testing::expect_findings({
       {"strict mode warns on a key no property names", R"({"properties": {"a": {}}})", "a = 1\nb = 2",
        {warning("table-strict-additional-keys", strict_message("root table", "b"), "b = 2")}},
       {"strict mode in a nested table names its path", R"({"properties": {"t": {"properties": {}}}})",

@@ -97,4 +97,17 @@ Outcome validate_text(std::string_view schema_text, std::string_view toml,
   return outcome;
 }
 
+void expect_findings(const std::vector<FindingsCase>& cases) {
+  for (const FindingsCase& c : cases) {
+    const Outcome outcome = validate_text(c.schema, c.toml);
+    EXPECT_EQ(outcome.findings, c.findings) << c.name << "\n" << c.toml;
+    EXPECT_EQ(outcome.valid, c.findings.empty()) << c.name << "\n" << c.toml;
+  }
+}
+
+std::string schema_of_v(std::string_view schema, std::string_view root_extra) {
+  return std::string(R"({"additionalProperties": true)") + std::string(root_extra) + R"(, "properties": {"v": )" +
+         std::string(schema) + "}}";
+}
+
 }  // namespace varno::validate::testing

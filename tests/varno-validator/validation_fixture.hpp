@@ -65,4 +65,20 @@ struct Outcome {
 Outcome validate_text(std::string_view schema_text, std::string_view toml,
                       const std::function<void(SchemaContext&)>& configure = {});
 
+// One document against one schema, and the findings it must get in order.
+struct FindingsCase {
+  std::string name;
+  std::string schema;
+  std::string toml;
+  std::vector<Finding> findings;
+};
+
+// Checks each case: its findings, and that the document validates exactly
+// when it has none.
+void expect_findings(const std::vector<FindingsCase>& cases);
+
+// A root schema whose open table has the property "v" with `schema`, and
+// `root_extra` (", "-led keywords) at the root.
+std::string schema_of_v(std::string_view schema, std::string_view root_extra = "");
+
 }  // namespace varno::validate::testing

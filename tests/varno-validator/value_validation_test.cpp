@@ -24,14 +24,10 @@ struct Case {
   Findings findings;
 };
 
-// Each schema is placed under the property "v" of an open root table.
 void run_cases(const std::vector<Case>& cases, const char* root_extra = "") {
-  for (const Case& c : cases) {
-    const std::string schema = std::string(R"({"additionalProperties": true)") + root_extra +
-                               R"(, "properties": {"v": )" + c.schema + "}}";
-    const testing::Outcome outcome = validate_text(schema, c.toml);
-    EXPECT_EQ(outcome.findings, c.findings) << c.schema << "\n" << c.toml;
-  }
+  std::vector<testing::FindingsCase> wrapped;
+  for (const Case& c : cases) wrapped.push_back({c.schema, testing::schema_of_v(c.schema, root_extra), c.toml, c.findings});
+  testing::expect_findings(wrapped);
 }
 
 TEST(ValueValidation, TypesAndLiterals) {

@@ -11,9 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/stack_room.hpp"
 #include "varno-schema-store/schema/document_value_json.hpp"
-#include "varno-validator/validate/combinators.hpp"
+#include "varno-validator/validate/container_frame.hpp"
 #include "varno-validator/validate/deprecation.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
 #include "varno-validator/validate/value.hpp"
@@ -24,8 +23,6 @@ namespace {
 using comment_directive::rule_level;
 using config::SeverityLevel;
 using document::Diagnostic;
-
-bool is_off(const auto& option) { return rule_level(option) == SeverityLevel::Off; }
 
 // A hash of a JSON value that equal values share, looking a few levels deep
 // (deeper levels only make more values share a hash). Object members are
@@ -383,56 +380,28 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
 // An array that no schema describes: its items are still walked.
 ValidationResult validate_array_without_schema(const document::DocumentTreeArray& array, const ValuePath& path,
                                                ValidationRun& run) {
-  EvaluationState state;
-  std::vector<Diagnostic> diagnostics;
-  EvaluationScore score;
-  bool has_error = false;
+  WalkFold fold;
   const ValidationRun::StatesScope states(run, false);
   for (std::size_t i = 0; i < array.values.size(); ++i) {
     ChildPath child(path, accessor::Accessor(static_cast<accessor::AccessorIndex>(i)));
-    ValidationResult result = validate_value(array.values[i], child, nullptr, run);
-    if (result.is_success()) continue;
-    ValidationFailure& failure = result.failure();
-    for (Diagnostic& diagnostic : failure.diagnostics) diagnostics.push_back(std::move(diagnostic));
-    score.merge_paths(failure.score);
-    state.merge(std::move(failure.state));
-    has_error |= failure.has_error;
+    fold.add(validate_value(array.values[i], child, nullptr, run));
   }
-  if (diagnostics.empty() && !has_error) return state;
-  return ValidationFailure{std::move(state), std::move(diagnostics), std::move(score), has_error};
+  return std::move(fold).result();
 }
 
 }  // namespace
 
 ValidationResult ArrayKind::validate(const Value& array, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
-  return platform::with_stack_room([&]() -> ValidationResult {
-    if (auto switched = validate_with_subschema(run, path, schema, [&](const CurrentSchema* subschema) {
-          return ArrayKind::validate(array, path, subschema, run);
-        })) {
-      return std::move(*switched);
-    }
-    if (std::optional<CurrentSchema> implicit =
-            derive_type_schema(schema, JsonSchemaType::Array, ArrayKind::derive_forms, run)) {
-      return ArrayKind::validate(array, path, &*implicit, run);
-    }
-    directive::ReaderResult<directive::ArrayRules> read = directive::read_array_value_directives(array, path.accessors());
-    ValidationResult result;
-    if (schema == nullptr) {
-      result = validate_array_without_schema(array, path, run);
-    } else {
-      const document::DirectiveList joined = joined_directives(array.comment_directives, array.inner_comment_directives);
-      const document::DirectiveList* directives = joined ? &joined : nullptr;
-      const directive::ArrayRules* rules = read.rules ? &*read.rules : nullptr;
-      if (const schema::ArraySchema* array_schema = schema->value_schema->as_array()) {
-        result = validate_array(array, path, *array_schema, *schema, run, rules, directives);
-      } else {
-        const Subject<ArrayKind> subject{array, path, run, directives, rules};
-        result = validate_other_form(subject, *schema);
-      }
-    }
-    return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
-  });
+  return validate_container<ArrayKind>(
+      array, path, schema, run, directive::read_array_value_directives,
+      [&](const CurrentSchema& in_force, const directive::ArrayRules* rules,
+          const document::DirectiveList* directives) -> std::optional<ValidationResult> {
+        const schema::ArraySchema* array_schema = in_force.value_schema->as_array();
+        if (array_schema == nullptr) return std::nullopt;
+        return validate_array(array, path, *array_schema, in_force, run, rules, directives);
+      },
+      validate_array_without_schema);
 }
 
 }  // namespace varno::validate

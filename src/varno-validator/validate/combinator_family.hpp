@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "varno-comment-directive/rule_options.hpp"
 #include "varno-comment-directive/rule_set.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-validator/validate/evaluation.hpp"
@@ -73,15 +74,18 @@ ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schem
 
 // ---- helpers the steps share ----
 
+// Whether a directive switches the rule of `option` off.
+template <class Option>
+bool is_off(const std::optional<Option>& option) {
+  return comment_directive::rule_level(option) == config::SeverityLevel::Off;
+}
+
 // The two directive lists of a table or an array as one, the first first;
-// none when neither is there.
-inline document::DirectiveList joined_directives(const document::DirectiveList& first,
+// none when neither is there. A join is kept in the run's arena.
+inline document::DirectiveList joined_directives(ValidationRun& run, const document::DirectiveList& first,
                                                  const document::DirectiveList& second) {
   if (!first && !second) return std::nullopt;
-  document::DirectiveList joined;
-  document::append_directives(joined, first);
-  document::append_directives(joined, second);
-  return joined;
+  return document::DirectiveList::join(run.arena(), first, second);
 }
 
 // The "if"/"then"/"else" of a scalar kind's record; null without one.

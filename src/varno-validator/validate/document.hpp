@@ -1,6 +1,5 @@
 #pragma once
-// The one entry through which a whole document tree is checked against its
-// schema: the root table is validated against the root of the document's
+// Checking a whole document tree against the document's schema: the root table is validated against the root of the document's
 // schema (or, without one, only against the configured sub-schemas where
 // they apply), and the findings come back without duplicates.
 

@@ -3,8 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/stack_room.hpp"
-#include "varno-validator/validate/combinators.hpp"
+#include "varno-validator/validate/container_frame.hpp"
 #include "varno-validator/validate/deprecation.hpp"
 #include "varno-schema-store/schema/document_value_json.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
@@ -17,34 +16,9 @@ using comment_directive::rule_level;
 using config::SeverityLevel;
 using document::Diagnostic;
 
-bool is_off(const auto& option) { return rule_level(option) == SeverityLevel::Off; }
-
-// What a failed nested result adds to a walk: its findings, its state, the
-// member paths of its score and its error.
-struct WalkFold {
-  EvaluationState state;
-  std::vector<Diagnostic> diagnostics;
-  EvaluationScore score;
-  bool has_error = false;
-
-  void add(ValidationResult result) {
-    if (result.is_success()) return;
-    ValidationFailure& failure = result.failure();
-    for (Diagnostic& diagnostic : failure.diagnostics) diagnostics.push_back(std::move(diagnostic));
-    score.merge_paths(failure.score);
-    state.merge(std::move(failure.state));
-    has_error |= failure.has_error;
-  }
-
-  ValidationResult result() && {
-    if (diagnostics.empty() && !has_error) return std::move(state);
-    return ValidationFailure{std::move(state), std::move(diagnostics), std::move(score), has_error};
-  }
-};
-
-// A table that no schema describes: its keys are still checked for what
-// needs no schema (an empty key, their directives) and its values walked
-// (directives, configured sub-schemas deeper down).
+// A table without a schema: each key is still checked for emptiness and its
+// directives, and each value is walked, so that directives and sub-schemas
+// configured further down still apply.
 ValidationResult validate_table_without_schema(const document::DocumentTreeTable& table, const ValuePath& path,
                                                ValidationRun& run) {
   WalkFold fold;
@@ -332,39 +306,18 @@ void TableRun::report_needless(std::string_view rule_name) {
                                                   directives_of(table.inner_comment_directives), rules, rule_name);
 }
 
-document::DirectiveList joined_table_directives(const document::DocumentTreeTable& table) {
-  return joined_directives(table.comment_directives, table.inner_comment_directives);
-}
 
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
-  return platform::with_stack_room([&]() -> ValidationResult {
-    if (auto switched = validate_with_subschema(run, path, schema, [&](const CurrentSchema* subschema) {
-          return TableKind::validate(table, path, subschema, run);
-        })) {
-      return std::move(*switched);
-    }
-    if (std::optional<CurrentSchema> implicit =
-            derive_type_schema(schema, JsonSchemaType::Object, TableKind::derive_forms, run)) {
-      return TableKind::validate(table, path, &*implicit, run);
-    }
-    directive::ReaderResult<directive::TableRules> read = directive::read_table_value_directives(table, path.accessors());
-    ValidationResult result;
-    if (schema == nullptr) {
-      result = validate_table_without_schema(table, path, run);
-    } else {
-      const document::DirectiveList joined = joined_table_directives(table);
-      const document::DirectiveList* directives = joined ? &joined : nullptr;
-      const directive::TableRules* rules = read.rules ? &*read.rules : nullptr;
-      if (const schema::TableSchema* table_schema = schema->value_schema->as_table()) {
-        result = validate_table(table, path, *table_schema, *schema, run, rules, directives);
-      } else {
-        const Subject<TableKind> subject{table, path, run, directives, rules};
-        result = validate_other_form(subject, *schema);
-      }
-    }
-    return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
-  });
+  return validate_container<TableKind>(
+      table, path, schema, run, directive::read_table_value_directives,
+      [&](const CurrentSchema& in_force, const directive::TableRules* rules,
+          const document::DirectiveList* directives) -> std::optional<ValidationResult> {
+        const schema::TableSchema* table_schema = in_force.value_schema->as_table();
+        if (table_schema == nullptr) return std::nullopt;
+        return validate_table(table, path, *table_schema, in_force, run, rules, directives);
+      },
+      validate_table_without_schema);
 }
 
 }  // namespace varno::validate

@@ -79,8 +79,4 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run);
 // one; on when none is set.
 bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force);
 
-// The table's directive lists with its key-side list first: what its rules
-// and needless-disable reports read.
-document::DirectiveList joined_table_directives(const document::DocumentTreeTable& table);
-
 }  // namespace varno::validate

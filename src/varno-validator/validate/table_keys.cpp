@@ -1,8 +1,8 @@
 // The checks of each key-value entry of a table, and the keys a table schema
 // evaluates.
 //
-// Strict mode is the system's own rule: a table schema that says nothing of
-// further keys (no "additionalProperties") is taken as closed. A key that
+// Strict mode, a rule of this tool rather than of JSON Schema: a table schema
+// without "additionalProperties" is read as one that allows no other keys. A key that
 // none of its properties or patterns covers then gets a warning that says
 // how to open the table, or, beside "patternProperties", the key-pattern
 // error.
@@ -23,8 +23,6 @@ namespace {
 using comment_directive::rule_level;
 using config::SeverityLevel;
 using document::Diagnostic;
-
-bool is_off(const auto& option) { return rule_level(option) == SeverityLevel::Off; }
 
 // The state of one entry's checks.
 struct EntryCheck {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/regex.hpp"
+#include "varno-document/tree_arena.hpp"
 #include "varno-accessor/accessor.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-validator/validate/schema_run.hpp"
@@ -79,6 +80,8 @@ class ValidationRun {
 
   ValuePath root_path() { return ValuePath(&path_, 0, kRootHash); }
   platform::RegexCache& patterns() { return patterns_; }
+  // Where the run keeps the directive lists it joins.
+  document::TreeArena& arena() { return arena_; }
 
   // The schema of one JSON type built from a node (the kind schema reading of
   // the schema model), once per node and type in a run, so that validations
@@ -140,6 +143,7 @@ class ValidationRun {
   SchemaContext& context_;
   std::vector<accessor::Accessor> path_;
   platform::RegexCache patterns_;
+  document::TreeArena arena_;
   struct KindSchema {
     schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
     schema::ValueSchemaPtr schema;
