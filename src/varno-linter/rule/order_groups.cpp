@@ -4,7 +4,8 @@
 
 namespace varno::linter {
 
-OrderGroups::OrderGroups(std::size_t expected_items) {
+OrderGroups::OrderGroups(std::size_t expected_items, const parser::SyntaxTape& tape, ast::TrailingComment comment)
+    : tape_(tape), comment_(comment) {
   // At most one group per item.
   groups_.reserve(expected_items);
   items_.reserve(expected_items);
@@ -21,7 +22,7 @@ std::uint32_t OrderGroups::find_group(std::string_view key) const {
   return found == group_of_key_.end() ? kNoGroup : found->second;
 }
 
-void OrderGroups::add(std::string_view key, std::uint32_t position, text::Span range) {
+void OrderGroups::add(std::string_view key, std::uint32_t position, std::uint32_t node) {
   std::uint32_t group = find_group(key);
   if (group == kNoGroup) {
     group = static_cast<std::uint32_t>(groups_.size());
@@ -40,14 +41,14 @@ void OrderGroups::add(std::string_view key, std::uint32_t position, text::Span r
     found.last_position = position;
     ++found.size;
   }
-  items_.push_back(Item{group, range});
+  items_.push_back(Item{group, node});
 }
 
-void OrderGroups::add(std::string&& key, std::uint32_t position, text::Span range) {
+void OrderGroups::add(std::string&& key, std::uint32_t position, std::uint32_t node) {
   if (find_group(key) == kNoGroup) {
-    add(std::string_view(*owned_keys_.emplace_back(std::make_unique<std::string>(std::move(key)))), position, range);
+    add(std::string_view(*owned_keys_.emplace_back(std::make_unique<std::string>(std::move(key)))), position, node);
   } else {
-    add(std::string_view(key), position, range);
+    add(std::string_view(key), position, node);
   }
 }
 
@@ -67,7 +68,7 @@ void OrderGroups::report(LintWarningKind kind, SeverityLevel level,
   std::vector<text::Span> ranges(total);
   for (const Item& item : items_) {
     std::uint32_t& slot = next_slot[item.group];
-    if (slot != kNotReported) ranges[slot++] = item.range;
+    if (slot != kNotReported) ranges[slot++] = ast::finding_range(tape_, item.node, comment_);
   }
   for (const text::Span range : ranges) push_lint_warning(LintWarning{range, kind, level}, diagnostics);
 }

@@ -13,20 +13,25 @@
 #include <string_view>
 #include <vector>
 
+#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-linter/lint_warning.hpp"
+#include "varno-parser/tape.hpp"
 #include "varno-text/span.hpp"
 
 namespace varno::linter {
 
 class OrderGroups {
  public:
-  explicit OrderGroups(std::size_t expected_items);
+  // The items are nodes of `tape`; a warning covers its node's finding range
+  // (ast::finding_range with `comment`), worked out only for the items that
+  // are reported.
+  OrderGroups(std::size_t expected_items, const parser::SyntaxTape& tape, ast::TrailingComment comment);
 
   // The item at `position` (ascending from call to call) with its first key's
-  // text and the range to report; a view that outlives this object, or a text
+  // text and its node; the text is a view that outlives this object, or a text
   // it keeps.
-  void add(std::string_view key, std::uint32_t position, text::Span range);
-  void add(std::string&& key, std::uint32_t position, text::Span range);
+  void add(std::string_view key, std::uint32_t position, std::uint32_t node);
+  void add(std::string&& key, std::uint32_t position, std::uint32_t node);
 
   // Pushes one warning per item of every scattered group.
   void report(LintWarningKind kind, SeverityLevel level, std::vector<document::Diagnostic>& diagnostics) const;
@@ -40,7 +45,7 @@ class OrderGroups {
   };
   struct Item {
     std::uint32_t group;
-    text::Span range;
+    std::uint32_t node;
   };
 
   // Up to this many groups a key is looked up by a walk over the groups; most
@@ -51,6 +56,8 @@ class OrderGroups {
   // The group of `key`, kNoGroup when it has none yet.
   std::uint32_t find_group(std::string_view key) const;
 
+  const parser::SyntaxTape& tape_;
+  ast::TrailingComment comment_;
   std::vector<std::unique_ptr<std::string>> owned_keys_;  // stable addresses for the groups' views
   tsl::ordered_map<std::string_view, std::uint32_t> group_of_key_;  // built past kLinearGroups groups
   std::vector<Group> groups_;

@@ -1,7 +1,6 @@
 #include "varno-linter/rule/tables_out_of_order.hpp"
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
-#include "varno-ast-syntax/finding_range.hpp"
 #include "varno-linter/rule/order_groups.hpp"
 
 namespace varno::linter {
@@ -29,7 +28,7 @@ std::optional<std::string_view> first_raw_key_text(const ast::Keys& keys, std::s
 
 void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext& context) {
   const parser::SyntaxTape& tape = root.tape();
-  OrderGroups groups(0);
+  OrderGroups groups(0, tape, ast::TrailingComment::Included);
   // Positions count the recorded headers only: a header between two members
   // of a group separates them exactly when it is recorded under another key.
   std::uint32_t position = 0;
@@ -38,7 +37,7 @@ void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext
     if (!keys) continue;
     const auto text = first_raw_key_text(*keys, context.source);
     if (!text) continue;
-    groups.add(*text, position++, ast::finding_range(tape, child, ast::TrailingComment::Included));
+    groups.add(*text, position++, child);
   }
   groups.report(LintWarningKind::TablesOutOfOrder, level, context.diagnostics);
 }
