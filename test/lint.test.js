@@ -138,9 +138,10 @@ test('a directive above, on or below a header silences only its table', () => {
   assert.deepEqual(summary(lint(`# varno: lint.rules.dotted-keys-out-of-order = {}\n[t]\n${body}`,
     '[lint.rules]\ndotted-keys-out-of-order = "error"\n')),
   ['dotted-keys-out-of-order warning', 'dotted-keys-out-of-order warning']);
-  // One that does not parse counts as none and is not reported by the linter.
+  // One that does not parse counts as none for the linter; the reading of the
+  // table's directives reports its parse error as a warning.
   assert.deepEqual(summary(lint(`# varno: lint.rules =\n[t]\n${body}`)),
-    ['dotted-keys-out-of-order warning', 'dotted-keys-out-of-order warning']);
+    ['dotted-keys-out-of-order warning', 'dotted-keys-out-of-order warning', 'expected-value warning']);
 });
 
 test('the inline-table rules hold under v1.0.0 only', () => {

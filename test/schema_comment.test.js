@@ -17,7 +17,9 @@ const cache = path.join(directory, 'cache');
 process.env.VARNO_CACHE_HOME = cache;
 test.after(() => fs.rmSync(directory, { recursive: true, force: true }));
 
-const V1_1 = JSON.stringify({ $schema: 'http://json-schema.org/draft-07/schema#', 'x-varno-toml-version': 'v1.1.0' });
+const V1_1 = JSON.stringify({
+  $schema: 'http://json-schema.org/draft-07/schema#', 'x-varno-toml-version': 'v1.1.0', additionalProperties: true,
+});
 fs.mkdirSync(path.join(directory, 'project', 'schemas'), { recursive: true });
 fs.writeFileSync(path.join(directory, 'project', 'schemas', 'v1.1.json'), V1_1);
 const documentPath = path.join(directory, 'project', 'doc.toml');

@@ -10,6 +10,7 @@
 #include "varno-linter/lint/root.hpp"
 #include "varno-parser/parsed.hpp"
 #include "varno-validator/comment_directive/document.hpp"
+#include "varno-validator/validate/document.hpp"
 
 namespace varno::lib {
 
@@ -25,6 +26,27 @@ config::LintRules lint_rules_in_force(const config::Config& config,
   }
   return rules;
 }
+
+namespace {
+
+// The validation findings join the run's, "key-empty" ones at the level the
+// lint rules give them: dropped when off, raised to errors when error.
+void append_validation_findings(std::vector<document::Diagnostic> found,
+                                std::optional<config::SeverityLevel> key_empty,
+                                std::vector<document::Diagnostic>& diagnostics) {
+  for (document::Diagnostic& finding : found) {
+    if (finding.code == "key-empty" && key_empty) {
+      if (*key_empty == config::SeverityLevel::Off) continue;
+      if (*key_empty == config::SeverityLevel::Error) {
+        finding.level = document::DiagnosticLevel::Error;
+        finding.source_file.reset();
+      }
+    }
+    diagnostics.push_back(std::move(finding));
+  }
+}
+
+}  // namespace
 
 platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     config::ConfigSource config_source, std::string source, std::string file_path) {
@@ -79,10 +101,13 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
-    // The validator joins here: the tree validated against the document's
-    // schema with the schema context of the run (its strict switch from the
-    // head directive's `schema.strict` when set), each "key-empty" finding
-    // dropped under rules.key_empty "off" and raised to an error under "error".
+    // The tree against the document's schema, under the run's schema context.
+    schema_store::SchemaContext schema_context =
+        build_schema_context(schema.source_schema, *setup.store, version, head.content,
+                             configured_deprecation_level(*setup.config));
+    if (auto found = validate::validate_document_tree(*tree.root, schema_context)) {
+      append_validation_findings(std::move(*found), rules.key_empty, diagnostics);
+    }
   }
   return diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index());
 }

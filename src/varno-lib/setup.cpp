@@ -92,4 +92,29 @@ text::TomlVersion toml_version_in_force(const TomlVersionSources& sources,
   return config.toml_version.value_or(text::TomlVersion::V1_0_0);
 }
 
+schema_store::SchemaContext build_schema_context(const std::optional<schema_store::SourceSchema>& source_schema,
+                                                 schema_store::SchemaStore& store, text::TomlVersion version,
+                                                 const std::optional<comment_directive::VarnoDocumentDirectiveContent>& head,
+                                                 std::optional<config::SeverityLevel> deprecation_fallback) {
+  schema_store::SchemaContext context;
+  if (source_schema) {
+    context.root_schema = source_schema->root_schema;
+    context.source_schema = &*source_schema;
+    context.deprecation_level = source_schema->deprecated;
+  }
+  if (!context.deprecation_level) context.deprecation_level = deprecation_fallback;
+  context.store = &store;
+  context.toml_version = version;
+  if (head && head->schema) context.strict = head->schema->strict;
+  return context;
+}
+
+std::optional<config::SeverityLevel> configured_deprecation_level(const config::Config& config) {
+  if (!config.schema || !config.schema->lint || !config.schema->lint->rules) return std::nullopt;
+  const auto& deprecated = config.schema->lint->rules->deprecated;
+  if (!deprecated) return std::nullopt;
+  return *deprecated == config::SchemaDeprecatedSeverity::Error ? config::SeverityLevel::Error
+                                                                 : config::SeverityLevel::Warn;
+}
+
 }  // namespace varno::lib

@@ -13,7 +13,9 @@
 #include "platform/expected.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document/diagnostic.hpp"
+#include "varno-comment-directive/document.hpp"
 #include "varno-lib/entry_error.hpp"
+#include "varno-schema-store/schema_context.hpp"
 #include "varno-schema-store/schema_store.hpp"
 #include "varno-schema-store/source_schema.hpp"
 #include "varno-text/toml_version.hpp"
@@ -80,5 +82,18 @@ void add_schema_versions(const std::optional<schema_store::SourceSchema>& source
 // The first version the sources give, else the configuration's, else v1.0.0.
 text::TomlVersion toml_version_in_force(const TomlVersionSources& sources,
                                         const config::Config& config);
+
+// The schema context of a run over the document whose schemas are
+// `source_schema` (kept alive by the caller while the context is used): the
+// deprecation level of the document's schema entry, else `deprecation_fallback`;
+// the strict switch of the head directive.
+schema_store::SchemaContext build_schema_context(const std::optional<schema_store::SourceSchema>& source_schema,
+                                                 schema_store::SchemaStore& store, text::TomlVersion version,
+                                                 const std::optional<comment_directive::VarnoDocumentDirectiveContent>& head,
+                                                 std::optional<config::SeverityLevel> deprecation_fallback);
+
+// The level the lint operation gives findings on deprecated values when the
+// document's schema entry sets none: `schema.lint.rules.deprecated` of the configuration.
+std::optional<config::SeverityLevel> configured_deprecation_level(const config::Config& config);
 
 }  // namespace varno::lib

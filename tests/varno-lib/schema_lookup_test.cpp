@@ -1,8 +1,9 @@
 // The library operations with schemas switched on: the built-in catalog gives
 // Cargo manifests and Python project files their built-in schemas, configured
 // `schemas` entries apply by path, and a `#:schema` comment that fails is a
-// warning after which the path decides. Before validation joins, a schema
-// shows in the TOML version it sets: `t = 12:30` reads only under v1.1.0.
+// warning after which the path decides. A schema shows in the TOML version it
+// sets: `t = 12:30` reads only under v1.1.0; the document-tree error it gives
+// otherwise is not an error found before validation, which still runs.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 class SchemaLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(root_ / "v1.1.json") << R"({"x-varno-toml-version": "v1.1.0"})";
+    std::ofstream(root_ / "v1.1.json") << R"({"x-varno-toml-version": "v1.1.0", "additionalProperties": true})";
   }
 
   // The codes of a lint of `source` at `name` under a configuration file in root_.
@@ -46,8 +47,11 @@ TEST_F(SchemaLookup, TheBuiltInCatalogNamesTheSchemasOfManifests) {
   const std::string time = "t = 12:30\n";
   EXPECT_EQ(codes(v1_1, time, "other.toml"), std::vector<std::string>{});
   // The built-in Cargo and Python project schemas hold their documents to v1.0.0.
-  EXPECT_EQ(codes(v1_1, time, "Cargo.toml"), std::vector<std::string>{"parse-local-time-error"});
-  EXPECT_EQ(codes(v1_1, time, "sub/pyproject.toml"), std::vector<std::string>{"parse-local-time-error"});
+  EXPECT_EQ(codes(v1_1, time, "Cargo.toml"),
+            (std::vector<std::string>{"parse-local-time-error", "table-strict-additional-keys", "table-key-required",
+                                      "table-key-required"}));
+  EXPECT_EQ(codes(v1_1, time, "sub/pyproject.toml"),
+            (std::vector<std::string>{"parse-local-time-error", "key-not-allowed"}));
   // Switched off, only the document's own comment counts.
   EXPECT_EQ(codes(v1_1 + "schema.enabled = false\n", time, "Cargo.toml"), std::vector<std::string>{});
 }
@@ -61,7 +65,7 @@ TEST_F(SchemaLookup, ConfiguredEntriesApplyByPath) {
             std::vector<std::string>{"schema-resolution"});
   // The comment's schema takes the root, but the version stays the one the
   // entries would have given the path; without an entry the comment's counts.
-  std::ofstream(root_ / "v1.0.json") << R"({"x-varno-toml-version": "v1.0.0"})";
+  std::ofstream(root_ / "v1.0.json") << R"({"x-varno-toml-version": "v1.0.0", "additionalProperties": true})";
   EXPECT_EQ(codes(entry, "#:schema ./v1.0.json\nt = 12:30\n", "special.toml"), std::vector<std::string>{});
   EXPECT_EQ(codes("toml-version = \"v1.1.0\"\n", "#:schema ./v1.0.json\nt = 12:30\n", "plain.toml"),
             std::vector<std::string>{"parse-local-time-error"});

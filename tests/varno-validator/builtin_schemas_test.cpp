@@ -102,7 +102,7 @@ std::optional<std::vector<document::Diagnostic>> validate_manifest(const ParsedD
   auto loaded = store.get_schema_document(*platform::Url::parse(schema_uri));
   if (!loaded || !*loaded) throw std::logic_error("the built-in schema does not load: " + schema_uri);
   SchemaContext context;
-  context.root_schema = loaded->get();
+  context.root_schema = *loaded;
   context.store = &store;
   return validate_document_tree(*manifest.tree.root, context);
 }

@@ -72,7 +72,7 @@ Outcome validate_text(std::string_view schema_text, std::string_view toml,
   context.store = &plain_store;
   if (!schema_text.empty()) {
     schema = std::make_unique<LoadedSchema>(schema_text);
-    context.root_schema = &schema->document();
+    context.root_schema = schema->document_ptr();
     context.store = &schema->store();
   }
   if (configure) configure(context);

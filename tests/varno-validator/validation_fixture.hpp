@@ -29,6 +29,7 @@ class LoadedSchema {
 
   schema_store::SchemaStore& store() { return *store_; }
   const DocumentSchema& document() const { return *document_; }
+  const schema::DocumentSchemaPtr& document_ptr() const { return document_; }
   // A further schema file beside the first, for references to other documents.
   platform::Url write(const std::string& name, std::string_view text) const;
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -25,14 +27,16 @@ class InProgressGuard {
 
  private:
   friend class InProgressSet;
-  InProgressGuard(std::shared_ptr<InProgressSet> set, std::shared_ptr<const void> identity, std::size_t path_key)
-      : set_(std::move(set)), identity_(std::move(identity)), path_key_(path_key) {}
+  InProgressGuard(std::shared_ptr<InProgressSet> set, std::shared_ptr<const void> identity, std::size_t path_key,
+                  std::uint32_t facet)
+      : set_(std::move(set)), identity_(std::move(identity)), path_key_(path_key), facet_(facet) {}
 
   std::shared_ptr<InProgressSet> set_;
   // Keeps the guarded schema alive, so that no other schema takes its address
   // while the key stands for it.
   std::shared_ptr<const void> identity_;
   std::size_t path_key_;
+  std::uint32_t facet_;
 };
 
 class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
@@ -42,26 +46,29 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   // The work on one shared schema record (a member list), at no path.
   std::optional<InProgressGuard> try_enter(std::shared_ptr<const void> schema);
   // The work on one value schema for the value at `path`. Paths are compared
-  // whole, so two paths never count as one.
+  // whole, so two paths never count as one. `facet` tells apart works on one
+  // identity that are not the same work (the schemas of several JSON types
+  // read from one schema object).
   std::optional<InProgressGuard> try_enter_at_path(std::shared_ptr<const void> schema,
-                                                   const std::vector<accessor::Accessor>& path);
+                                                   std::span<const accessor::Accessor> path, std::uint32_t facet = 0);
 
  private:
   friend class InProgressGuard;
   InProgressSet() = default;
-  std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key);
-  void leave(const void* schema, std::size_t path_key);
+  std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key, std::uint32_t facet);
+  void leave(const void* schema, std::size_t path_key, std::uint32_t facet);
   // Each distinct path gets a number while some key uses it (0: no path).
-  std::size_t path_number(const std::vector<accessor::Accessor>& path);
+  std::size_t path_number(std::span<const accessor::Accessor> path);
 
   struct Key {
     const void* schema;
     std::size_t path_key;
+    std::uint32_t facet;
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      return std::hash<const void*>{}(key.schema) * 31 + key.path_key;
+      return (std::hash<const void*>{}(key.schema) * 31 + key.path_key) * 31 + key.facet;
     }
   };
   struct PathUse {
@@ -73,5 +80,15 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   std::unordered_set<Key, KeyHash> keys_;
   std::vector<PathUse> paths_;  // index + 1 is the path's number
 };
+
+// Enters the validation of the value at `path` against a schema known by
+// `identity`; none when that validation is under way further up, which is how
+// a schema reaching itself again for the same value is stopped.
+inline std::optional<InProgressGuard> enter_value_in_progress_guard(InProgressSet& set,
+                                                                    std::shared_ptr<const void> identity,
+                                                                    std::span<const accessor::Accessor> path,
+                                                                    std::uint32_t facet = 0) {
+  return set.try_enter_at_path(std::move(identity), path, facet);
+}
 
 }  // namespace varno::schema

@@ -148,7 +148,7 @@ std::optional<std::vector<document::Diagnostic>> validate_document_tree(const do
   std::optional<CurrentSchema> root_schema;
   if (context.root_schema) root_schema = schema::current_schema_of_document(*context.root_schema);
   ValidationRun run(context);
-  if (!root_schema && context.sub_schemas.empty()) {
+  if (!root_schema && !has_sub_schemas(context)) {
     Gathered gathered = SchemalessWalk(run).walk(root);
     if (!gathered.failed) return std::nullopt;
     return without_duplicates(std::move(gathered.diagnostics));

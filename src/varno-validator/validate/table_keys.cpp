@@ -86,7 +86,7 @@ struct EntryCheck {
   // Below a rejected key the value is still walked when sub-schemas are
   // configured deeper down; otherwise nothing below it is reported.
   bool validate_value_without_schema() {
-    if (table.run.context().sub_schemas.empty()) return false;
+    if (!has_sub_schemas(table.run.context())) return false;
     ValidationResult result = validate_value(entry.value, path, nullptr, table.run);
     if (result.is_success()) return false;
     for (Diagnostic& diagnostic : result.failure().diagnostics) table.diagnostics.push_back(std::move(diagnostic));
@@ -152,7 +152,7 @@ bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force) {
   if (context.strict) return *context.strict;
   if (in_force.strict) return *in_force.strict;
   if (context.root_schema && context.root_schema->strict) return *context.root_schema->strict;
-  return context.store_strict.value_or(true);
+  return context.store->options().strict.value_or(true);
 }
 
 bool TableRun::is_evaluated(std::string_view key) const {

@@ -30,11 +30,15 @@ ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
   parent.storage_->push_back(std::move(step));
 }
 
-std::optional<InProgressSet::Guard> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
+std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
   const schema::SchemaKeywords* keywords = schema.node ? schema.node->as_keywords() : nullptr;
-  if (keywords == nullptr) return context_.in_progress.try_enter(schema.value_schema.get(), path.hash());
-  const auto kind = static_cast<std::uint64_t>(schema.value_schema->kind()) + 1;
-  return context_.in_progress.try_enter(keywords->source_object.ref().node().raw(), mix(path.hash() ^ mix(kind)));
+  if (keywords == nullptr) {
+    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema, path.accessors());
+  }
+  // Known by its schema object, which the value schema keeps alive.
+  std::shared_ptr<const void> identity(schema.value_schema, keywords->source_object.ref().node().raw());
+  const auto kind = static_cast<std::uint32_t>(schema.value_schema->kind()) + 1;
+  return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(), kind);
 }
 
 const schema::StringFormats* ValidationRun::string_formats() const {

@@ -74,7 +74,7 @@ class ValidationRun {
 
   SchemaContext& context() { return context_; }
   const SchemaContext& context() const { return context_; }
-  const DocumentSchema* root_schema() const { return context_.root_schema; }
+  const DocumentSchema* root_schema() const { return context_.root_schema.get(); }
   // The root document schema's "x-varno-string-formats"; null without one.
   const schema::StringFormats* string_formats() const;
 
@@ -135,7 +135,7 @@ class ValidationRun {
   // object is known by that object and its kind: resolving a reference anew
   // may build its records anew, and a reference that leads back to where it
   // stands must still be recognised.
-  std::optional<InProgressSet::Guard> enter(const CurrentSchema& schema, const ValuePath& path);
+  std::optional<schema::InProgressGuard> enter(const CurrentSchema& schema, const ValuePath& path);
 
  private:
   static constexpr std::uint64_t kRootHash = 0x6a09e667f3bcc908ULL;

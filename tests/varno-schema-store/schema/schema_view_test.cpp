@@ -86,7 +86,9 @@ TEST(InProgressSet, KeysAndGuards) {
     auto at_path = set->try_enter_at_path(a, path);  // another key
     ASSERT_TRUE(at_path);
     EXPECT_FALSE(set->try_enter_at_path(a, path));
-    EXPECT_TRUE(set->try_enter_at_path(a, {accessor::Accessor("k")}));
+    const std::vector<accessor::Accessor> prefix{accessor::Accessor("k")};
+    EXPECT_TRUE(set->try_enter_at_path(a, prefix));
+    EXPECT_TRUE(set->try_enter_at_path(a, path, 1));  // another facet of the same schema
   }
   EXPECT_TRUE(set->try_enter(a));
   EXPECT_TRUE(set->try_enter_at_path(a, path));
