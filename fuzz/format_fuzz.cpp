@@ -45,18 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return 0;
   }
 
-  // Descending array values come out with equal values reversed, so a text
-  // whose own directives ask for it need not be a fixed point.
-  if (text.find("descending") != std::string_view::npos) return 0;
-
   namespace editor = varno::editor::testing;
   const std::vector<editor::OrderSetting> settings = editor::order_settings();
-  editor::OrderSetting setting = settings[(seed >> 20) % settings.size()];
-  // For the same reason the drawn descending order is for table keys only:
-  // keys are distinct, array values need not be.
-  if (setting.name == "descending") {
-    setting.directive = "format.rules = { table-keys-order = \"descending\", array-values-order = \"ascending\" }";
-  }
+  const editor::OrderSetting& setting = settings[(seed >> 20) % settings.size()];
   const std::string source = editor::with_directives(std::string(text), setting.directive);
   // The editor runs only on a document tree without errors.
   if (editor::data_up_to_order(source, version).starts_with('<')) return 0;

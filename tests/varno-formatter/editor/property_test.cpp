@@ -56,7 +56,8 @@ class DocumentGenerator {
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool chance(int in) { return pick(1, in) == 1; }
 
-  // A value of `kind` whose sort key is `n` (distinct keys give distinct n).
+  // A value of `kind` whose sort key is `n` (distinct n give distinct keys,
+  // but for booleans).
   static std::string scalar(int kind, int n) {
     switch (kind) {
       case 0: return std::to_string(n - 5);
@@ -69,12 +70,11 @@ class DocumentGenerator {
     }
   }
 
-  // Arrays of one kind (sometimes mixed) with distinct sort keys: under
-  // "descending" equal keys come out reversed, so a second run would swap
-  // them back.
+  // Arrays of one kind (sometimes mixed); booleans repeat their keys, so
+  // equal values with different comments must keep their order.
   std::string array() {
     const int kind = pick(0, 6);
-    const int count = kind == 4 ? pick(0, 2) : pick(0, 5);
+    const int count = pick(0, 5);
     const bool multi_line = chance(2);
     std::vector<int> keys(18);
     for (int n = 0; n < 18; ++n) keys[static_cast<std::size_t>(n)] = n;
@@ -82,7 +82,7 @@ class DocumentGenerator {
     std::string text = "[";
     for (int i = 0; i < count; ++i) {
       if (multi_line) text += chance(4) ? "\n  # above the value\n  " : "\n  ";
-      const int n = kind == 4 ? i : keys[static_cast<std::size_t>(i)];
+      const int n = keys[static_cast<std::size_t>(i)];
       text += scalar(chance(8) ? pick(0, 6) : kind, n);
       const bool last = i + 1 == count;
       if (multi_line && chance(4)) {

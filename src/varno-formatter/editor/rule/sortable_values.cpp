@@ -96,8 +96,13 @@ std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, c
     return order;
   }
   // Texts compare as unsigned bytes, a prefix first; false before true.
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-  if (method == comment_directive::SortMethod::Descending) std::reverse(order.begin(), order.end());
+  // Descending reverses the comparison, not the sorted list: equal values
+  // written apart (0x10 and 16) keep their order, so a second run leaves them.
+  if (method == comment_directive::SortMethod::Descending) {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[b] < keys[a]; });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  }
   return order;
 }
 

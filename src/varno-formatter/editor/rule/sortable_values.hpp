@@ -40,9 +40,10 @@ std::optional<SortableValues> collect_sortable_values(const parser::SyntaxTape& 
                                                       std::span<const SortableElement> elements,
                                                       const CurrentSchema* item_schema);
 
-// The positions of the values in their new order: ascending stably by key;
-// descending is ascending read backwards (equal keys reverse); version-sort
-// orders strings by version tokens and other kinds ascending.
+// The positions of the values in their new order, each method a stable sort
+// (equal keys keep their written order): ascending by key, descending by the
+// reversed comparison, version-sort by version tokens for strings and
+// ascending for other kinds.
 std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, comment_directive::SortMethod method);
 
 }  // namespace varno::editor
