@@ -11,6 +11,8 @@
 #include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
 #include "varno-parser/parsed.hpp"
+#include "varno-schema-store/schema/current_schema.hpp"
+#include "varno-schema-store/schema_context.hpp"
 #include "varno-validator/comment_directive/document.hpp"
 
 namespace varno::lib {
@@ -81,11 +83,22 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) return lay_out(parsed);
   const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
-  const editor::EditContext context{version, schema_options, *tree.root,
-                                    file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
-  // The root's schema joins here: the one the document's configured or
-  // catalogued schema gives, else the "#:schema" comment of its head.
-  std::vector<editor::Change> changes = editor::edit_root(ast::Root(parsed), context, nullptr);
+  // The schemas of the run: the document's, by its "#:schema" comment or its
+  // path, and the store that resolves their references.
+  schema_store::SchemaContext schema_context;
+  schema_context.store = setup.store.get();
+  schema_context.toml_version = version;
+  if (schema.source_schema) {
+    schema_context.source_schema = &*schema.source_schema;
+    schema_context.root_schema = schema.source_schema->root_schema;
+  }
+  const std::optional<schema::CurrentSchema> root_schema =
+      schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
+  editor::EditContext context{version, schema_options, *tree.root,
+                              file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
+  context.schema_context = &schema_context;
+  std::vector<editor::Change> changes =
+      editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
   if (changes.empty()) return lay_out(parsed);
   const std::optional<std::string> edited = editor::apply_changes(source, std::move(changes));
   if (!edited) return lay_out(parsed);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "varno-accessor/accessor.hpp"
+#include "varno-schema-store/schema/accessor_pattern_lookup.hpp"
 #include "varno-schema-store/schema/current_schema.hpp"
 #include "varno-schema-store/schema_entry.hpp"
 #include "varno-schema-store/source_schema.hpp"
@@ -19,15 +20,8 @@ namespace varno::schema_store {
 template <class Override>
 const Override* best_matching_override(const std::vector<Override>& overrides,
                                        std::span<const accessor::Accessor> path) {
-  const Override* best = nullptr;
-  std::size_t best_score = 0;
-  for (const auto& candidate : overrides) {
-    const auto score = accessor::pattern_match_score(candidate.pattern, path);
-    if (!score || (best != nullptr && *score <= best_score)) continue;
-    best = &candidate;
-    best_score = *score;
-  }
-  return best;
+  return schema::best_pattern_match(overrides, path,
+                                    [](const Override& candidate) -> const auto& { return candidate.pattern; });
 }
 
 // The URI of the schema's document without its fragment.

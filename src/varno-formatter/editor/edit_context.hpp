@@ -7,13 +7,20 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "config/schema_options.hpp"
+#include "platform/regex.hpp"
 #include "varno-accessor/accessor.hpp"
 #include "varno-document/document_tree.hpp"
 #include "varno-formatter/editor/change.hpp"
+#include "varno-schema-store/schema/current_schema.hpp"
+#include "varno-schema-store/schema/in_progress_set.hpp"
+#include "varno-schema-store/schema_context.hpp"
 #include "varno-text/toml_version.hpp"
 
 namespace varno::editor {
@@ -21,29 +28,12 @@ namespace varno::editor {
 using accessor::Accessor;
 using AccessorPath = std::vector<Accessor>;
 using Changes = std::vector<Change>;
+using schema::CurrentSchema;
 
 // Moves the changes of `from` to the end of `to`.
 inline void append_changes(Changes& to, Changes from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
-
-// The schema in force at one place of the document, and the roads that read
-// schemas (schema_roads.hpp). No schema is in force anywhere until the schema
-// model joins the editor, so the type is only declared.
-struct CurrentSchema;
-using SchemaHandle = std::shared_ptr<const CurrentSchema>;
-
-struct EditContext {
-  text::TomlVersion toml_version = text::kDefaultTomlVersion;
-  // The configuration's `[schema]` options: the switches of schema-defined
-  // ordering, for every schema alike. Null when the configuration has none.
-  const config::SchemaOverviewOptions* schema_options = nullptr;
-  // The tree built from the source before any edit, read and never changed.
-  const document::DocumentTreeTable& document_tree;
-  // The document's file path: a relative "#:schema" URL is taken from its
-  // directory.
-  std::optional<std::string_view> source_path;
-};
 
 // A value of the document tree at the place of a node: the root table, or a
 // value inside it.
@@ -63,10 +53,78 @@ class TreeValue {
   const document::DocumentTreeArray* array() const {
     return value_ && value_->is_array() ? &value_->as_array() : nullptr;
   }
+  // Tells one place of the tree from every other.
+  const void* identity() const { return root_ ? static_cast<const void*>(root_) : value_; }
 
  private:
   const document::DocumentTreeTable* root_ = nullptr;
   const document::DocumentTreeValue* value_ = nullptr;
+};
+
+// Whether a value is valid against a schema: all that the editor asks of the
+// validator. Combinators pick their first valid member with it, and member
+// orders of arrays sort values into blocks with it. Findings are not wanted.
+class ValueValidation {
+ public:
+  virtual ~ValueValidation() = default;
+  // `value` stands at `path`; a configured sub-schema for the path applies
+  // before `schema`.
+  virtual bool validates(TreeValue value, std::span<const Accessor> path, const CurrentSchema& schema) = 0;
+};
+
+// What the schema walks of one run keep: the member each combinator chose for
+// each place (the edits of a table's key-values all start from the table's
+// place, and would validate it again each time), the combinators a walk is
+// going through at a place, and the compiled key patterns of the schemas.
+struct SchemaWalkState {
+  // What a combinator gives way to at a place.
+  struct MemberChoice {
+    schema::ValueSchemaPtr combinator;    // held, so that its address names it for the run
+    bool resolved = true;                 // false: its members could not be resolved
+    std::optional<CurrentSchema> member;  // none: no member validates
+  };
+  // A place is a value of the tree and the length of its path (a walk that
+  // finds no value under a key goes on with the table's).
+  struct PlaceKey {
+    const void* combinator;
+    const void* value;
+    std::size_t depth;
+    friend bool operator==(const PlaceKey&, const PlaceKey&) = default;
+  };
+  struct PlaceKeyHash {
+    std::size_t operator()(const PlaceKey& key) const {
+      const std::size_t hash = std::hash<const void*>{}(key.combinator) * 31 + std::hash<const void*>{}(key.value);
+      return hash * 31 + key.depth;
+    }
+  };
+
+  std::unordered_map<PlaceKey, MemberChoice, PlaceKeyHash> member_choices;
+  std::shared_ptr<schema::InProgressSet> in_progress = schema::InProgressSet::create();
+  platform::RegexCache patterns;
+};
+
+struct EditContext {
+  text::TomlVersion toml_version = text::kDefaultTomlVersion;
+  // The configuration's `[schema]` options: the switches of schema-defined
+  // ordering, for every schema alike. Null when the configuration has none.
+  const config::SchemaOverviewOptions* schema_options = nullptr;
+  // The tree built from the source before any edit, read and never changed.
+  const document::DocumentTreeTable& document_tree;
+  // The document's file path: a relative "#:schema" URL is taken from its
+  // directory.
+  std::optional<std::string_view> source_path;
+  // The run's schemas: the store, the document's root schema, and the store's
+  // choice of sub-schemas, per-schema rules and overrides for the document.
+  // Null when the run has none; then no schema is in force anywhere.
+  schema_store::SchemaContext* schema_context = nullptr;
+  // Null: no value validates against any member.
+  ValueValidation* validation = nullptr;
+  mutable SchemaWalkState walks{};
+
+  // The store's choice of schemas for the document, or null.
+  const schema_store::SourceSchema* source_schema() const {
+    return schema_context ? schema_context->source_schema : nullptr;
+  }
 };
 
 // The place where an edit runs. Its path is shared down the walk: an edit

@@ -1,21 +1,17 @@
 #pragma once
 // Where the editor's ordering settings meet schemas: the configuration's
-// per-schema switches and overrides. Both are kept per schema URI, so they
-// apply only at places where a schema is in force, or under a document that
-// has a root schema. Until the schema model and store join the editor, no
-// schema is in force anywhere: no override applies and only the configuration's
-// global `[schema]` switches count.
-//
-// The other schema steps of the edits (configured sub-schemas, one-of, any-of
-// and all-of members chosen by validation, property, pattern-property,
-// additional-property and item schemas, and the `x-varno-*` ordering keys) are
-// marked where they join, at the `CurrentSchema` arguments of the edits.
+// per-schema switches and overrides. Both are kept by schema URI, so they
+// apply at places where a schema is in force, or under a document that has a
+// root schema (whose entry stands in for a schema without one of its own).
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "config/enums.hpp"
 #include "varno-comment-directive/rule_options.hpp"
 #include "varno-formatter/editor/edit_context.hpp"
+#include "varno-schema-store/schema/value_schema.hpp"
 
 namespace varno::editor {
 
@@ -46,5 +42,20 @@ std::optional<ValuesOrderOverride> array_values_order_override(const EditContext
 // `schema.format.rules` switch; unset at every level counts as on.
 bool table_keys_order_enabled(const EditContext& context, const CurrentSchema* schema);
 bool array_values_order_enabled(const EditContext& context, const CurrentSchema* items_schema);
+
+// The order of one table level: an explicit order; else, when schema
+// ordering is enabled and the table has a table schema, the schema's
+// `x-varno-table-keys-order` (one order, or its key groups); else none.
+struct KeysOrderPlan {
+  std::optional<config::TableKeysOrder> single;
+  const std::vector<std::pair<schema::TableKeysGroup, schema::TableKeysOrder>>* groups = nullptr;
+};
+KeysOrderPlan resolve_table_keys_order(std::optional<config::TableKeysOrder> explicit_order,
+                                       const schema::TableSchema* table_schema, bool enabled);
+
+// The orders a schema names, under the names of the configuration and the
+// directives (the same orders, kept apart by the modules that read them).
+config::TableKeysOrder keys_order_of(schema::TableKeysOrder order);
+comment_directive::SortMethod sort_method_of(schema::ArrayValuesOrder order);
 
 }  // namespace varno::editor

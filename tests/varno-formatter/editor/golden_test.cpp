@@ -1,6 +1,7 @@
 // Golden orderings: every tests/data/editor/<case>.in.toml is formatted by the
 // library format operation, under the configuration text of <case>.config.toml
-// when there is one, and compared with <case>.out.toml. Each output must also
+// when there is one, and compared with <case>.out.toml. A case names its
+// schema, from tests/data/editor/schemas, with a "#:schema" comment. Each output must also
 // keep the data up to the reordering and every comment, and be a fixed point.
 // VARNO_UPDATE_GOLDEN=1 rewrites the .out.toml files.
 
@@ -36,7 +37,7 @@ TEST(EditorGolden, EveryCaseOrdersAsWritten) {
     const text::TomlVersion version =
         config.find("v1.1.0") != std::string::npos ? text::TomlVersion::V1_1_0 : text::TomlVersion::V1_0_0;
 
-    const testing::OrderingCheck check = testing::check_ordering(read_file(file.path()), config, version);
+    const testing::OrderingCheck check = testing::check_ordering(read_file(file.path()), config, version, file.path().string());
     for (const std::string& problem : check.problems) ADD_FAILURE() << name << ": " << problem;
     const fs::path expected = directory / (stem + ".out.toml");
     if (update) {

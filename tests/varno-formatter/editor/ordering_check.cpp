@@ -87,10 +87,10 @@ std::string data_up_to_order(std::string_view text, text::TomlVersion version) {
   return canonical_table(*tree.root);
 }
 
-std::string format_with_config(std::string_view text, const std::string& config) {
+std::string format_with_config(std::string_view text, const std::string& config, const std::string& path) {
   // As the host calls it: configured schemas and catalogs switched off.
   auto formatted =
-      lib::format_document(config::ConfigText{"schema.enabled = false\n" + config}, std::string(text), "doc.toml");
+      lib::format_document(config::ConfigText{"schema.enabled = false\n" + config}, std::string(text), path);
   if (!formatted || !formatted->formatted) return std::string(text);
   return *formatted->formatted;
 }
@@ -142,9 +142,10 @@ std::string with_directives(const std::string& text, const std::string& content)
   return line + "\n" + out;
 }
 
-OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version) {
+OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version,
+                             const std::string& path) {
   OrderingCheck check;
-  check.formatted = format_with_config(text, config);
+  check.formatted = format_with_config(text, config, path);
   if (!parser::parse(check.formatted).errors.empty()) {
     check.problems.push_back("the output does not parse:\n" + check.formatted);
     return check;
@@ -155,7 +156,7 @@ OrderingCheck check_ordering(std::string_view text, const std::string& config, t
   if (comment_multiset(text, version) != comment_multiset(check.formatted, version)) {
     check.problems.push_back("comments changed:\n" + check.formatted);
   }
-  const std::string again = format_with_config(check.formatted, config);
+  const std::string again = format_with_config(check.formatted, config, path);
   if (again != check.formatted) check.problems.push_back("not a fixed point:\n" + check.formatted + "\n--\n" + again);
   return check;
 }

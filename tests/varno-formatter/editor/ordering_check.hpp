@@ -18,8 +18,10 @@ namespace varno::editor::testing {
 std::string data_up_to_order(std::string_view text, text::TomlVersion version);
 
 // `text` formatted by the library format operation under `config` (a
-// configuration TOML text); the text itself when it does not format.
-std::string format_with_config(std::string_view text, const std::string& config);
+// configuration TOML text) as the document at `path` (a relative "#:schema"
+// path is taken from its directory); the text itself when it does not format.
+std::string format_with_config(std::string_view text, const std::string& config,
+                               const std::string& path = "doc.toml");
 
 struct OrderingCheck {
   std::string formatted;
@@ -27,8 +29,9 @@ struct OrderingCheck {
 };
 
 // Formats `text` (valid under `version`, which `config` names when it is
-// v1.1.0) and checks the output.
-OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version);
+// v1.1.0) as the document at `path` and checks the output.
+OrderingCheck check_ordering(std::string_view text, const std::string& config, text::TomlVersion version,
+                             const std::string& path = "doc.toml");
 
 // One way of asking for orders: the content of a directive put on every node
 // that takes one, or none, and a configuration text.

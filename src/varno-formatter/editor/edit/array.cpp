@@ -4,6 +4,7 @@
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
 #include "varno-formatter/editor/rule/array_values_order.hpp"
+#include "varno-formatter/editor/schema_walk.hpp"
 
 namespace varno::editor {
 namespace {
@@ -27,10 +28,12 @@ std::vector<std::vector<CommaItem>> value_groups(const ast::Array& array) {
 Changes edit_array(const EditContext& context, const ast::Array& array, const EditPlace& place) {
   const document::DocumentTreeArray* tree = place.value.array();
   if (!tree) return {};
-  // The items' schema joins here: a configured sub-schema for the array's
-  // path, the member of a combinator that validates the array, and then an
-  // array schema's single `items` schema.
-  const CurrentSchema* items_schema = nullptr;
+  // The array's schema in force (a configured sub-schema for its path, the
+  // member of a combinator that validates it) and its single `items` schema.
+  const PlaceSchema array_schema = schema_at_place(context, place.schema, place.value, place.path);
+  const std::optional<CurrentSchema> items = array_schema.get() ? editor::items_schema(context, *array_schema.get())
+                                                                : std::nullopt;
+  const CurrentSchema* items_schema = items ? &*items : nullptr;
 
   const parser::SyntaxTape& tape = array.tape();
   std::vector<std::vector<CommaItem>> groups = value_groups(array);
@@ -48,9 +51,10 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
   std::size_t next = 0;
   for (const auto& group : groups) {
     group_values.clear();
+    const std::size_t first = next;
     for (std::size_t i = 0; i < group.size() && next < values.size(); ++i) group_values.push_back(&values[next++]);
-    append_changes(changes, array_values_order_changes(context, tape, group, group_values, place.path,
-                                                       place.schema, items_schema, directive));
+    append_changes(changes, array_values_order_changes(context, tape, group, group_values, first, place.path,
+                                                       array_schema.get(), items_schema, directive));
   }
   return changes;
 }

@@ -1,32 +1,37 @@
 #pragma once
 // The walk from the place of a node's parent to the place its keys name: one
 // key step at a time down the document tree, the accessor path growing by the
-// step. At the end the node's own edit runs there. A step that the tree does
-// not hold (a missing key, an index past the end, a scalar on the way) ends the
-// walk with no change.
+// step and the schema following it. At each place a configured sub-schema or
+// a combinator's validated member may take over (schema_walk.hpp); one step
+// down the schema is the step's schema of the one above. At the end the
+// node's own edit runs there. A step that the tree does not hold (a missing
+// key, an index past the end, a scalar on the way), or a combinator whose
+// members do not resolve, ends the walk with no change.
 //
 // Each step only ever continues the walk, so it is a loop; its length is the
 // number of keys of one dotted key or header, which the parser bounds.
 
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "varno-formatter/editor/edit_context.hpp"
+#include "varno-formatter/editor/schema_walk.hpp"
 
 namespace varno::editor {
 
-// `path` is the start place's path, extended for the walk and restored on
-// return; `keys` the steps to walk; `node_edit` is called with the place at
-// the end.
+// `schema` and `path` are the start place's, `path` extended for the walk and
+// restored on return; `keys` the steps to walk; `node_edit` is called with the
+// place at the end.
 template <class NodeEdit>
-Changes dispatch_edit(const CurrentSchema* schema, AccessorPath& path, TreeValue value,
+Changes dispatch_edit(const EditContext& context, const CurrentSchema* schema, AccessorPath& path, TreeValue value,
                       std::span<const Accessor> keys, NodeEdit&& node_edit) {
   const PathRestore restore(path);
+  std::optional<CurrentSchema> step_found;  // the schema of the last step, which `schema` then names
   while (true) {
-    // The schema steps join here: a configured sub-schema for `path` replaces
-    // `schema`, and a one-of, any-of or all-of schema gives way to its first
-    // member that validates `value`.
-    if (keys.empty()) return std::forward<NodeEdit>(node_edit)(EditPlace{value, path, schema});
+    const PlaceSchema in_force = schema_at_place(context, schema, value, path);
+    if (!in_force.resolved) return {};
+    if (keys.empty()) return std::forward<NodeEdit>(node_edit)(EditPlace{value, path, in_force.get()});
     const Accessor& step = keys.front();
     const document::DocumentTreeValue* child = nullptr;
     if (step.is_key()) {
@@ -35,13 +40,12 @@ Changes dispatch_edit(const CurrentSchema* schema, AccessorPath& path, TreeValue
       if (step.index() < array->values.size()) child = &array->values[step.index()];
     }
     if (!child) return {};
+    std::optional<CurrentSchema> next = in_force.get() ? step_schema(context, *in_force.get(), step) : std::nullopt;
     path.push_back(step);
     value = TreeValue(*child);
     keys = keys.subspan(1);
-    // The schema of the step joins here: the property, pattern-property or
-    // additional-property schema of a table schema, or the items' schema of
-    // an array schema.
-    schema = nullptr;
+    step_found = std::move(next);
+    schema = step_found ? &*step_found : nullptr;
   }
 }
 

@@ -12,7 +12,7 @@ Changes edit_key_value(const EditContext& context, const ast::KeyValue& key_valu
   }
   if (!key_value.keys()) return {};
   const AccessorPath keys = key_value_path(key_value, context.toml_version);
-  return dispatch_edit(parent.schema, parent.path, parent.value, keys,
+  return dispatch_edit(context, parent.schema, parent.path, parent.value, keys,
                        [&](const EditPlace& place) { return edit_value(context, *value, place); });
 }
 

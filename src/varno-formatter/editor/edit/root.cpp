@@ -7,28 +7,57 @@
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
 #include "varno-formatter/editor/rule/root_table_keys_order.hpp"
+#include "varno-schema-store/schema_store.hpp"
 
 namespace varno::editor {
 namespace {
 
 using lexer::SyntaxKind;
 
-// The leading comments of the document's first element, when the document
-// does not open with a comment group of its own.
-std::vector<ast::Comment> first_element_head_comments(const ast::Root& root) {
+// The document's head comments: those of the dangling comment groups it opens
+// with, or else the leading comments of its first element (`leading` tells
+// which).
+struct HeadComments {
+  std::vector<ast::Comment> comments;
+  bool leading = false;
+};
+HeadComments head_comments(const ast::Root& root) {
+  HeadComments head;
+  const parser::SyntaxTape& tape = root.tape();
+  bool opened = false;
   for (const std::uint32_t child : root.children()) {
-    const SyntaxKind kind = root.tape().kind(child);
+    const SyntaxKind kind = tape.kind(child);
     if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK) continue;
-    if (kind == SyntaxKind::DANGLING_COMMENT_GROUP) return {};
-    break;
+    if (kind != SyntaxKind::DANGLING_COMMENT_GROUP) break;
+    opened = true;
+    for (const ast::Comment comment : ast::DanglingCommentGroup(tape, child).comments()) {
+      head.comments.push_back(comment);
+    }
   }
-  return root.first_item_leading_comments();
+  if (opened) return head;
+  return {root.first_item_leading_comments(), true};
+}
+
+// The root's schema named by the last "#:schema" comment of the head, when the
+// caller gave none and the run has a store; a schema that does not load
+// leaves the root without one.
+std::optional<CurrentSchema> head_schema(const std::vector<ast::Comment>& comments, const EditContext& context) {
+  if (!context.schema_context || !context.schema_context->store) return std::nullopt;
+  std::optional<ast::SchemaDirectiveUrl> last;
+  for (const ast::Comment& comment : comments) {
+    if (auto url = comment.schema_directive_url(context.source_path)) last = std::move(url);
+  }
+  if (!last || !last->parsed_url()) return std::nullopt;
+  auto document = context.schema_context->store->get_schema_document(*last->parsed_url());
+  if (!document || !*document) return std::nullopt;
+  return schema::current_schema_of_document(**document);
 }
 
 // Head comments written directly above the first element, one of which is a
 // "#:schema" or "#:varno " comment, move to the top as a group of their own.
-Changes move_head_comments(const ast::Root& root, const EditContext& context) {
-  const std::vector<ast::Comment> comments = first_element_head_comments(root);
+Changes move_head_comments(const HeadComments& head, const EditContext& context) {
+  if (!head.leading) return {};
+  const std::vector<ast::Comment>& comments = head.comments;
   bool directive = false;
   for (const ast::Comment& comment : comments) {
     directive = directive || comment.varno_directive() || comment.schema_directive_url(context.source_path);
@@ -49,10 +78,13 @@ Changes move_head_comments(const ast::Root& root, const EditContext& context) {
 }  // namespace
 
 Changes edit_root(const ast::Root& root, const EditContext& context, const CurrentSchema* root_schema) {
-  Changes changes = move_head_comments(root, context);
-  // The schema of a "#:schema" head comment joins here, when the caller gave
-  // no root schema: the last such comment of the head names it, and a schema
-  // that cannot be loaded leaves the root without one.
+  const HeadComments head = head_comments(root);
+  Changes changes = move_head_comments(head, context);
+  std::optional<CurrentSchema> loaded;
+  if (!root_schema) {
+    loaded = head_schema(head.comments, context);
+    if (loaded) root_schema = &*loaded;
+  }
   const parser::SyntaxTape& tape = root.tape();
   AccessorPath root_path;
   const EditPlace place{TreeValue(context.document_tree), root_path, root_schema};

@@ -40,7 +40,7 @@ HeaderEdit edit_header(const EditContext& context, const Header& header, const C
   if (!edit.path) return edit;
   edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
   AccessorPath path;
-  edit.changes = dispatch_edit(root_schema, path, TreeValue(context.document_tree), *edit.path,
+  edit.changes = dispatch_edit(context, root_schema, path, TreeValue(context.document_tree), *edit.path,
                                [&](const EditPlace& place) {
                                  return edit_body(context, header, place, edit.directive, next_body_group);
                                });

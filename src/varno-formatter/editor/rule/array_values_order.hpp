@@ -15,13 +15,14 @@
 
 namespace varno::editor {
 
-// `group` as written and, for each of its values, its value in the tree;
-// `path` is the array's path, `schema` the array's schema and `items_schema`
+// `group` as written and, for each of its values, its value in the tree, the
+// first of them at `first_position` in the whole array; `path` is the array's
+// path, `schema` the array's schema and `items_schema`
 // that of its items; `directive` the array's array-values-order directive.
 Changes array_values_order_changes(const EditContext& context, const parser::SyntaxTape& tape,
                                    std::span<const CommaItem> group,
                                    std::span<const document::DocumentTreeValue* const> values,
-                                   const AccessorPath& path, const CurrentSchema* schema,
+                                   std::size_t first_position, const AccessorPath& path, const CurrentSchema* schema,
                                    const CurrentSchema* items_schema, const std::optional<SortOptions>& directive);
 
 }  // namespace varno::editor

@@ -5,6 +5,9 @@
 
 #include "platform/internal_error.hpp"
 #include "varno-date-time/date_time.hpp"
+#include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-formatter/editor/schema_walk.hpp"
 #include "varno-version-sort/version_sort.hpp"
 
 namespace varno::editor {
@@ -13,9 +16,9 @@ namespace {
 using document::ValueKind;
 using lexer::SyntaxKind;
 
-// The sort kind of a tree value, when its syntax node is of a kind that writes
-// it.
-std::optional<SortKind> value_sort_kind(SyntaxKind node, const document::DocumentTreeValue& value) {
+// The sort kind of a scalar tree value, when its syntax node is of a kind
+// that writes it.
+std::optional<SortKind> scalar_sort_kind(SyntaxKind node, const document::DocumentTreeValue& value) {
   switch (value.kind()) {
     case ValueKind::Boolean:
       if (node == SyntaxKind::BOOLEAN) return SortKind::Boolean;
@@ -45,9 +48,7 @@ std::optional<SortKind> value_sort_kind(SyntaxKind node, const document::Documen
       if (node == SyntaxKind::LOCAL_TIME) return SortKind::LocalTime;
       break;
     default:
-      // An inline table sorts by the value under its order-by key, which the
-      // item schema's `x-varno-array-values-order-by` names; it joins with the
-      // schema model. Floats, arrays and incomplete values never sort.
+      // Floats, arrays, tables and incomplete values have no scalar kind.
       break;
   }
   return std::nullopt;
@@ -67,21 +68,152 @@ SortKey sort_key(const document::DocumentTreeValue& value) {
   platform::internal_failure("a value without a sort key was sorted");
 }
 
+// The key-value's first key text and its number of keys; none without keys.
+struct FirstKey {
+  std::string text;
+  std::uint32_t count = 0;
+};
+std::optional<FirstKey> first_key(const ast::KeyValue& key_value, text::TomlVersion version) {
+  const std::optional<ast::Keys> keys = key_value.keys();
+  if (!keys) return std::nullopt;
+  const auto nodes = keys->key_nodes();
+  if (nodes.begin() == nodes.end()) return FirstKey{};
+  const ast::SyntaxElement first = *nodes.begin();
+  return FirstKey{ast::key_text_to_string(*first.tape, first.index, version), keys->key_count()};
+}
+
+// The key-values of an inline table, group after group.
+template <class Visit>
+void for_each_key_value(const parser::SyntaxTape& tape, std::uint32_t inline_table, Visit visit) {
+  ast::ChildIter inside(ast::InlineTable(tape, inline_table));
+  while (const auto key_value = ast::next_key_value_in_groups(inside)) {
+    if (!visit(*key_value)) return;
+  }
+}
+
+// Sort kinds and keys of one group; the schema walks need the run's context,
+// the array's path and its items' schema.
+class SortableCollector {
+ public:
+  SortableCollector(const EditContext& context, const parser::SyntaxTape& tape, const AccessorPath& path,
+                    const CurrentSchema* item_schema)
+      : context_(context), tape_(tape), path_(path), item_schema_(item_schema) {}
+
+  std::optional<SortKind> kind_of(const SortableElement& element) {
+    enter(element);
+    return value_sort_kind(element.node, *element.value);
+  }
+
+  // The key of an element of the common `kind`, or none.
+  std::optional<SortKey> key_of(const SortableElement& element, SortKind kind) {
+    if (tape_.kind(element.node) != SyntaxKind::INLINE_TABLE) return sort_key(*element.value);
+    enter(element);
+    const std::optional<std::string> order_by = order_by_key(*element.value);
+    if (!order_by) return std::nullopt;
+    std::optional<SortKey> key;
+    bool usable = true;
+    for_each_key_value(tape_, element.node, [&](const ast::KeyValue& key_value) {
+      const std::optional<FirstKey> first = first_key(key_value, context_.toml_version);
+      if (!first || first->count != 1) {
+        usable = false;
+        return false;
+      }
+      if (first->text != *order_by) return true;
+      const document::DocumentTreeValue* entry = element.value->as_table().find(first->text);
+      if (!entry || scalar_sort_kind_of_value(*entry) != kind) return true;
+      key = sort_key(*entry);
+      return false;
+    });
+    return usable ? key : std::nullopt;
+  }
+
+ private:
+  // The kind an entry's value has as a scalar, whatever node wrote it.
+  static std::optional<SortKind> scalar_sort_kind_of_value(const document::DocumentTreeValue& value) {
+    switch (value.kind()) {
+      case ValueKind::Boolean: return SortKind::Boolean;
+      case ValueKind::Integer: return SortKind::Integer;
+      case ValueKind::String: return SortKind::String;
+      case ValueKind::OffsetDateTime: return SortKind::OffsetDateTime;
+      case ValueKind::LocalDateTime: return SortKind::LocalDateTime;
+      case ValueKind::LocalDate: return SortKind::LocalDate;
+      case ValueKind::LocalTime: return SortKind::LocalTime;
+      default: return std::nullopt;
+    }
+  }
+
+  // An inline table sorts by its value under the order-by key, which must be
+  // written as a key of its own; the nesting of inline tables, which the
+  // parser bounds, bounds the recursion.
+  std::optional<SortKind> value_sort_kind(std::uint32_t node, const document::DocumentTreeValue& value) {
+    if (!value.is_table() || tape_.kind(node) != SyntaxKind::INLINE_TABLE) {
+      return scalar_sort_kind(tape_.kind(node), value);
+    }
+    const std::optional<std::string> order_by = order_by_key(value);
+    if (!order_by) return std::nullopt;
+    std::optional<SortKind> kind;
+    for_each_key_value(tape_, node, [&](const ast::KeyValue& key_value) {
+      const std::optional<FirstKey> first = first_key(key_value, context_.toml_version);
+      if (!first || first->text != *order_by) return true;
+      if (first->count != 1) return false;
+      const std::optional<ast::Value> written = key_value.value();
+      const document::DocumentTreeValue* entry = value.as_table().find(first->text);
+      if (written && entry) kind = value_sort_kind(ast::value_view(*written).index(), *entry);
+      return false;
+    });
+    return kind;
+  }
+
+  // The item schema's order-by key for a table at the element's path: a table
+  // schema's own, or that of the first member of a combinator that the table
+  // validates against.
+  std::optional<std::string> order_by_key(const document::DocumentTreeValue& table) {
+    std::optional<CurrentSchema> member;
+    const CurrentSchema* schema = item_schema_;
+    CombinatorDescent descent(context_, element_path_);
+    while (is_combinator(schema)) {
+      if (!descent.enter(*schema)) return std::nullopt;
+      const SchemaWalkState::MemberChoice& choice = choose_member(context_, *schema, TreeValue(table), element_path_);
+      if (!choice.member) return std::nullopt;
+      member = *choice.member;
+      schema = &*member;
+    }
+    const schema::TableSchema* table_schema = table_schema_of(schema);
+    return table_schema ? table_schema->array_values_order_by : std::nullopt;
+  }
+
+  void enter(const SortableElement& element) {
+    element_path_ = path_;
+    element_path_.emplace_back(element.position);
+  }
+
+  const EditContext& context_;
+  const parser::SyntaxTape& tape_;
+  const AccessorPath& path_;
+  const CurrentSchema* item_schema_;
+  AccessorPath element_path_;
+};
+
 }  // namespace
 
-std::optional<SortableValues> collect_sortable_values(const parser::SyntaxTape& tape,
+std::optional<SortableValues> collect_sortable_values(const EditContext& context, const parser::SyntaxTape& tape,
                                                       std::span<const SortableElement> elements,
-                                                      const CurrentSchema*) {
+                                                      const AccessorPath& path, const CurrentSchema* item_schema) {
   if (elements.empty()) platform::internal_failure("values_with_comma is not empty");
+  SortableCollector collector(context, tape, path, item_schema);
   std::optional<SortKind> kind;
   for (const SortableElement& element : elements) {
-    const std::optional<SortKind> own = value_sort_kind(tape.kind(element.node), *element.value);
+    const std::optional<SortKind> own = collector.kind_of(element);
     if (!own || (kind && *own != *kind)) return std::nullopt;
     kind = own;
   }
   SortableValues values{*kind, {}};
   values.keys.reserve(elements.size());
-  for (const SortableElement& element : elements) values.keys.push_back(sort_key(*element.value));
+  for (const SortableElement& element : elements) {
+    std::optional<SortKey> key = collector.key_of(element, *kind);
+    if (!key) return std::nullopt;
+    values.keys.push_back(std::move(*key));
+  }
   return values;
 }
 

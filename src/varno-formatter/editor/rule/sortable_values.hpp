@@ -2,8 +2,10 @@
 // The array values order rule: the sort keys of one group of array values, and
 // their order under a sort method. Only values of one and the same kind sort:
 // booleans, integers by value (0x10 after 15), strings by their decoded text,
-// and the four date-time kinds by their display text; floats, arrays and
-// mixed kinds keep their order.
+// the four date-time kinds by their display text, and inline tables by the
+// value under the key that their items' table schema names in
+// `x-varno-array-values-order-by` (a combinator's validated member's, when
+// the items' schema is one); floats, arrays and mixed kinds keep their order.
 
 #include <cstdint>
 #include <optional>
@@ -32,13 +34,14 @@ struct SortableValues {
 struct SortableElement {
   std::uint32_t node = 0;  // the value node
   const document::DocumentTreeValue* value = nullptr;
+  accessor::AccessorIndex position = 0;  // in the whole array
 };
 
 // The keys of the group's values, or none when they do not share one sort
-// kind. `item_schema` is the schema of the array's items.
-std::optional<SortableValues> collect_sortable_values(const parser::SyntaxTape& tape,
+// kind. `path` is the array's path and `item_schema` the schema of its items.
+std::optional<SortableValues> collect_sortable_values(const EditContext& context, const parser::SyntaxTape& tape,
                                                       std::span<const SortableElement> elements,
-                                                      const CurrentSchema* item_schema);
+                                                      const AccessorPath& path, const CurrentSchema* item_schema);
 
 // The positions of the values in their new order, each method a stable sort
 // (equal keys keep their written order): ascending by key, descending by the

@@ -6,8 +6,10 @@
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/rule/comma_trailing_comment.hpp"
+#include "varno-formatter/editor/rule/key_group_order.hpp"
 #include "varno-formatter/editor/rule/table_key_sort.hpp"
 #include "varno-formatter/editor/schema_roads.hpp"
+#include "varno-formatter/editor/schema_walk.hpp"
 
 namespace varno::editor {
 namespace {
@@ -78,21 +80,37 @@ class HeaderDirectiveIndex {
 
 // One run over a table and, through nested runs, every level below it. The
 // depth of the nesting is the length of the longest entry path, which the
-// parser bounds.
+// parser bounds; the combinators met at one place are bounded by their
+// descent (schema_walk.hpp).
 class KeysOrderRun {
  public:
-  KeysOrderRun(const EditContext& context, const std::vector<HeaderDirective>* header_directives,
-               std::optional<TableKeysOrder> directive_order, std::size_t count)
-      : context_(context), header_directives_(header_directives), directive_order_(directive_order) {
+  KeysOrderRun(const EditContext& context, const std::vector<HeaderDirective>* header_directives, std::size_t count)
+      : context_(context), header_directives_(header_directives) {
     output_.reserve(count);
   }
 
   // Appends the payloads of `entries` in their new order; false when the
-  // whole table is to be left as written.
+  // whole table is to be left as written. `directive_order` reaches every
+  // level below unchanged.
   bool run(std::span<const TableKeysOrderEntry> entries, AccessorPath& path, TreeValue value,
-           const CurrentSchema* schema) {
-    // A combinator schema joins here: the first member that validates `value`
-    // orders the level, lending it the combinator's own table-keys-order.
+           const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
+    // A combinator gives way to its first member that validates `value`, and
+    // lends the level its own table-keys-order when none is explicit; no
+    // member validating leaves the table as written.
+    std::optional<CurrentSchema> member;
+    CombinatorDescent descent(context_, path);
+    while (is_combinator(schema)) {
+      if (!descent.enter(*schema)) return false;
+      const SchemaWalkState::MemberChoice& choice = choose_member(context_, *schema, value, path);
+      if (!choice.member) return false;
+      const std::optional<schema::TableKeysOrder> lent = schema->value_schema->as_combinator()->keys_order;
+      if (!directive_order && lent && table_keys_order_enabled(context_, &*choice.member)) {
+        directive_order = keys_order_of(*lent);
+      }
+      member = *choice.member;
+      schema = &*member;
+    }
+
     std::vector<KeyGroup> groups;
     GroupIndex group_of;
     bool all_keys = true;
@@ -112,8 +130,8 @@ class KeysOrderRun {
       groups[group].entries.push_back({entry.path.subspan(1), entry.payload});
     }
     if (groups.empty()) return true;
-    if (value.table() && all_keys) return run_table(groups, path, value, schema);
-    if (value.array() && all_indexes) return run_array(groups, path, *value.array(), schema);
+    if (value.table() && all_keys) return run_table(groups, path, value, schema, directive_order);
+    if (value.array() && all_indexes) return run_array(groups, path, *value.array(), schema, directive_order);
     for (const KeyGroup& group : groups) {
       for (const TableKeysOrderEntry& entry : group.entries) output_.push_back(entry.payload);
     }
@@ -123,30 +141,39 @@ class KeysOrderRun {
   std::vector<std::uint32_t> take_output() { return std::move(output_); }
 
  private:
-  bool run_table(std::vector<KeyGroup>& groups, AccessorPath& path, TreeValue value, const CurrentSchema* schema) {
+  bool run_table(std::vector<KeyGroup>& groups, AccessorPath& path, TreeValue value, const CurrentSchema* schema,
+                 std::optional<TableKeysOrder> directive_order) {
     const HeaderDirective* header = header_directives_.best(path);
     const std::optional<KeysOrderOverride> override = table_keys_order_override(context_, schema, path);
     const bool ordered = !(header && header->order.disabled) && !(override && override->disabled);
     std::optional<TableKeysOrder> order = header ? header->order.order : std::nullopt;
-    if (!order) order = directive_order_;
+    if (!order) order = directive_order;
     if (!order && override) order = override->order;
-    // The schema's own order joins here: a table schema's
-    // `x-varno-table-keys-order` (one order, or one per key group) when no order
-    // is explicit and schema ordering is enabled (always, when an override
-    // matched; else `table_keys_order_enabled`).
+    const schema::TableSchema* table_schema = table_schema_of(schema);
+    const bool enabled = override || table_keys_order_enabled(context_, schema);
 
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({groups[i].key, i});
-    if (ordered && order) sort_table_keys(items, *order, nullptr);
+    if (ordered) {
+      const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
+      const std::vector<std::string> property_keys =
+          table_schema ? table_schema->properties->keys() : std::vector<std::string>{};
+      if (plan.single) {
+        sort_table_keys(items, *plan.single, table_schema ? &property_keys : nullptr);
+      } else if (plan.groups) {
+        order_key_groups(items, *plan.groups, *table_schema, context_.walks.patterns);
+      }
+    }
 
     const document::DocumentTreeTable& table = *value.table();
     for (const TableKeySortItem& item : items) {
       const document::DocumentTreeValue* child = table.find(item.accessor->key());
-      // The key's property schema (else the additional-properties schema) of a
-      // table schema joins here.
+      const std::optional<CurrentSchema> child_schema =
+          child && schema && table_schema ? property_schema(context_, *schema, item.accessor->key()) : std::nullopt;
       path.push_back(*item.accessor);
-      const bool kept = run(groups[item.group].entries, path, child ? TreeValue(*child) : value, nullptr);
+      const bool kept = run(groups[item.group].entries, path, child ? TreeValue(*child) : value,
+                            child_schema ? &*child_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
     }
@@ -154,13 +181,14 @@ class KeysOrderRun {
   }
 
   bool run_array(std::vector<KeyGroup>& groups, AccessorPath& path, const document::DocumentTreeArray& array,
-                 const CurrentSchema*) {
+                 const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
     // An index group without an element would have no place: leave the table.
     if (groups.size() > array.values.size()) return false;
-    // The items' schema of an array schema joins here, for every element.
+    const std::optional<CurrentSchema> element_schema = schema ? items_schema(context_, *schema) : std::nullopt;
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
       path.emplace_back(accessor::AccessorIndex{i});
-      const bool kept = run(groups[i].entries, path, TreeValue(array.values[i]), nullptr);
+      const bool kept = run(groups[i].entries, path, TreeValue(array.values[i]),
+                            element_schema ? &*element_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
     }
@@ -169,7 +197,6 @@ class KeysOrderRun {
 
   const EditContext& context_;
   HeaderDirectiveIndex header_directives_;
-  std::optional<TableKeysOrder> directive_order_;
   std::vector<std::uint32_t> output_;
 };
 
@@ -181,8 +208,8 @@ std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& co
                                                            const CurrentSchema* schema,
                                                            const std::vector<HeaderDirective>* header_directives,
                                                            std::optional<TableKeysOrder> directive_order) {
-  KeysOrderRun run(context, header_directives, directive_order, entries.size());
-  if (!run.run(entries, path, value, schema)) return std::nullopt;
+  KeysOrderRun run(context, header_directives, entries.size());
+  if (!run.run(entries, path, value, schema, directive_order)) return std::nullopt;
   return run.take_output();
 }
 
