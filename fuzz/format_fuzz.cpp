@@ -3,9 +3,10 @@
 // errors, holds the same data and comments, and formats to itself. Then the
 // same through the library format operation, with its editor, under an order
 // setting drawn from the hash (directives on every node asking for an order,
-// or switching ordering off, or the configuration's switch): the data is kept
-// up to the reordering, every comment is kept, and the output formats to
-// itself. Nothing may crash.
+// or switching ordering off, or the configuration's switch), and under one of
+// the editor tests' schemas, named by a "#:schema" comment above the text,
+// or none: the data is kept up to the reordering, every comment is kept, and
+// the output formats to itself. Nothing may crash.
 //
 //   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DVARNO_FUZZ=ON -DVARNO_TESTS=OFF -DVARNO_MODULE=OFF
 //   cmake --build build-fuzz --target format_fuzz
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace editor = varno::editor::testing;
   const std::vector<editor::OrderSetting> settings = editor::order_settings();
   const editor::OrderSetting& setting = settings[(seed >> 20) % settings.size()];
-  const std::string source = editor::with_directives(std::string(text), setting.directive);
+  constexpr const char* kSchemas[] = {nullptr,          "every_order.json",   "key_groups.json",
+                                      "package.json",   "self_reference.json", "choice.json"};
+  const char* schema = kSchemas[(seed >> 24) % std::size(kSchemas)];
+  const std::string head = schema ? std::string("#:schema ") + VARNO_EDITOR_SCHEMAS + "/" + schema + "\n\n" : "";
+  const std::string source = head + editor::with_directives(std::string(text), setting.directive);
   // The editor runs only on a document tree without errors.
   if (editor::data_up_to_order(source, version).starts_with('<')) return 0;
   const std::string config =

@@ -1,8 +1,12 @@
 'use strict';
-// Ordering asked for by comment directives and switched by the configuration,
-// as a host sees it through formatSync and format.
+// Ordering asked for by comment directives and by the document's schema (named
+// by its #:schema comment), and switched by the configuration, as a host sees
+// it through formatSync and format.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const varno = require('..');
 
 const defaults = { config: false };
@@ -49,4 +53,32 @@ test('array values are ordered by a directive, and the configuration switch stop
   const off = { config: '[schema.format.rules.table-keys-order]\nenabled = false\n' };
   assert.equal(varno.formatSync(source, 'a.toml', off).formatted,
     '# varno: format.rules.array-values-order = "version-sort"\nv = ["1.2", "1.9", "1.10"]\na.c = 1\nb = 2\na.b = 3\n');
+});
+
+// The built-in Cargo schema orders the dependencies (not the keys inside each).
+test('a Cargo.toml naming the built-in Cargo schema gets its dependencies sorted with their comments', async () => {
+  const directive = '# varno: format.rules.table-keys-order = "ascending"\n';
+  const head = '#:schema varno://www.schemastore.org/cargo.json\n';
+  const source = head + CARGO.replace(directive, '');
+  const sorted = head + '\n' + SORTED.replace(directive, '')
+    .replace('serde.features = ["derive"]\nserde.version = "1"\n', 'serde.version = "1"\nserde.features = ["derive"]\n');
+  assert.equal(varno.formatSync(source, 'Cargo.toml', defaults).formatted, sorted);
+  assert.equal((await varno.format(source, 'Cargo.toml', defaults)).formatted, sorted);
+  assert.equal(varno.formatSync(sorted, 'Cargo.toml', defaults).formatted, sorted);
+  // A directive that switches the order off holds over the schema.
+  const kept = source.replace('[dependencies]', '# varno: format.rules.table-keys-order.disabled = true\n[dependencies]');
+  assert.match(varno.formatSync(kept, 'Cargo.toml', defaults).formatted, /\[dependencies\]\n# the async runtime\ntokio/);
+});
+
+test('a schema whose only member is itself ends the walks', () => {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'varno-schema-ordering-'));
+  try {
+    fs.writeFileSync(path.join(directory, 'self.json'), '{"oneOf": [{"$ref": "#"}]}');
+    const source = '#:schema ./self.json\nb = [2, 1]\na = { y = { z = 1 }, x = 2 }\n[t]\nd = 1\nc = 2\n';
+    const result = varno.formatSync(source, path.join(directory, 'doc.toml'), defaults);
+    assert.equal(result.formatted,
+      '#:schema ./self.json\n\nb = [2, 1]\na = { y = { z = 1 }, x = 2 }\n\n[t]\nd = 1\nc = 2\n');
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
 });

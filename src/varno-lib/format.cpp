@@ -13,6 +13,7 @@
 #include "varno-parser/parsed.hpp"
 #include "varno-schema-store/schema/current_schema.hpp"
 #include "varno-schema-store/schema_context.hpp"
+#include "varno-validator/validate/validation_run.hpp"
 #include "varno-validator/comment_directive/document.hpp"
 
 namespace varno::lib {
@@ -84,19 +85,17 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   if (!tree.errors.empty()) return lay_out(parsed);
   const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
   // The schemas of the run: the document's, by its "#:schema" comment or its
-  // path, and the store that resolves their references.
-  schema_store::SchemaContext schema_context;
-  schema_context.store = setup.store.get();
-  schema_context.toml_version = version;
-  if (schema.source_schema) {
-    schema_context.source_schema = &*schema.source_schema;
-    schema_context.root_schema = schema.source_schema->root_schema;
-  }
+  // path, and the store that resolves their references. Combinators choose
+  // their members by validation under the same context.
+  schema_store::SchemaContext schema_context = build_schema_context(
+      schema.source_schema, *setup.store, version, head.content, configured_deprecation_level(*setup.config));
   const std::optional<schema::CurrentSchema> root_schema =
       schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
+  validate::ValidationRun validation(schema_context);
   editor::EditContext context{version, schema_options, *tree.root,
                               file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
   context.schema_context = &schema_context;
+  context.validation = &validation;
   std::vector<editor::Change> changes =
       editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
   if (changes.empty()) return lay_out(parsed);

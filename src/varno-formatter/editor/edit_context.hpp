@@ -22,6 +22,7 @@
 #include "varno-schema-store/schema/in_progress_set.hpp"
 #include "varno-schema-store/schema_context.hpp"
 #include "varno-text/toml_version.hpp"
+#include "varno-validator/validate/validation_run.hpp"
 
 namespace varno::editor {
 
@@ -59,17 +60,6 @@ class TreeValue {
  private:
   const document::DocumentTreeTable* root_ = nullptr;
   const document::DocumentTreeValue* value_ = nullptr;
-};
-
-// Whether a value is valid against a schema: all that the editor asks of the
-// validator. Combinators pick their first valid member with it, and member
-// orders of arrays sort values into blocks with it. Findings are not wanted.
-class ValueValidation {
- public:
-  virtual ~ValueValidation() = default;
-  // `value` stands at `path`; a configured sub-schema for the path applies
-  // before `schema`.
-  virtual bool validates(TreeValue value, std::span<const Accessor> path, const CurrentSchema& schema) = 0;
 };
 
 // What the schema walks of one run keep: the member each combinator chose for
@@ -117,8 +107,10 @@ struct EditContext {
   // choice of sub-schemas, per-schema rules and overrides for the document.
   // Null when the run has none; then no schema is in force anywhere.
   schema_store::SchemaContext* schema_context = nullptr;
-  // Null: no value validates against any member.
-  ValueValidation* validation = nullptr;
+  // The validation run that tells whether a value is valid against a schema:
+  // combinators pick their first valid member with it, and member orders of
+  // arrays sort values into blocks with it. Null: no value is valid.
+  validate::ValidationRun* validation = nullptr;
   mutable SchemaWalkState walks{};
 
   // The store's choice of schemas for the document, or null.

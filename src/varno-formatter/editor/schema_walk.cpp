@@ -1,8 +1,12 @@
 #include "varno-formatter/editor/schema_walk.hpp"
 
+#include <deque>
+
 #include "varno-schema-store/schema/member_resolution.hpp"
 #include "varno-schema-store/schema/shared_resolution.hpp"
 #include "varno-schema-store/schema/table_property_access.hpp"
+#include "varno-validator/validate/value.hpp"
+#include "varno-validator/validate/value_kinds.hpp"
 
 namespace varno::editor {
 namespace {
@@ -31,6 +35,20 @@ bool CombinatorDescent::enter(const CurrentSchema& combinator) {
   return true;
 }
 
+bool validates(const EditContext& context, TreeValue value, std::span<const Accessor> path,
+               const CurrentSchema& schema) {
+  if (!context.validation) return false;
+  validate::ValidationRun& run = *context.validation;
+  // The run's path grows by one step per child and shrinks as they go.
+  std::deque<validate::ChildPath> steps;
+  for (const Accessor& step : path) steps.emplace_back(steps.empty() ? run.root_path() : steps.back().path(), step);
+  const validate::ValuePath& at = steps.empty() ? run.root_path() : steps.back().path();
+  const validate::ValidationResult result =
+      value.table() && !value.value() ? validate::TableKind::validate(*value.table(), at, &schema, run)
+                                      : validate::validate_value(*value.value(), at, &schema, run);
+  return result.matches();
+}
+
 const SchemaWalkState::MemberChoice& choose_member(const EditContext& context, const CurrentSchema& combinator,
                                                    TreeValue value, const AccessorPath& path) {
   const SchemaWalkState::PlaceKey key{combinator.value_schema.get(), value.identity(), path.size()};
@@ -44,9 +62,9 @@ const SchemaWalkState::MemberChoice& choose_member(const EditContext& context, c
                                      store_of(context), *context.schema_context->in_progress);
   if (!members) {
     choice.resolved = false;
-  } else if (context.validation) {
+  } else {
     for (CurrentSchema& member : *members) {
-      if (!context.validation->validates(value, path, member)) continue;
+      if (!validates(context, value, path, member)) continue;
       choice.member = std::move(member);
       break;
     }

@@ -44,6 +44,11 @@ class CombinatorDescent {
   std::vector<schema::InProgressGuard> guards_;
 };
 
+// Whether `value` at `path` is valid against `schema` (warnings allowed);
+// false without a validation run.
+bool validates(const EditContext& context, TreeValue value, std::span<const Accessor> path,
+               const CurrentSchema& schema);
+
 // The first member of `combinator` that `value` at `path` validates against,
 // chosen once per run and place.
 const SchemaWalkState::MemberChoice& choose_member(const EditContext& context, const CurrentSchema& combinator,

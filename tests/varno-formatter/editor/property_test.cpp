@@ -1,7 +1,8 @@
 // Generated documents and the project's corpus under every order setting: a
 // directive on the document head, on every header and on every key-value that
 // holds an array or inline table, asking for each order in turn (or switching
-// ordering off), and the configuration's switch. The edited and formatted text
+// ordering off), the configuration's switch, and schemas that ask for orders
+// everywhere. The edited and formatted text
 // keeps the data up to the reordering and every comment, and formats to itself.
 
 #include <gtest/gtest.h>
@@ -141,12 +142,21 @@ class DocumentGenerator {
 void check_all_settings(const std::string& text, text::TomlVersion version, const std::string& label) {
   const std::string version_config =
       version == text::TomlVersion::V1_1_0 ? "toml-version = \"v1.1.0\"\n" : std::string();
-  for (const testing::OrderSetting& setting : testing::order_settings()) {
-    const std::string source = testing::with_directives(text, setting.directive);
-    const testing::OrderingCheck check = testing::check_ordering(source, version_config + setting.config, version);
-    for (const std::string& problem : check.problems) {
-      ADD_FAILURE() << label << " (" << setting.name << "):\n" << source << "\n--\n" << problem;
+  const auto check = [&](const std::string& name, const std::string& source, const std::string& config) {
+    const testing::OrderingCheck checked = testing::check_ordering(source, version_config + config, version);
+    for (const std::string& problem : checked.problems) {
+      ADD_FAILURE() << label << " (" << name << "):\n" << source << "\n--\n" << problem;
     }
+  };
+  for (const testing::OrderSetting& setting : testing::order_settings()) {
+    check(setting.name, testing::with_directives(text, setting.directive), setting.config);
+  }
+  // Schemas that order every table and array below the root: descending, and
+  // by key groups with combinator members chosen by validation. The comment
+  // stands apart, so the document's first comments stay where they are.
+  const fs::path schemas = test_support::test_data_directory() / "editor" / "schemas";
+  for (const char* schema : {"every_order.json", "key_groups.json"}) {
+    check(schema, "#:schema " + (schemas / schema).string() + "\n\n" + text, "");
   }
 }
 

@@ -47,8 +47,7 @@ std::vector<std::uint32_t> member_order(const EditContext& context, const parser
   for (std::size_t member = 0; member < blocks; ++member) {
     matched.clear();
     std::erase_if(remaining, [&](std::uint32_t i) {
-      const bool fits =
-          context.validation && context.validation->validates(TreeValue(*elements[i].value), no_path, (*members)[member]);
+      const bool fits = validates(context, TreeValue(*elements[i].value), no_path, (*members)[member]);
       if (fits) matched.push_back(i);
       return fits;
     });
