@@ -49,6 +49,17 @@ test('a head directive that does not parse is a warning at its place', () => {
   }]);
 });
 
+test('head directives that break their schema get its findings, as warnings at their places', () => {
+  const found = (source) => varno.lintSync(source, 'a.toml', options).diagnostics
+    .map((d) => `${d.code} ${d.level} ${d.message} ${d.range.start.line}:${d.range.start.column}-${d.range.end.column}`);
+  assert.deepEqual(found('#:varno toml-version = 1\n#:varno unknown = true\na = 1\n'), [
+    'type-mismatch warning expected a value of type String, but found Integer 0:23-24',
+    'key-not-allowed warning "unknown" is not allowed 1:8-22',
+  ]);
+  assert.deepEqual(found('#:varno lint.disabled = "yes"\na = 1\n'),
+    ['type-mismatch warning expected a value of type Boolean, but found String 0:24-29']);
+});
+
 test('64 concurrent calls reading directives agree with the same calls one at a time', async () => {
   const documents = [
     '#:varno toml-version = "v1.1.0"\nt = 12:30\n',

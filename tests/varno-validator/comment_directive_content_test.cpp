@@ -91,13 +91,17 @@ TEST(DirectiveContent, FindingsArePlacedInTheDocument) {
     std::vector<Found> found;
   } cases[] = {
       // The second comment does not parse: only its parse error, the first's table kept.
-      {{directive_at(" a = 1", 100), directive_at(" b =", 200)}, "{ a = 1, }", {{"expected-value", {204, 204}}}},
+      {{directive_at(" lint.rules.r.disabled = true", 100), directive_at(" lint =", 200)},
+       "{ lint = { rules = { r = { disabled = true, }, }, }, }",
+       {{"expected-value", {207, 207}}}},
       // The same key in two comments: the merge's finding, at the later comment.
-      {{directive_at(" a.b = 1", 10), directive_at(" a.b = 2", 40)}, "{ a = { b = 1, }, }", {{"duplicate-key", {43, 44}}}},
+      {{directive_at(" lint.rules.r.disabled = true", 10), directive_at(" lint.rules.r.disabled = false", 50)},
+       "{ lint = { rules = { r = { disabled = true, }, }, }, }",
+       {{"duplicate-key", {64, 72}}}},
       // An escape and a time that only TOML 1.1.0 knows; the rest of the content stays.
-      {{directive_at(" x.a = \"\\e\"", 7), directive_at(" x.b = 07:32", 30)},
-       "{ x = { }, }",
-       {{"parse-string-error", {14, 18}}, {"parse-local-time-error", {37, 42}}}},
+      {{directive_at(" lint.rules.a = \"\\e\"", 7), directive_at(" lint.rules.b = 07:32", 30)},
+       "{ lint = { rules = { }, }, }",
+       {{"parse-string-error", {23, 27}}, {"parse-local-time-error", {46, 51}}}},
       // A value that cannot be made is left out, not fatal.
       {{directive_at(" lint.rules.r.disabled = 1.0__0", 0), directive_at(" lint.rules.s.disabled = true", 50)},
        "{ lint = { rules = { r = { }, s = { disabled = true, }, }, }, }",
@@ -117,15 +121,71 @@ TEST(DirectiveContent, ChainedListsReadFirstThenSecond) {
   const auto held = [&](std::vector<ast::CommentDirectiveText> comments) {
     return document::DirectiveList::hold(arena, document::DirectiveBuffer(std::move(comments)));
   };
-  const document::DirectiveList first = held({directive_at(" a = 1", 0)});
-  const document::DirectiveList second = held({directive_at(" a = 2", 20), directive_at(" b = 3", 40)});
+  const document::DirectiveList first = held({directive_at(" lint.rules.table-max-keys.disabled = true", 0)});
+  const document::DirectiveList second =
+      held({directive_at(" lint.rules.table-max-keys.disabled = true", 60), directive_at(" lint.rules.table-min-keys.disabled = true", 120)});
   const DirectiveContent read = read_chained_directive_content(first, second, DirectiveKind::KeyTable);
-  EXPECT_EQ(shape(read.table), "{ a = 1, b = 3, }");
-  EXPECT_EQ(found(read.diagnostics), (std::vector<Found>{{"duplicate-key", {21, 22}}}));
+  EXPECT_EQ(shape(read.table),
+            "{ lint = { rules = { table-max-keys = { disabled = true, }, table-min-keys = { disabled = true, }, }, }, }");
+  EXPECT_EQ(found(read.diagnostics), (std::vector<Found>{{"duplicate-key", {87, 95}}}));
 
   const DirectiveContent none = read_chained_directive_content(std::nullopt, std::nullopt, DirectiveKind::Table);
   EXPECT_FALSE(none.table);
   EXPECT_TRUE(none.diagnostics.empty());
+}
+
+// Each comment is checked on its own against its kind's schema: the schema's
+// finding placed on what it is about, an error of the check given as a
+// warning, and the content still merged.
+TEST(DirectiveContent, SchemaFindingsAreWarningsAtTheirPlace) {
+  struct Message {
+    std::string code;
+    std::string message;
+    text::Span range;
+    bool operator==(const Message&) const = default;
+  };
+  const struct {
+    std::string_view content;
+    std::string_view table;
+    std::vector<Message> found;
+  } cases[] = {
+      {" lint.rulez = {}", "{ lint = { rulez = { }, }, }", {{"key-not-allowed", "\"rulez\" is not allowed", {16, 26}}}},
+      {" lint = 3", "{ lint = 3, }", {{"type-mismatch", "expected a value of type Table, but found Integer", {18, 19}}}},
+      {" lint.rules.key-empty.disabled = 1",
+       "{ lint = { rules = { key-empty = { disabled = 1, }, }, }, }",
+       {{"type-mismatch", "expected a value of type Boolean, but found Integer", {43, 44}}}},
+      {" lint.rules.enumerate.disabled = true",
+       "{ lint = { rules = { enumerate = { disabled = true, }, }, }, }",
+       {{"deprecated", "`lint.rules.enumerate` is deprecated", {11, 47}}}},
+      {" format.rules = {}", "{ format = { rules = { }, }, }", {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<CommentDirectiveText> directives{directive_at(std::string(c.content), 10)};
+    const DirectiveContent read = read_directive_content(directives, DirectiveKind::KeyString);
+    std::vector<Message> messages;
+    for (const Diagnostic& d : read.diagnostics) {
+      EXPECT_EQ(d.level, DiagnosticLevel::Warning) << c.content;
+      messages.push_back({d.code, d.message, d.range});
+    }
+    EXPECT_EQ(messages, c.found) << c.content;
+    EXPECT_EQ(shape(read.table), c.table) << c.content;
+  }
+}
+
+// A content may end in a "# varno:" comment of its own, read with the
+// content's check and placed in the document; such comments inside each
+// other are read a few levels deep, however long the line.
+TEST(DirectiveContent, DirectivesInsideContentsAreReadAFewLevelsDeep) {
+  const std::vector<CommentDirectiveText> nested{directive_at(" format = {}  # varno: x = 1", 100)};
+  const DirectiveContent read = read_directive_content(nested, DirectiveKind::KeyString);
+  ASSERT_EQ(found(read.diagnostics), (std::vector<Found>{{"key-not-allowed", {123, 128}}}));
+
+  std::string content = " format = {}";
+  while (content.size() < (1u << 20)) content += " # varno: a = 1";
+  const std::vector<CommentDirectiveText> deep{directive_at(content, 10)};
+  const DirectiveContent deep_read = read_directive_content(deep, DirectiveKind::KeyString);
+  EXPECT_EQ(deep_read.diagnostics.size(), 3u);
+  EXPECT_EQ(shape(deep_read.table), "{ format = { }, }");
 }
 
 DocumentDirectives load(std::string_view source) {

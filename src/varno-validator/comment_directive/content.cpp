@@ -9,6 +9,7 @@
 #include "varno-document/tree_merge.hpp"
 #include "varno-document/tree_to_document.hpp"
 #include "varno-parser/parsed.hpp"
+#include "varno-validator/validate/document.hpp"
 
 namespace varno::directive {
 namespace {
@@ -16,12 +17,36 @@ namespace {
 // Directive contents are TOML of this version, whatever the document's is.
 constexpr text::TomlVersion kContentVersion = text::TomlVersion::V1_0_0;
 
-// The findings of checking one comment's tree against the kind's schema, in
-// the content's own offsets.
-std::vector<document::Diagnostic> check_against_schema(const document::DocumentTreeTable& /*tree*/,
-                                                       const schema::DocumentSchema& /*schema*/) {
-  // The validation of the tree against the directive's schema joins here.
-  return {};
+// A directive's content may itself end in a "# varno:" comment, which the
+// check of that content reads as a directive of its own, and so on for as
+// long as the comment goes on. Past this many levels a nested directive reads
+// as none, which keeps the work linear in the comment's length and the stack
+// small.
+constexpr int kMaxNestedReads = 4;
+thread_local int nested_reads = 0;
+
+class NestedRead {
+ public:
+  NestedRead() { ++nested_reads; }
+  NestedRead(const NestedRead&) = delete;
+  NestedRead& operator=(const NestedRead&) = delete;
+  ~NestedRead() { --nested_reads; }
+};
+
+// The findings of checking one comment's tree on its own against the kind's
+// schema, in the content's own offsets: a fresh run under TOML v1.0.0 with
+// the directive schema as the whole schema and no settings of the document's.
+// The store does not check strictly, so an object of the schema without
+// `additionalProperties` takes keys it does not list.
+std::vector<document::Diagnostic> check_against_schema(const document::DocumentTreeTable& tree,
+                                                       const schema::DocumentSchemaPtr& schema) {
+  schema_store::SchemaContext context;
+  context.root_schema = schema;
+  context.store = &directive_store::directive_schema_store();
+  context.toml_version = kContentVersion;
+  std::optional<std::vector<document::Diagnostic>> found = validate::validate_document_tree(tree, context);
+  if (!found) return {};
+  return std::move(*found);
 }
 
 void append_shifted(std::vector<document::Diagnostic> found, std::uint32_t offset,
@@ -34,6 +59,8 @@ void append_shifted(std::vector<document::Diagnostic> found, std::uint32_t offse
 // Reads the comments of both spans, `first`'s first.
 DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
                                std::span<const CommentDirectiveText> second, DirectiveKind kind) {
+  if (nested_reads >= kMaxNestedReads) return {};
+  const NestedRead nested;
   // The kind's schema is loaded on its first read, even of no comments.
   const schema::DocumentSchemaPtr schema = directive_store::get_directive_schema(
       directive_store::directive_schema_store(), directive_schema_uri(kind));
@@ -63,7 +90,7 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
         trees.emplace_back(document_tree::into_document_tree(root, kContentVersion, pool));
     std::vector<document::Diagnostic> found;
     if (tree.errors.empty()) {
-      found = check_against_schema(*tree.root, *schema);
+      found = check_against_schema(*tree.root, schema);
     } else {
       document::document_tree_errors_to_diagnostics(std::move(tree.errors), found);
     }
