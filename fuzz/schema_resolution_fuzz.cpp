@@ -4,8 +4,6 @@
 // (members, properties, items and the other subschema slots, a few levels
 // deep), and the store is released. Nothing may crash, hang or leak.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,23 +11,13 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "fuzz_directory.hpp"
 #include "platform/unicode.hpp"
 #include "resolution_walk.hpp"
 #include "varno-schema-store/schema_store.hpp"
 
-namespace {
-
 using namespace varno;
-const std::filesystem::path& directory() {
-  static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varno-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return path;
-}
-
-}  // namespace
+using fuzzing::fuzz_directory;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -37,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view first = input.substr(0, split);
   const std::string_view second = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
   if (!platform::is_valid_utf8(first) || !platform::is_valid_utf8(second)) return 0;
-  std::ofstream(directory() / "a.json", std::ios::binary | std::ios::trunc) << first;
-  std::ofstream(directory() / "b.json", std::ios::binary | std::ios::trunc) << second;
+  std::ofstream(fuzz_directory() / "a.json", std::ios::binary | std::ios::trunc) << first;
+  std::ofstream(fuzz_directory() / "b.json", std::ios::binary | std::ios::trunc) << second;
   {
     schema_store::SchemaStore store;
-    const platform::Url root = *platform::Url::from_file_path((directory() / "a.json").string());
+    const platform::Url root = *platform::Url::from_file_path((fuzz_directory() / "a.json").string());
     auto document = store.get_schema_document(root);
     if (document && *document) {
       schema_store::testing::ResolutionWalk walk{store};

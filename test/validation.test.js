@@ -51,6 +51,16 @@ test('a Python project against the built-in schema', () => {
   ]);
 });
 
+test('strict checking switched off by the configuration or the head directive', () => {
+  const source = `#:schema ${CARGO}\n[package]\nname = "x"\nfoo = 2\n`;
+  const codes = (text, config = false) => findings(text, 'Cargo.toml', config).map((f) => f[1]);
+  assert.deepEqual(codes(source), ['table-strict-additional-keys']);
+  assert.deepEqual(codes(source, '[schema]\nstrict = false\n'), []);
+  assert.deepEqual(codes(`#:varno schema.strict = false\n${source}`), []);
+  assert.deepEqual(codes(`#:varno schema.strict = true\n${source}`, '[schema]\nstrict = false\n'),
+    ['table-strict-additional-keys']);
+});
+
 test('an error found before validation leaves the validation out', () => {
   const invalid = `#:schema ${CARGO}\n[package]\nname = 1\n`;
   assert.deepEqual(findings(`${invalid}x = [1 2]\n`, 'Cargo.toml'), [

@@ -1,40 +1,98 @@
 #!/usr/bin/env node
 'use strict';
-// lintSync of a Cargo manifest of about 2 KB whose `#:schema` comment names the
-// built-in Cargo schema, in calls per second on one core, beside the same
-// manifest without the comment. The aim: at least half the calls per second of
-// the call without a schema.
+// Validation throughput on one core, in MB of TOML per second: lintSync of a
+// Cargo manifest with and without a `#:schema` comment naming the built-in
+// Cargo schema, beside smol-toml parsing the same text and ajv validating the
+// parsed value against the same schema (its JSON text, compiled once). Two
+// manifests: a real one of about 2 KB and a generated one of about 1 MB.
 //
+//   (cd bench/node && npm install --no-audit --no-fund)   # smol-toml and ajv, for this benchmark only
 //   node bench/node/schema.js [seconds per case]
+//
+// ajv runs without string-format checks (they need a further package); the
+// module checks them.
 const fs = require('node:fs');
 const path = require('node:path');
 const varno = require('../..');
 
+const root = path.join(__dirname, '..', '..');
+const CARGO = 'varno://www.schemastore.org/cargo.json';
 const options = { config: false };
-const manifest = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'data', 'schemas', 'cargo', 'valid',
-  'package.toml'), 'utf8').slice(0, 2048).replace(/\n[^\n]*$/, '\n');
-const withSchema = `#:schema varno://www.schemastore.org/cargo.json\n${manifest}`;
 
-function callsPerSecond(source, seconds) {
-  for (let i = 0; i < 200; i++) varno.lintSync(source, 'Cargo.toml', options);  // warm up
+function optional(name) {
+  try {
+    return require(name);
+  } catch {
+    return null;
+  }
+}
+const smol = optional('smol-toml');
+const Ajv = optional('ajv');
+
+const real = fs.readFileSync(path.join(root, 'tests', 'data', 'schemas', 'cargo', 'valid', 'package.toml'), 'utf8');
+
+// A workspace manifest of about 1 MB: many dependencies in the forms Cargo
+// takes, features, targets and profiles.
+function generated() {
+  const lines = ['[package]', 'name = "big"', 'version = "0.1.0"', 'edition = "2021"', '', '[dependencies]'];
+  const tail = [];
+  for (let i = 0, size = 0; size < 1 << 20; i++) {
+    let line = `dep_${i} = { version = "2", default-features = false, optional = true }`;
+    if (i % 3 === 0) line = `dep_${i} = "1.${i % 40}"`;
+    else if (i % 3 === 1) line = `dep_${i} = { version = "0.${i % 9}", features = ["std", "f${i % 7}"] }`;
+    lines.push(line);
+    size += line.length + 1;
+    if (i % 500 === 499) {
+      const more = ['', `[target.'cfg(unix)'.dependencies.libc_${i}]`, 'version = "0.2"', '', '[[bin]]',
+        `name = "tool_${i}"`, `path = "src/bin/tool_${i}.rs"`];
+      tail.push(...more);
+      size += more.join('\n').length;
+    }
+  }
+  return [...lines, ...tail, '', '[profile.release]', 'opt-level = 3', 'lto = true', ''].join('\n');
+}
+
+function mbPerSecond(bytes, seconds, call) {
+  call();  // warm up
   let calls = 0;
   const start = process.hrtime.bigint();
   const end = start + BigInt(Math.round(seconds * 1e9));
   let now = start;
-  while (now < end) {
-    for (let i = 0; i < 100; i++) varno.lintSync(source, 'Cargo.toml', options);
-    calls += 100;
+  while (now < end || calls < 3) {
+    call();
+    calls += 1;
     now = process.hrtime.bigint();
   }
-  return calls / (Number(now - start) / 1e9);
+  return (bytes * calls) / (1 << 20) / (Number(now - start) / 1e9);
 }
 
 const seconds = Number(process.argv[2] || 2);
-const findings = varno.lintSync(withSchema, 'Cargo.toml', options).diagnostics;
-if (findings.length > 0) console.log('findings with the schema:', findings.map((d) => d.code).join(', '));
-const plain = callsPerSecond(manifest, seconds);
-const schema = callsPerSecond(withSchema, seconds);
-console.log(`manifest: ${Buffer.byteLength(manifest)} bytes`);
-console.log(`${'lintSync without schema'.padEnd(28)} ${plain.toFixed(0).padStart(8)} calls/s`);
-console.log(`${'lintSync with #:schema'.padEnd(28)} ${schema.toFixed(0).padStart(8)} calls/s  ` +
-  `(${(schema / plain * 100).toFixed(0)}% of the call without schema)`);
+let validate = null;
+if (Ajv) {
+  const schema = JSON.parse(fs.readFileSync(path.join(root, 'src', 'varno-schema-store', 'embedded',
+    'cargo.schema.json'), 'utf8'));
+  validate = new Ajv({ strict: false, validateFormats: false, allErrors: true }).compile(schema);
+} else {
+  console.log('smol-toml and ajv are not installed in bench/node: their rows are left out');
+}
+
+for (const [name, manifest] of [['real manifest', real], ['generated manifest', generated()]]) {
+  const withSchema = `#:schema ${CARGO}\n${manifest}`;
+  const bytes = Buffer.byteLength(withSchema);
+  const errors = varno.lintSync(withSchema, 'Cargo.toml', options).diagnostics.filter((d) => d.level === 'error');
+  if (errors.length > 0) throw new Error(`${name}: ${errors.map((d) => d.code).join(', ')}`);
+  if (validate && !validate(smol.parse(withSchema))) throw new Error(`${name}: ${JSON.stringify(validate.errors)}`);
+
+  const rows = [
+    ['lintSync without schema', () => varno.lintSync(manifest, 'Cargo.toml', options)],
+    ['lintSync with #:schema', () => varno.lintSync(withSchema, 'Cargo.toml', options)],
+  ];
+  if (smol) rows.push(['smol-toml parse', () => smol.parse(withSchema)]);
+  if (validate) rows.push(['smol-toml parse + ajv', () => validate(smol.parse(withSchema))]);
+  console.log(`${name}: ${(bytes / 1024).toFixed(1)} KiB`);
+  const figures = rows.map(([label, call]) => [label, mbPerSecond(bytes, seconds, call)]);
+  for (const [label, figure] of figures) {
+    console.log(`  ${label.padEnd(26)} ${figure.toFixed(2).padStart(8)} MB/s  ` +
+      `(${(figure / figures[0][1] * 100).toFixed(0)}% of lintSync without schema)`);
+  }
+}

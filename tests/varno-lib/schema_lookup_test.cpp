@@ -94,5 +94,32 @@ TEST_F(SchemaLookup, FormatDropsAFailingComment) {
   EXPECT_TRUE(formatted->diagnostics.empty());
 }
 
+// The level of a finding on a deprecated value: the schema entry's override
+// for the value's path, else the entry's rules, else the configuration's
+// `schema.lint.rules`, else warn.
+TEST_F(SchemaLookup, DeprecatedLevelsFromTheEntryThenTheConfiguration) {
+  std::ofstream(root_ / "old.json") << R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+    "additionalProperties": true,
+    "properties": {"a": {"deprecated": true}, "b": {"deprecated": true}}})";
+  const std::string entry = "[[schemas]]\npath = \"old.json\"\ninclude = [\"doc.toml\"]\n";
+  const std::string fallback = "[schema.lint.rules]\ndeprecated = \"error\"\n";
+  const auto levels = [&](const std::string& config) {
+    auto linted = lint_document(config::ConfigFileText{config, root_ / "varno.toml"}, "a = 1\nb = 2\n",
+                                (root_ / "doc.toml").native());
+    std::vector<std::string> out;
+    if (linted) {
+      for (const auto& d : *linted) out.push_back(d.code + " " + std::string(document::diagnostic_level_text(d.level)));
+    }
+    return out;
+  };
+  using Levels = std::vector<std::string>;
+  EXPECT_EQ(levels(entry), (Levels{"deprecated warning", "deprecated warning"}));
+  EXPECT_EQ(levels(fallback + entry), (Levels{"deprecated error", "deprecated error"}));
+  const std::string own = entry + "lint.rules.deprecated = \"warn\"\n";
+  EXPECT_EQ(levels(fallback + own), (Levels{"deprecated warning", "deprecated warning"}));
+  const std::string by_path = "[[schemas.overrides]]\ntargets = [\"b\"]\nlint.rules.deprecated = \"off\"\n";
+  EXPECT_EQ(levels(fallback + own + by_path), (Levels{"deprecated warning"}));
+}
+
 }  // namespace
 }  // namespace varno::lib
