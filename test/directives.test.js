@@ -3,6 +3,9 @@
 // formatting and linting switched off, and their own findings.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const varno = require('..');
 
 const options = { config: false };
@@ -58,6 +61,36 @@ test('head directives that break their schema get its findings, as warnings at t
   ]);
   assert.deepEqual(found('#:varno lint.disabled = "yes"\na = 1\n'),
     ['type-mismatch warning expected a value of type Boolean, but found String 0:24-29']);
+});
+
+test('key, value, table and group-boundary directives that break their schema get its findings', () => {
+  const found = (source) => varno.lintSync(source, 'a.toml', options).diagnostics
+    .map((d) => `${d.code} ${d.level} ${d.message} ${d.range.start.line}:${d.range.start.column}-${d.range.end.column}`);
+  assert.deepEqual(found('x = [1, 2]  # varno: lint.rules.array-max-values.disabled = true\ny = 1  # varno: lint = 3\n'),
+    ['type-mismatch warning expected a value of type Table, but found Integer 1:23-24']);
+  assert.deepEqual(found('[t]  # varno: lint.rules.nope.disabled = true\n'),
+    ['key-not-allowed warning "nope" is not allowed 0:14-45']);
+  // A comment between groups takes no rules at all.
+  assert.deepEqual(found('a = 1\n\n# varno: lint.rules.x.disabled = true\n\nb = 2\n'),
+    ['key-not-allowed warning "x" is not allowed 2:9-37']);
+});
+
+test('a value directive switches findings off for its own value, and a needless one is reported', () => {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'varno-directives-'));
+  try {
+    fs.writeFileSync(path.join(directory, 's.json'),
+      '{"type": "object", "additionalProperties": {"type": "integer", "maximum": 1}}');
+    const off = '# varno: lint.rules.integer-maximum.disabled = true';
+    const source = `#:schema ./s.json\na = 5  ${off}\nb = 5\nc = 0  ${off}\n`;
+    const found = varno.lintSync(source, path.join(directory, 'a.toml'), options).diagnostics
+      .map((d) => `${d.code} ${d.level} ${d.message} ${d.range.start.line}:${d.range.start.column}-${d.range.end.column}`);
+    assert.deepEqual(found, [
+      'integer-maximum error the value must be ≤ 1, but found 5 2:4-5',
+      "unused-noqa warning don't need to use `integer-maximum.disabled = true`. Please remove it. 3:43-58",
+    ]);
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
 });
 
 test('64 concurrent calls reading directives agree with the same calls one at a time', async () => {

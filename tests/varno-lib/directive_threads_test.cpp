@@ -22,6 +22,8 @@ const std::vector<std::string> kDocuments = {
     "#:varno lint.disabled = true\na = 1\na = 2\n",
     "#:varno =\nx = [1, 2]  # varno: lint.rules.array-max-values.disabled = true\n",
     "# varno: lint.rules.tables-out-of-order.disabled = true\n\n[b]\nk = 'v'  # varno: lint = 3\n[a]\n",
+    "[[aot]]  # varno: lint.rules.table-max-keys.disabled = true\nd = 1979-05-27  # varno: lint.rules.x = 1\n"
+    "t = { a = 1.5 }  # varno: format.rules = 2\ne = [true]  # varno: lint.rules.enumerate.disabled = true\n",
 };
 
 // Every document's findings, rendered, in document order.
