@@ -74,8 +74,7 @@ void BM_MixedPlainDocument(benchmark::State& state) {
   const auto pool = varno::ast::DecodedTextPool::build(parsed.tape, TomlVersion::V1_1_0);
   const auto tree = varno::document_tree::into_document_tree(varno::ast::Root(parsed), TomlVersion::V1_1_0, pool);
   for (auto _ : state) {
-    varno::document::DocumentTreeTable copy = *tree.root;
-    auto plain = varno::document::into_document_table(std::move(copy), TomlVersion::V1_1_0);
+    auto plain = varno::document::into_document_table(*tree.root, TomlVersion::V1_1_0);
     benchmark::DoNotOptimize(&plain);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
