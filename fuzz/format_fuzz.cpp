@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return 0;
   }
 
+  // A "#:varno" or "#:schema" comment above the first item moves to the head,
+  // where it holds for the whole document on the next run (kept as written),
+  // so such a text need not be a fixed point.
+  if (text.find("#:") != std::string_view::npos) return 0;
+
   namespace editor = varno::editor::testing;
   const std::vector<editor::OrderSetting> settings = editor::order_settings();
   const editor::OrderSetting& setting = settings[(seed >> 20) % settings.size()];

@@ -139,7 +139,9 @@ class DocumentGenerator {
   std::mt19937 random_;
 };
 
-void check_all_settings(const std::string& text, text::TomlVersion version, const std::string& label) {
+// `own_schema`, when given, is one more schema URL to check the text under.
+void check_all_settings(const std::string& text, text::TomlVersion version, const std::string& label,
+                        const std::string& own_schema = "") {
   const std::string version_config =
       version == text::TomlVersion::V1_1_0 ? "toml-version = \"v1.1.0\"\n" : std::string();
   const auto check = [&](const std::string& name, const std::string& source, const std::string& config) {
@@ -158,6 +160,7 @@ void check_all_settings(const std::string& text, text::TomlVersion version, cons
   for (const char* schema : {"every_order.json", "key_groups.json"}) {
     check(schema, "#:schema " + (schemas / schema).string() + "\n\n" + text, "");
   }
+  if (!own_schema.empty()) check(own_schema, "#:schema " + own_schema + "\n\n" + text, "");
 }
 
 TEST(OrderingProperties, GeneratedDocuments) {
@@ -173,15 +176,23 @@ TEST(OrderingProperties, Corpus) {
   const fs::path data = test_support::test_data_directory();
   ASSERT_FALSE(data.empty());
   int files = 0;
-  for (const char* directory : {"format/corpus", "toml/valid", "editor"}) {
+  // The manifests of the built-in schemas' tests also under their own schema.
+  for (const char* directory : {"format/corpus", "toml/valid", "editor", "schemas"}) {
     for (const auto& file : fs::recursive_directory_iterator(data / directory)) {
       const std::string name = file.path().filename().string();
       if (file.path().extension() != ".toml" || name.ends_with(".config.toml")) continue;
       ++files;
       const bool v1_1 =
           file.path().string().find("v1.1.0") != std::string::npos || name.find("v11") != std::string::npos;
+      const std::string path = file.path().string();
+      std::string own_schema;
+      for (const char* kind : {"cargo", "pyproject"}) {
+        if (path.find(std::string("/schemas/") + kind + "/") != std::string::npos) {
+          own_schema = std::string("varno://www.schemastore.org/") + kind + ".json";
+        }
+      }
       check_all_settings(test_support::read_file(file.path()), v1_1 ? text::TomlVersion::V1_1_0 : text::TomlVersion::V1_0_0,
-                         file.path().string());
+                         path, own_schema);
     }
   }
   EXPECT_GE(files, 30);
