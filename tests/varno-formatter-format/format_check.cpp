@@ -89,9 +89,11 @@ CommentForm comment_form(std::string_view comment, text::TomlVersion version, in
     directive = ast::match_varno_colon_directive(comment, 0);
     marker = "#varno:";
   }
-  // Comments inside directive content are kept as they stand.
+  // Comments inside directive content are kept as they stand. The content is
+  // read as the directive readers read it: a U+FEFF at its start is a
+  // character of the content, not a byte-order mark.
   if (directive && depth == 0) {
-    const parser::Parsed content = parser::parse(directive->content);
+    const parser::Parsed content = parser::parse(directive->content, lexer::TextStart::Embedded);
     if (content.errors.empty()) {
       const DocumentData data = data_of(content, version, depth + 1);
       std::string comments;
