@@ -40,13 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
 
-  // A control character in a comment after a key-value's comma escapes the
-  // document tree's check until formatting drops the comma; that is the
-  // layout's and the tree's business, checked above, not the editor's.
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return 0;
-  }
-
   // A "#:varno" or "#:schema" comment above the first item moves to the head,
   // where it holds for the whole document on the next run (kept as written),
   // so such a text need not be a fixed point.

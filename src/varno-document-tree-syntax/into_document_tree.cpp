@@ -162,8 +162,15 @@ void merge_key_value(document::TreeArena& arena, DocumentTreeTable& table, KeyVa
 // The key-values of a KEY_VALUE_GROUP, merged into `table` one by one.
 void merge_key_value_group(const BuildContext& context, const ast::KeyValueGroup& group, DocumentTreeTable& table,
                            Errors& errors) {
-  for (const ast::KeyValue key_value : group.key_values()) {
-    merge_key_value(context.arena, table, read_key_value(context, key_value, errors), errors);
+  for (const std::uint32_t child : group.children()) {
+    if (const auto key_value = ast::cast<ast::KeyValue>(context.tape, child)) {
+      merge_key_value(context.arena, table, read_key_value(context, *key_value, errors), errors);
+    } else if (const auto comma = ast::cast<ast::Comma>(context.tape, child)) {
+      // A comma after a key-value line carries no data (the linter reports
+      // it), but its comments are checked like all others.
+      DirectiveBuffer unused;
+      take_comma_comments(*comma, unused, errors);
+    }
   }
 }
 

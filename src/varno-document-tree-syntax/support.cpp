@@ -41,6 +41,11 @@ std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::Direc
   return after;
 }
 
+void take_comma_comments(const ast::Comma& comma, document::DirectiveBuffer& directives, Errors& errors) {
+  const std::uint32_t after = take_leading_comments(comma, directives, errors);
+  if (const auto last = trailing_comment(comma, after)) take_comment(*last, directives, errors);
+}
+
 std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before) {
   const auto last = node.tape().last_token(node.index());
   if (!last || last->kind() != SyntaxKind::COMMENT || last->index < not_before) return std::nullopt;

@@ -32,6 +32,10 @@ void take_comment_group(const ast::DanglingCommentGroup& group, document::Direct
 // the index after the last of them (the node's own index when none).
 std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveBuffer& directives, Errors& errors);
 
+// The same for the comments of a COMMA node: its opening run of trivia
+// tokens, then its last token when that is a comment.
+void take_comma_comments(const ast::Comma& comma, document::DirectiveBuffer& directives, Errors& errors);
+
 // The node's last token when it is a COMMENT at or after `not_before`.
 std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before);
 

@@ -54,13 +54,6 @@ ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node,
   platform::internal_failure("internal error: entered unreachable code: a value node of no value kind");
 }
 
-// The comments of a COMMA node: its opening run of trivia tokens, then its
-// last token when that is a comment.
-void take_comma_comments(const ast::Comma& comma, DirectiveBuffer& directives, Errors& errors) {
-  const std::uint32_t after = take_leading_comments(comma, directives, errors);
-  if (const auto last = trailing_comment(comma, after)) take_comment(*last, directives, errors);
-}
-
 // The comments a container node carries itself: those before its opening
 // bracket or brace and on that bracket's line, and the comment groups at the
 // head of its inside, go to `inner`; the comment at the end of the node to

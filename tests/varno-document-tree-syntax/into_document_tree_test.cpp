@@ -111,11 +111,16 @@ TEST(IntoDocumentTree, IncompleteNodes) {
 }
 
 TEST(IntoDocumentTree, CommentErrorsSpanTheComment) {
-  const std::string text = "# bell \x07\na = 1\n\n# bell \x07 again\nb = 2\n";
+  // The last two follow a comma after a key-value line, which the tree
+  // otherwise passes over (the formatter drops the comma, not the comment).
+  const std::string text =
+      "# bell \x07\na = 1\n\n# bell \x07 again\nb = 2, # bell \x07 after a comma\n[t]\nc = 3 , # bell \x07 in t\n";
   const auto built = build(text, TomlVersion::V1_0_0);
-  ASSERT_EQ(built.error_codes(), (std::vector<std::string>{"parse-comment-error", "parse-comment-error"}));
+  ASSERT_EQ(built.error_codes(), std::vector<std::string>(4, "parse-comment-error"));
   EXPECT_EQ(built.tree.errors[0].range, span_of(text, "# bell \x07"));
   EXPECT_EQ(built.tree.errors[1].range, span_of(text, "# bell \x07 again"));
+  EXPECT_EQ(built.tree.errors[2].range, span_of(text, "# bell \x07 after a comma"));
+  EXPECT_EQ(built.tree.errors[3].range, span_of(text, "# bell \x07 in t"));
   EXPECT_EQ(document::document_tree_error_message(built.tree.errors[0]),
             "invalid comment: invalid control character in input");
   // The value is still converted.
