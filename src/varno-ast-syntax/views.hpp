@@ -241,9 +241,12 @@ class InlineTable : public KindView<SyntaxKind::INLINE_TABLE> {
   using KindView::KindView;
 };
 
-// A value node, one of 16 variants in this numbering.
-using Value = std::variant<Array, BasicString, Boolean, Float, InlineTable, IntegerBin, IntegerDec, IntegerHex,
-                           IntegerOct, LiteralString, LocalDate, LocalDateTime, LocalTime, MultiLineBasicString,
+// A value node, one of 16 variants in this numbering (alphabetical order).
+using Value = std::variant<Array, BasicString, Boolean, Float, InlineTable,
+                           // an integer in each of its four bases
+                           IntegerBin, IntegerDec, IntegerHex, IntegerOct,
+                           // the rest: strings and date-times
+                           LiteralString, LocalDate, LocalDateTime, LocalTime, MultiLineBasicString,
                            MultiLineLiteralString, OffsetDateTime>;
 
 // The 14 scalar kinds, ARRAY and INLINE_TABLE.

@@ -11,14 +11,17 @@
 namespace varno::document {
 
 enum class ValueKind : std::uint8_t {
+  // scalars
   Boolean = 0,
   Integer = 1,
   Float = 2,
   String = 3,
+  // date-times
   OffsetDateTime = 4,
   LocalDateTime = 5,
   LocalDate = 6,
   LocalTime = 7,
+  // containers
   Array = 8,
   Table = 9,
   Incomplete = 10,  // only in the document tree, where no value could be made
