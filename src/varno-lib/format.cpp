@@ -79,27 +79,31 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   // The schema-driven editor runs on a document tree free of errors. Its
   // changes are applied to the source, and the edited text is laid out when it
-  // parses without errors; in every other case the source's own tree is.
-  const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-  const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
-  if (!tree.errors.empty()) return lay_out(parsed);
-  const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
-  // The schemas of the run: the document's, by its "#:schema" comment or its
-  // path, and the store that resolves their references. Combinators choose
-  // their members by validation under the same context.
-  schema_store::SchemaContext schema_context = build_schema_context(
-      schema.source_schema, *setup.store, version, head.content, configured_deprecation_level(*setup.config));
-  const std::optional<schema::CurrentSchema> root_schema =
-      schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
-  validate::ValidationRun validation(schema_context);
-  editor::EditContext context{version, schema_options, *tree.root,
-                              file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
-  context.schema_context = &schema_context;
-  context.validation = &validation;
-  std::vector<editor::Change> changes =
-      editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
-  if (changes.empty()) return lay_out(parsed);
-  const std::optional<std::string> edited = editor::apply_changes(source, std::move(changes));
+  // parses without errors; in every other case the source's own tree is. The
+  // document tree and the schemas of the run live only while the editor runs,
+  // so that the layout below never holds them.
+  const std::optional<std::string> edited = [&]() -> std::optional<std::string> {
+    const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+    const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+    if (!tree.errors.empty()) return std::nullopt;
+    const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
+    // The schemas of the run: the document's, by its "#:schema" comment or its
+    // path, and the store that resolves their references. Combinators choose
+    // their members by validation under the same context.
+    schema_store::SchemaContext schema_context = build_schema_context(
+        schema.source_schema, *setup.store, version, head.content, configured_deprecation_level(*setup.config));
+    const std::optional<schema::CurrentSchema> root_schema =
+        schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
+    validate::ValidationRun validation(schema_context);
+    editor::EditContext context{version, schema_options, *tree.root,
+                                file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
+    context.schema_context = &schema_context;
+    context.validation = &validation;
+    std::vector<editor::Change> changes =
+        editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
+    if (changes.empty()) return std::nullopt;
+    return editor::apply_changes(source, std::move(changes));
+  }();
   if (!edited) return lay_out(parsed);
   const parser::Parsed reparsed = parser::parse(*edited);
   if (!reparsed.errors.empty()) return lay_out(parsed);

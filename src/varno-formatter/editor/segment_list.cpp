@@ -403,8 +403,15 @@ SegmentList::EdgeChar SegmentList::last_char(const Pieces& pieces) const {
 }
 
 std::optional<std::string> SegmentList::join() const {
+  // The exact length first, so that a text a little longer than the source
+  // is not copied into a buffer twice its size.
+  std::size_t length = 0;
+  for (const Segment* piece = head_->next; piece != tail_; piece = piece->next) {
+    if (piece->kind == Kind::Source && piece->span.start <= piece->span.end) length += piece->span.length();
+    if (piece->kind == Kind::Inserted) length += piece->text.size();
+  }
   std::string out;
-  out.reserve(source_.size());
+  out.reserve(length);
   for (const Segment* piece = head_->next; piece != tail_; piece = piece->next) {
     switch (piece->kind) {
       case Kind::Source:
