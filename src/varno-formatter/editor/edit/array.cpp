@@ -23,6 +23,30 @@ std::vector<std::vector<CommaItem>> value_groups(const ast::Array& array) {
   return groups;
 }
 
+// The layout keeps the blank lines between value groups only when it writes
+// the array on several lines. A comment between the brackets or a comma after
+// the last value always makes it do so. Other reasons (the line width, a
+// multi-line string inside) are not looked at: ordering the whole array as one
+// group gives an order that holds whichever form the layout then picks.
+bool layout_keeps_groups(const ast::Array& array, const std::vector<std::vector<CommaItem>>& groups) {
+  if (!groups.empty() && !groups.back().empty() && groups.back().back().comma) return true;
+  const parser::SyntaxTape& tape = array.tape();
+  bool inside = false;
+  for (const std::uint32_t child : array.children()) {
+    const parser::TapeEntry& entry = tape.entry(child);
+    if (!entry.is_token()) {
+      if (ast::has_comment(tape, child)) return true;
+    } else if (entry.kind == lexer::SyntaxKind::BRACKET_START) {
+      inside = true;
+    } else if (entry.kind == lexer::SyntaxKind::BRACKET_END) {
+      inside = false;
+    } else if (inside && entry.kind == lexer::SyntaxKind::COMMENT) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Changes edit_array(const EditContext& context, const ast::Array& array, const EditPlace& place) {
@@ -47,15 +71,33 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
 
   const std::optional<SortOptions> directive =
       read_array_values_order_option(comment_directive::array_directive_comments(array));
-  std::vector<const document::DocumentTreeValue*> group_values;
-  std::size_t next = 0;
-  for (const auto& group : groups) {
-    group_values.clear();
-    const std::size_t first = next;
-    for (std::size_t i = 0; i < group.size() && next < values.size(); ++i) group_values.push_back(&values[next++]);
-    append_changes(changes, array_values_order_changes(context, tape, group, group_values, first, place.path,
-                                                       array_schema.get(), items_schema, directive));
+  const auto order_groups = [&](const std::vector<std::vector<CommaItem>>& ordered) {
+    Changes result;
+    std::vector<const document::DocumentTreeValue*> group_values;
+    std::size_t next = 0;
+    for (const auto& group : ordered) {
+      group_values.clear();
+      const std::size_t first = next;
+      for (std::size_t i = 0; i < group.size() && next < values.size(); ++i) group_values.push_back(&values[next++]);
+      append_changes(result, array_values_order_changes(context, tape, group, group_values, first, place.path,
+                                                        array_schema.get(), items_schema, directive));
+    }
+    return result;
+  };
+  // Where the layout may join the groups onto one line, the values are
+  // ordered as one group: ordering each group on its own would leave an
+  // order that the next format, seeing one group, sorts again. When the
+  // whole array does not sort (values of different kinds) or is in order
+  // already, the groups are ordered on their own: that holds on a second
+  // format too, since the joined values still do not sort as a whole.
+  Changes ordering;
+  if (groups.size() > 1 && !layout_keeps_groups(array, groups)) {
+    std::vector<CommaItem> joined;
+    for (const auto& group : groups) joined.insert(joined.end(), group.begin(), group.end());
+    ordering = order_groups({std::move(joined)});
   }
+  if (ordering.empty()) ordering = order_groups(groups);
+  append_changes(changes, std::move(ordering));
   return changes;
 }
 
