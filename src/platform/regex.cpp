@@ -2,6 +2,7 @@
 
 #include <pcre2.h>
 
+#include <cstdint>
 #include <new>
 
 #include "platform/regex_dialect.hpp"
@@ -98,9 +99,17 @@ RegexSearch Regex::search(std::string_view text) const {
 }
 
 const Regex* RegexCache::find_or_compile(std::string_view pattern) {
+  if (shared_ != nullptr) {
+    if (auto shared = shared_->find_or_compile_within(pattern, shared_limit_)) return *shared;
+  }
+  return *find_or_compile_within(pattern, SIZE_MAX);
+}
+
+std::optional<const Regex*> RegexCache::find_or_compile_within(std::string_view pattern, std::size_t limit) {
   std::lock_guard lock(mutex_);
   auto found = entries_.find(pattern);
   if (found == entries_.end()) {
+    if (entries_.size() >= limit) return std::nullopt;
     auto compiled = Regex::compile(pattern);
     std::optional<Regex> entry;
     if (compiled) entry.emplace(std::move(compiled).value());

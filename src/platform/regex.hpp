@@ -66,11 +66,26 @@ class Regex {
 // Thread-safe, since schemas are shared between requests.
 class RegexCache {
  public:
+  RegexCache() = default;
+  // A cache in front of which stands `shared`, a longer-lived cache that
+  // takes new texts until it holds `shared_limit` of them; texts that find it
+  // full are kept here. Patterns of schemas that many requests share are
+  // then compiled once, and `shared` cannot grow without bound.
+  RegexCache(RegexCache& shared, std::size_t shared_limit) : shared_(&shared), shared_limit_(shared_limit) {}
+  RegexCache(const RegexCache&) = delete;
+  RegexCache& operator=(const RegexCache&) = delete;
+
   // The compiled pattern, or null when the text does not compile. The pointer
-  // stays valid as long as the cache.
+  // stays valid as long as the cache (and the shared cache behind it).
   const Regex* find_or_compile(std::string_view pattern);
 
  private:
+  // The entry of `pattern`, made unless the cache holds `limit` texts
+  // already; none when it is new and there is no room.
+  std::optional<const Regex*> find_or_compile_within(std::string_view pattern, std::size_t limit);
+
+  RegexCache* shared_ = nullptr;
+  std::size_t shared_limit_ = 0;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }

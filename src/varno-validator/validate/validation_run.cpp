@@ -1,5 +1,6 @@
 #include "varno-validator/validate/validation_run.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -44,6 +45,25 @@ std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema&
 const schema::StringFormats* ValidationRun::string_formats() const {
   return context_.root_schema ? &context_.root_schema->string_formats : nullptr;
 }
+
+namespace {
+
+// Compiled patterns kept for every run of the process: the built-in schemas
+// are shared between requests, and compiling their patterns again for each
+// lint costs more than the rest of a small manifest's validation. The bound
+// keeps the patterns of many different schemas from piling up.
+constexpr std::size_t kSharedPatternLimit = 4096;
+
+platform::RegexCache& shared_patterns() {
+  // Never destroyed: threads of the host may still validate when the process ends.
+  static platform::RegexCache* const patterns = new platform::RegexCache;
+  return *patterns;
+}
+
+}  // namespace
+
+ValidationRun::ValidationRun(SchemaContext& context)
+    : context_(context), patterns_(shared_patterns(), kSharedPatternLimit) {}
 
 schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type) {
   // Records read from one schema object in one dialect are the same records.

@@ -68,7 +68,7 @@ class ChildPath {
 
 class ValidationRun {
  public:
-  explicit ValidationRun(SchemaContext& context) : context_(context) {}
+  explicit ValidationRun(SchemaContext& context);
   ValidationRun(const ValidationRun&) = delete;
   ValidationRun& operator=(const ValidationRun&) = delete;
 
@@ -142,7 +142,7 @@ class ValidationRun {
 
   SchemaContext& context_;
   std::vector<accessor::Accessor> path_;
-  platform::RegexCache patterns_;
+  platform::RegexCache patterns_;  // behind the process's shared patterns
   document::TreeArena arena_;
   struct KindSchema {
     schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
