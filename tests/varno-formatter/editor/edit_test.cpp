@@ -94,6 +94,12 @@ TEST(Reorders, KeepEveryValueAndComment) {
       {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2 # two  \n",
        "# varno: format.rules.table-keys-order = \"descending\"\n\nb = 2  # two\na = 1\n"},
       {descending + "a = [1, 2, # two  \n  3]\n", descending + "a = [\n  3,\n  2,  # two\n  1\n]\n"},
+      // So do comments that end in a comma or in white space beyond ASCII.
+      {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2  # note,\ne = 5\n",
+       "# varno: format.rules.table-keys-order = \"descending\"\n\ne = 5\nb = 2  # note,\na = 1\n"},
+      {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2  # note\u3000\ne = 5\n",
+       "# varno: format.rules.table-keys-order = \"descending\"\n\ne = 5\nb = 2  # note\u3000\na = 1\n"},
+      {descending + "a = [1, 2, # two,\n  3]\n", descending + "a = [\n  3,\n  2,  # two,\n  1\n]\n"},
       // A reorder that starts where the "#:schema" head comment stood before it
       // moved to the top.
       {"#:schema ./missing.json\na.c = 1\nb = 2\na.b = 3\n", "#:schema ./missing.json\n\na.c = 1\na.b = 3\nb = 2\n"},

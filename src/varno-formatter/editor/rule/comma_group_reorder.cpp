@@ -88,7 +88,7 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
     // item; the reorder separates the two with a line break only where the
     // item's text, cut before its comment, ends in something other than white
     // space and the next starts with something other than white space.
-    if (p != last && comma_item && ends_in_comment_with_blank(tape, commas[p]->index()) &&
+    if (p != last && comma_item && ends_in_comment_read_as_separated(tape, commas[p]->index()) &&
         !starts_with_line_break(text_after(p))) {
       comma_changes.push_back(Insert{std::nullopt, "\n", commas[p]->span()});
     }

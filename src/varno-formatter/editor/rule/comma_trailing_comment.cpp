@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/unicode.hpp"
+
 namespace varno::editor {
 namespace {
 
@@ -35,11 +37,15 @@ std::optional<ast::Comment> trailing_comment(const parser::SyntaxTape& tape, std
   return ast::cast<ast::Comment>(*last);
 }
 
-bool ends_in_comment_with_blank(const parser::SyntaxTape& tape, std::uint32_t node) {
+bool ends_in_comment_read_as_separated(const parser::SyntaxTape& tape, std::uint32_t node) {
   const std::optional<ast::Comment> comment = trailing_comment(tape, node);
   if (!comment) return false;
   const std::string_view text = comment->source_text();
-  return !text.empty() && (text.back() == ' ' || text.back() == '\t');
+  if (text.empty()) return false;
+  std::size_t start = text.size() - 1;
+  while (start > 0 && platform::is_utf8_continuation(static_cast<unsigned char>(text[start]))) --start;
+  const char32_t last = platform::decode_utf8(text, start).code_point;
+  return platform::is_white_space(last) || last == U',';
 }
 
 bool comma_carries_comment(const ast::Comma& comma) {

@@ -18,10 +18,10 @@ namespace varno::editor {
 // comma.
 std::optional<ast::Comment> trailing_comment(const parser::SyntaxTape& tape, std::uint32_t node);
 
-// The node ends in a comment whose last character is white space. A reorder
-// finds no separator needed after such an item, though the comment still runs
-// to the end of its line.
-bool ends_in_comment_with_blank(const parser::SyntaxTape& tape, std::uint32_t node);
+// The node ends in a comment whose last character is white space or a comma.
+// A reorder takes either for a separator already and adds no line break after
+// such an item, though the comment still runs to the end of its line.
+bool ends_in_comment_read_as_separated(const parser::SyntaxTape& tape, std::uint32_t node);
 
 // A COMMENT among the trivia that open the comma node, or as its last token.
 bool comma_carries_comment(const ast::Comma& comma);

@@ -256,11 +256,11 @@ Changes table_keys_order_change(const EditContext& context, const std::vector<as
 
   Reorder reorder;
   reorder.items.reserve(group.size() * 2);
-  // The reorder parts two items only where neither has white space at the
-  // meeting point. A key-value that ends in a comma (written after it in a
-  // body, which moves with it), or in a comment that ends in white space, is
-  // then followed by a line break of its own where the next key-value does not
-  // start a line.
+  // The reorder parts two items only where neither has white space or a
+  // comma at the meeting point. A key-value that ends in a comma (written
+  // after it in a body, which moves with it), or in a comment that ends in
+  // white space or a comma, is then followed by a line break of its own where
+  // the next key-value does not start a line.
   Changes line_breaks;
   const parser::SyntaxTape& tape = group.front().key_value.tape();
   for (std::size_t p = 0; p < order->size(); ++p) {
@@ -272,8 +272,8 @@ Changes table_keys_order_change(const EditContext& context, const std::vector<as
     if (next.starts_with('\n') || next.starts_with("\r\n")) continue;
     const text::Span end = pair.comma ? pair.comma->span() : pair.key_value.span();
     const bool open_end = pair.comma ? !trailing_comment(tape, pair.comma->index())
-                                     : ends_in_comment_with_blank(tape, pair.key_value.index());
-    if (open_end || (pair.comma && ends_in_comment_with_blank(tape, pair.comma->index()))) {
+                                     : ends_in_comment_read_as_separated(tape, pair.key_value.index());
+    if (open_end || (pair.comma && ends_in_comment_read_as_separated(tape, pair.comma->index()))) {
       line_breaks.push_back(Insert{std::nullopt, "\n", end});
     }
   }
