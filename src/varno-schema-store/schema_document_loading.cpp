@@ -46,6 +46,7 @@ void SchemaStore::register_resources(const schema::LoadedSchemaDocumentPtr& docu
   std::vector<schema::SchemaResourceEntry> released;
   {
     std::unique_lock lock(resources_mutex_);
+    resources_version_ = next_registry_version();
     for (auto it = resources_.begin(); it != resources_.end();) {
       const bool own = it->second.document_uri.href() == document->uri.href();
       if (own) stale.push_back(it->first);

@@ -126,9 +126,17 @@ std::optional<schema::SchemaResourceEntry> SchemaStore::find_resource_entry(cons
   return found->second;
 }
 
+std::uint64_t SchemaStore::resource_registry_version() const { return resources_version_.load(); }
+
+std::uint64_t SchemaStore::next_registry_version() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 void SchemaStore::remove_resource_entry(const std::string& key) {
   std::unique_lock lock(resources_mutex_);
   resources_.erase(key);
+  resources_version_ = next_registry_version();
 }
 
 void SchemaStore::insert_schema_document(const platform::Url& uri, std::optional<SourceStamp> stamp,
@@ -234,6 +242,7 @@ StoreResult<DocumentSchemaPtr> SchemaStore::load_into_registry(const platform::U
   std::vector<std::string> keys;
   {
     std::unique_lock lock(resources_mutex_);
+    resources_version_ = next_registry_version();
     for (auto it = resources_.begin(); it != resources_.end();) {
       if (it->second.document_uri.href() == document_uri.href()) {
         keys.push_back(it->first);

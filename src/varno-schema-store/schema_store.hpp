@@ -10,6 +10,7 @@
 // together. What one call loads and builds inside another (references
 // resolved while a document is built) is tracked per thread and per store.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,7 @@ class SchemaStore final : public schema::SchemaSource {
   schema::StoreResult<std::optional<schema::LoadedSource>> load_source(const platform::Url& uri) override;
 
   std::optional<schema::SchemaResourceEntry> find_resource_entry(const platform::Url& uri) const override;
+  std::uint64_t resource_registry_version() const override;
   void publish_under_construction(const platform::Url& uri, schema::DocumentSchemaPtr document) override;
   void withdraw_under_construction(const platform::Url& uri) override;
   schema::WriteBackLog& write_back_log() override { return write_back_log_; }
@@ -143,6 +145,9 @@ class SchemaStore final : public schema::SchemaSource {
   std::unordered_map<std::string, SchemaDocumentEntry> documents_;
   mutable std::shared_mutex resources_mutex_;
   std::unordered_map<std::string, schema::SchemaResourceEntry> resources_;
+  // Renewed under the registry's lock by every change to it.
+  std::atomic<std::uint64_t> resources_version_ = next_registry_version();
+  static std::uint64_t next_registry_version();
   schema::WriteBackLog write_back_log_;
   mutable std::shared_mutex schemas_mutex_;
   std::vector<SchemaEntry> schemas_;

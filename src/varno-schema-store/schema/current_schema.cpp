@@ -1,5 +1,9 @@
 #include "varno-schema-store/schema/current_schema.hpp"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace varno::schema {
 
 ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
@@ -28,14 +32,52 @@ std::optional<CurrentSchema> current_schema_of_document(const DocumentSchema& do
                        document.strict};
 }
 
+namespace {
+
+// The last answer of `resource_document_for_uri` on this thread. A walk asks
+// again and again for the same base URI, and the registry lookup, the URI
+// copies and the allocations cost more than the walk around them. The answer
+// holds while the registry keeps its version and the document is alive; the
+// memo keeps the document only weakly, so it outlives no run's schemas.
+struct ResourceDocumentMemo {
+  std::uint64_t registry_version = 0;
+  std::string key;
+  bool found = false;
+  std::weak_ptr<const LoadedSchemaDocument> document;
+  UrlPtr document_uri;
+};
+
+thread_local ResourceDocumentMemo resource_document_memo;
+
+std::string_view without_fragment_text(const std::string& href) {
+  return std::string_view(href).substr(0, href.find('#'));
+}
+
+}  // namespace
+
 ResourceDocument resource_document_for_uri(const SchemaSource& store, const platform::Url& uri) {
+  // Read before the lookup, so that a change made during it renews the
+  // version that the answer is kept under.
+  const std::uint64_t version = store.resource_registry_version();
+  ResourceDocumentMemo& memo = resource_document_memo;
+  if (memo.registry_version == version && memo.key == without_fragment_text(uri.href())) {
+    if (!memo.found) return {memo.document_uri, text::OwnedLineIndex::empty()};
+    if (const LoadedSchemaDocumentPtr document = memo.document.lock()) return {memo.document_uri, document->line_index};
+  }
   const platform::Url key = uri.without_fragment();
+  ResourceDocumentMemo fresh{version, key.href(), false, {}, nullptr};
+  ResourceDocument answer{nullptr, text::OwnedLineIndex::empty()};
   if (const std::optional<SchemaResourceEntry> entry = store.find_resource_entry(key)) {
     if (const LoadedSchemaDocumentPtr document = entry->document.lock()) {
-      return {share_url(document->uri), document->line_index};
+      fresh.found = true;
+      fresh.document = document;
+      answer = {share_url(document->uri), document->line_index};
     }
   }
-  return {share_url(key), text::OwnedLineIndex::empty()};
+  if (!fresh.found) answer.document_uri = share_url(key);
+  fresh.document_uri = answer.document_uri;
+  memo = std::move(fresh);
+  return answer;
 }
 
 StoreResult<std::optional<CurrentSchema>> resolve_reference(const ReferableValueSchema& entry, const SchemaPlace& place,

@@ -4,6 +4,7 @@
 // current call, and the log of resolutions stored into shared slots. The
 // store implements it; the model depends on nothing else of the store.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,10 @@ class SchemaSource {
 
   // A copy of the resource registry's entry for the URI (fragment removed).
   virtual std::optional<SchemaResourceEntry> find_resource_entry(const platform::Url& uri) const = 0;
+  // A number that changes whenever the resource registry does; no two
+  // registries, nor two states of one, share a number in the process, so an
+  // answer remembered under it holds while it is unchanged.
+  virtual std::uint64_t resource_registry_version() const = 0;
 
   // A document schema whose root reference is being resolved, answered to
   // `get_schema_document` of its URI from the same call until withdrawn.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "schema_files.hpp"
+#include "varno-schema-store/schema/current_schema.hpp"
 
 namespace varno::schema_store {
 namespace {
@@ -201,6 +202,29 @@ TEST(SchemaDocumentRegistry, FirstLiveDocumentKeepsAResourceUri) {
   auto shared = store.get_schema_document(files.url("shared.json"));
   ASSERT_TRUE(shared && *shared);
   EXPECT_EQ(testing::describe(*(*shared)->value_schema), "Table:first{}");
+}
+
+// The document holding a resource is remembered between lookups, and every
+// change to a registry, or a lookup in another store, is answered afresh.
+TEST(SchemaDocumentRegistry, HolderOfAResourceFollowsTheRegistry) {
+  testing::SchemaFiles files;
+  const platform::Url first = files.write("first.json", R"({"$defs": {"s": {"$id": "shared.json", "title": "first"}}})");
+  const platform::Url shared = *platform::Url::parse(files.url("shared.json").href() + "#/title");
+  SchemaStore store;
+  SchemaStore other;
+  const auto holder = [&](const SchemaStore& in) { return schema::resource_document_for_uri(in, shared).document_uri->href(); };
+  EXPECT_EQ(holder(store), files.url("shared.json").href());
+  ASSERT_TRUE(store.get_schema_document(first));
+  for (int lookup = 0; lookup < 2; ++lookup) {
+    const schema::ResourceDocument found = schema::resource_document_for_uri(store, shared);
+    EXPECT_EQ(found.document_uri->href(), first.href());
+    EXPECT_EQ(&found.line_index.index(), &(*store.get_schema_document(first))->document->line_index.index());
+  }
+  EXPECT_EQ(holder(other), files.url("shared.json").href());
+  EXPECT_EQ(holder(store), first.href());
+  files.write("first.json", R"({"title": "broken",)");  // the failed reload drops the resources
+  EXPECT_FALSE(store.get_schema_document(first));
+  EXPECT_EQ(holder(store), files.url("shared.json").href());
 }
 
 }  // namespace
