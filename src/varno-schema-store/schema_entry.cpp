@@ -108,11 +108,13 @@ std::vector<SchemaEntry> catalog_schema_entries(const LoadedCatalog& catalog) {
 ConfiguredSchemas load_configured_schemas(const SchemaSources& sources, const config::Config& config,
                                           const std::optional<fs::path>& config_path) {
   ConfiguredSchemas out;
+  const config::SchemaOverviewOptions schema = config.schema.value_or(config::SchemaOverviewOptions{});
+  // Switched off, the store holds no entries, and only entries read the
+  // configuration's directory: it is not worked out (a getcwd per call).
+  if (schema.enabled == false) return out;
   if (config_path) {
     if (auto directory = config::config_base_dir(*config_path)) out.config_dir = absolute_path(*directory);
   }
-  const config::SchemaOverviewOptions schema = config.schema.value_or(config::SchemaOverviewOptions{});
-  if (schema.enabled == false) return out;
 
   if (config.schemas) {
     for (const auto& item : *config.schemas) {

@@ -95,11 +95,11 @@ include = ["a.toml"]
 }
 
 TEST_F(SchemaEntries, CatalogSettings) {
-  // Switched off: only the directory is taken.
+  // Switched off: nothing is taken, not even the directory that only entries read.
   auto off = load("schema.enabled = false\n[[schemas]]\npath = \"https://e.test/s.json\"\ninclude = [\"a.toml\"]\n",
                   root_ / "varno.toml");
   EXPECT_TRUE(off.entries.empty());
-  EXPECT_EQ(off.config_dir, fs::canonical(root_));
+  EXPECT_FALSE(off.config_dir);
   EXPECT_TRUE(load("schema.catalog.paths = []\n").entries.empty());
   // Without a schema table: the two default catalogs, the second from the cache.
   const auto defaults = load("");
