@@ -130,7 +130,9 @@ test('the manifests of the test data: the valid ones pass, each wrong one is rej
     const found = varno.lintSync(`#:schema ${entry.schema}\n${manifest}`, file, { config: false }).diagnostics;
     const errors = found.filter((d) => d.level === 'error');
     if (entry.group === 'valid') {
-      assert.deepEqual(errors, [], entry.file);
+      // Deprecations aside, a valid manifest gets no finding: no error, and no
+      // strict-mode warning about keys its schema defines.
+      assert.deepEqual(found.filter((d) => d.code !== 'deprecated'), [], entry.file);
       continue;
     }
     fs.writeFileSync(locator, JSON.stringify(locatorSchema(stepsOf(entry.at))));

@@ -128,5 +128,25 @@ TEST(TableValidation, DuplicateFindingsAreReportedOnce) {
   EXPECT_EQ(outcome.findings, (Findings{error("integer-minimum", "the value must be ≥ 5, but found 1", "1")}));
 }
 
+TEST(TableValidation, SwitchedOffFindingsStillFailTheDocument) {
+  // Every finding switched off: the validation failed all the same, so the
+  // answer is an empty list, not "valid".
+  const testing::Outcome outcome = validate_text(R"({"properties": {"v": {"type": "integer", "minimum": 5}}})",
+                                                 "v = 1  # varno: lint.rules.integer-minimum.disabled = true\n");
+  EXPECT_FALSE(outcome.valid);
+  EXPECT_EQ(outcome.findings, Findings{});
+}
+
+TEST(TableValidation, UnresolvableReferencesAreWarnings) {
+  // A reference that leads nowhere is a warning on the value, and the value
+  // is not rejected for it.
+  const testing::Outcome outcome = validate_text(R"({"properties": {"v": {"$ref": "missing.json"}}})", "v = 1\n");
+  ASSERT_EQ(outcome.findings.size(), 1u);
+  EXPECT_EQ(outcome.findings[0].code, "schema-resolution");
+  EXPECT_EQ(outcome.findings[0].level, document::DiagnosticLevel::Warning);
+  EXPECT_TRUE(outcome.findings[0].message.starts_with("schema file not found: ")) << outcome.findings[0].message;
+  EXPECT_TRUE(outcome.accepted());
+}
+
 }  // namespace
 }  // namespace varno::validate
