@@ -1,6 +1,7 @@
 #include "varno-json-lexer/json_lexer.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace varno::json_lexer {
@@ -20,78 +21,81 @@ bool is_hex_digit(unsigned char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Whether any of the eight bytes of `word` is a double quote, a backslash or a
-// control byte; each test is exact about whether some byte hits.
-bool word_needs_attention(std::uint64_t word) {
+// The high bits of the bytes of `word` that are a double quote, a backslash
+// or a control byte. A borrow can only mark bytes above a true hit, so the
+// lowest mark is exact and none at all means no such byte.
+std::uint64_t attention_bits(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   const std::uint64_t quotes = word ^ (kOnes * '"');
   const std::uint64_t backslashes = word ^ (kOnes * '\\');
   const std::uint64_t hits = ((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
                              ((word - kOnes * 0x20) & ~word);
-  return (hits & kHigh) != 0;
+  return hits & kHigh;
 }
 
 }  // namespace
 
-JsonToken JsonLexer::token_to_cursor(JsonSyntaxKind kind, bool has_escapes) const {
-  return JsonToken{text::Span{token_start_, cursor_}, kind, has_escapes};
-}
-
-JsonToken JsonLexer::next_token() {
+void JsonLexer::next_token(JsonToken& token) {
   const auto size = static_cast<std::uint32_t>(source_.size());
-  while (cursor_ < size) {
-    const char c = source_[cursor_];
+  const char* const bytes = source_.data();
+  std::uint32_t at = cursor_;
+  while (at < size) {
+    const char c = bytes[at];
     if (c == ' ' || c == '\t' || c == '\r') {
-      ++cursor_;
+      ++at;
     } else if (c == '\n') {
-      ++cursor_;
-      line_starts_.push_back(cursor_);
+      ++at;
+      line_starts_.push_back(at);
     } else {
       break;
     }
   }
-  token_start_ = cursor_;
-  if (cursor_ >= size) return token_to_cursor(JsonSyntaxKind::EOF_);
+  cursor_ = at;
+  token_start_ = at;
+  if (at >= size) {
+    token.span = text::Span{size, size};
+    token.kind = JsonSyntaxKind::EOF_;
+    token.has_escapes = false;
+    return;
+  }
 
-  const char c = source_[cursor_];
-  switch (c) {
-    case ',': ++cursor_; return token_to_cursor(JsonSyntaxKind::COMMA);
-    case ':': ++cursor_; return token_to_cursor(JsonSyntaxKind::COLON);
-    case '[': ++cursor_; return token_to_cursor(JsonSyntaxKind::BRACKET_START);
-    case ']': ++cursor_; return token_to_cursor(JsonSyntaxKind::BRACKET_END);
-    case '{': ++cursor_; return token_to_cursor(JsonSyntaxKind::BRACE_START);
-    case '}': ++cursor_; return token_to_cursor(JsonSyntaxKind::BRACE_END);
-    case '"': return scan_string();
-    case 't': return scan_literal("true", JsonSyntaxKind::BOOLEAN);
-    case 'f': return scan_literal("false", JsonSyntaxKind::BOOLEAN);
-    case 'n': return scan_literal("null", JsonSyntaxKind::NULL_);
-    default:
-      if (c == '-' || is_digit(static_cast<unsigned char>(c))) return scan_number();
-      return invalid_to_delimiter();
+  switch (bytes[at]) {
+    case ',': return one_byte(token, at, JsonSyntaxKind::COMMA);
+    case ':': return one_byte(token, at, JsonSyntaxKind::COLON);
+    case '[': return one_byte(token, at, JsonSyntaxKind::BRACKET_START);
+    case ']': return one_byte(token, at, JsonSyntaxKind::BRACKET_END);
+    case '{': return one_byte(token, at, JsonSyntaxKind::BRACE_START);
+    case '}': return one_byte(token, at, JsonSyntaxKind::BRACE_END);
+    case '"': return scanned(token, at, scan_string());
+    case 't': return scanned(token, at, scan_literal("true", JsonSyntaxKind::BOOLEAN));
+    case 'f': return scanned(token, at, scan_literal("false", JsonSyntaxKind::BOOLEAN));
+    case 'n': return scanned(token, at, scan_literal("null", JsonSyntaxKind::NULL_));
+    case '-': case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9': return scanned(token, at, scan_number());
+    default: return scanned(token, at, invalid_to_delimiter());
   }
 }
 
-JsonToken JsonLexer::invalid_to_delimiter() {
+JsonLexer::Scanned JsonLexer::invalid_to_delimiter() {
   const auto size = static_cast<std::uint32_t>(source_.size());
-  cursor_ = token_start_ + 1;
-  while (cursor_ < size && !is_delimiter(static_cast<unsigned char>(source_[cursor_]))) ++cursor_;
-  return token_to_cursor(JsonSyntaxKind::INVALID_TOKEN);
+  std::uint32_t position = token_start_ + 1;
+  while (position < size && !is_delimiter(static_cast<unsigned char>(source_[position]))) ++position;
+  return {position, JsonSyntaxKind::INVALID_TOKEN};
 }
 
-JsonToken JsonLexer::scan_literal(std::string_view word, JsonSyntaxKind kind) {
-  if (source_.substr(cursor_, word.size()) != word) return invalid_to_delimiter();
-  cursor_ += static_cast<std::uint32_t>(word.size());
-  return token_to_cursor(kind);
+JsonLexer::Scanned JsonLexer::scan_literal(std::string_view word, JsonSyntaxKind kind) {
+  if (source_.substr(token_start_, word.size()) != word) return invalid_to_delimiter();
+  return {token_start_ + static_cast<std::uint32_t>(word.size()), kind};
 }
 
-JsonToken JsonLexer::scan_number() {
+JsonLexer::Scanned JsonLexer::scan_number() {
   const auto size = static_cast<std::uint32_t>(source_.size());
   const auto at = [&](std::uint32_t position) -> unsigned char {
     return position < size ? static_cast<unsigned char>(source_[position]) : 0;
   };
   const auto has_digit = [&](std::uint32_t position) { return position < size && is_digit(at(position)); };
-  std::uint32_t position = cursor_;
+  std::uint32_t position = token_start_;
   if (at(position) == '-') ++position;
   if (!has_digit(position)) return invalid_to_delimiter();
   const std::uint32_t integer_start = position;
@@ -113,22 +117,29 @@ JsonToken JsonLexer::scan_number() {
   }
   if (leading_zero && !fraction_or_exponent) return invalid_to_delimiter();
   if (position < size && !is_delimiter(at(position))) return invalid_to_delimiter();
-  cursor_ = position;
-  return token_to_cursor(JsonSyntaxKind::NUMBER);
+  return {position, JsonSyntaxKind::NUMBER};
 }
 
-JsonToken JsonLexer::scan_string() {
+JsonLexer::Scanned JsonLexer::scan_string() {
   const auto size = static_cast<std::uint32_t>(source_.size());
   const char* const bytes = source_.data();
-  std::uint32_t position = cursor_ + 1;
+  std::uint32_t position = token_start_ + 1;
   bool valid = true;
   bool has_escapes = false;
   while (true) {
-    // Skip plain content a word at a time, then find the byte that stopped it.
+    // Skip plain content a word at a time. On a little-endian machine the
+    // lowest mark gives the stopping byte at once; elsewhere the byte loop
+    // below finds it within the word.
     while (position + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, bytes + position, sizeof word);
-      if (word_needs_attention(word)) break;
+      const std::uint64_t marks = attention_bits(word);
+      if (marks != 0) {
+        if constexpr (std::endian::native == std::endian::little) {
+          position += static_cast<std::uint32_t>(std::countr_zero(marks)) / 8;
+        }
+        break;
+      }
       position += 8;
     }
     while (position < size) {
@@ -138,14 +149,12 @@ JsonToken JsonLexer::scan_string() {
     }
     if (position >= size) {
       // Unterminated: everything to the end of the text.
-      cursor_ = size;
-      return token_to_cursor(JsonSyntaxKind::INVALID_TOKEN);
+      return {size, JsonSyntaxKind::INVALID_TOKEN};
     }
     const auto c = static_cast<unsigned char>(bytes[position]);
     if (c == '"') {
-      cursor_ = position + 1;
-      return token_to_cursor(valid ? JsonSyntaxKind::STRING : JsonSyntaxKind::INVALID_TOKEN,
-                             valid && has_escapes);
+      if (!valid) return {position + 1, JsonSyntaxKind::INVALID_TOKEN};
+      return {position + 1, JsonSyntaxKind::STRING, has_escapes};
     }
     if (c == '\\') {
       has_escapes = true;

@@ -26,22 +26,58 @@ struct JsonToken {
 class JsonLexer {
  public:
   // `source` must outlive the lexer and be shorter than 4 GiB.
-  explicit JsonLexer(std::string_view source) : source_(source) { line_starts_.push_back(0); }
+  explicit JsonLexer(std::string_view source) : source_(source) {
+    // About one line per 32 bytes in indented texts; a guess that spares
+    // most of the list's regrowth.
+    line_starts_.reserve(source.size() / 32 + 1);
+    line_starts_.push_back(0);
+  }
 
   // Skips blanks and reads one token. After EOF every call gives EOF again.
-  JsonToken next_token();
+  JsonToken next_token() {
+    JsonToken token;
+    next_token(token);
+    return token;
+  }
+  // The same, written into `token` one field at a time. The parser keeps its
+  // look-ahead token in place and reads it field by field; a whole token
+  // handed back by value would be stored in pieces and loaded whole, which
+  // stalls the processor on every token.
+  void next_token(JsonToken& token);
 
   // 0, then the offset after every line feed passed so far, in order.
   const std::vector<std::uint32_t>& line_starts() const { return line_starts_; }
   std::vector<std::uint32_t> take_line_starts() { return std::move(line_starts_); }
 
  private:
-  JsonToken scan_string();
-  JsonToken scan_number();
-  JsonToken scan_literal(std::string_view word, JsonSyntaxKind kind);
+  // What a scanner found: where the token that starts at `token_start_`
+  // ends, and its kind. Eight bytes, so it comes back in a register and the
+  // token is put together without reading back what was just stored.
+  struct Scanned {
+    std::uint32_t end;
+    JsonSyntaxKind kind;
+    bool has_escapes = false;
+  };
+
+  // Each reads the token that starts at `token_start_`.
+  Scanned scan_string();
+  Scanned scan_number();
+  Scanned scan_literal(std::string_view word, JsonSyntaxKind kind);
   // An INVALID_TOKEN from the token start to the next delimiter after it.
-  JsonToken invalid_to_delimiter();
-  JsonToken token_to_cursor(JsonSyntaxKind kind, bool has_escapes = false) const;
+  Scanned invalid_to_delimiter();
+
+  void one_byte(JsonToken& token, std::uint32_t at, JsonSyntaxKind kind) {
+    cursor_ = at + 1;
+    token.span = text::Span{at, at + 1};
+    token.kind = kind;
+    token.has_escapes = false;
+  }
+  void scanned(JsonToken& token, std::uint32_t at, Scanned found) {
+    cursor_ = found.end;
+    token.span = text::Span{at, found.end};
+    token.kind = found.kind;
+    token.has_escapes = found.has_escapes;
+  }
 
   std::vector<std::uint32_t> line_starts_;
   std::string_view source_;

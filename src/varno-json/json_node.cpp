@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/huge_pages.hpp"
 
@@ -22,8 +24,14 @@ std::size_t find_member(const RawMember* members, std::size_t count, const std::
     }
     return count;
   }
+  return find_member(members, count, slots, slot_count, key, hash_key(key));
+}
+
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+                        std::uint32_t slot_count, std::string_view key, std::size_t hash) {
+  if (slots == nullptr) return find_member(members, count, nullptr, 0, key);
   const std::size_t mask = slot_count - 1;
-  for (std::size_t slot = hash_key(key) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t entry = slots[slot];
     if (entry == 0) return count;
     const RawNode& candidate = members[entry - 1].key;
@@ -40,37 +48,72 @@ constexpr std::size_t kMinBlockSize = 1024;
 constexpr std::size_t kMaxBlockSize = std::size_t{64} << 20;
 }  // namespace
 
+// One block of a released tree, kept for the next tree that wants a first
+// block of about that size. Texts of the same size are parsed again and
+// again (each lint opens its own store, which reads the schema files it
+// names anew); a fresh block would be mapped anew each time and fault in
+// page by page, which costs as much as a fifth of the parse. Only blocks up
+// to 8 MiB are kept, so at most that much stays allocated while no tree
+// needs it.
+class SpareBlock {
+ public:
+  static constexpr std::size_t kMaxKept = std::size_t{8} << 20;
+
+  static SpareBlock& instance() {
+    static auto* spare = new SpareBlock;  // never destroyed: trees may die at exit
+    return *spare;
+  }
+
+  // A kept block of at least `wanted` bytes and at most four times that,
+  // or null.
+  char* take(std::size_t wanted, std::size_t& size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (data_ == nullptr || size_ < wanted || size_ / 4 > wanted) return nullptr;
+    size = size_;
+    return std::exchange(data_, nullptr);
+  }
+
+  // Keeps `data` when nothing is kept yet and it is small enough; else frees it.
+  void give(char* data, std::size_t size) {
+    if (size <= kMaxKept) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (data_ == nullptr) {
+        data_ = data;
+        size_ = size;
+        return;
+      }
+    }
+    std::free(data);
+  }
+
+ private:
+  std::mutex mutex_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 JsonTree::JsonTree(std::size_t first_block_size)
     : next_block_size_(std::clamp(first_block_size, kMinBlockSize, kMaxBlockSize)) {}
 
 JsonTree::~JsonTree() {
-  for (const Block& block : blocks_) std::free(block.data);
+  // The newest block, normally the largest (sizes double), may serve again.
+  for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) std::free(blocks_[i].data);
+  if (!blocks_.empty()) SpareBlock::instance().give(blocks_.back().data, blocks_.back().size);
 }
 
-void* JsonTree::allocate(std::size_t size, std::size_t alignment) {
-  auto padding = [&] { return (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment; };
-  if (next_ == nullptr || left_ < size + padding()) {
-    const std::size_t block_size = std::max(next_block_size_, size + alignment);
-    char* data = static_cast<char*>(std::malloc(block_size));
+void* JsonTree::allocate_in_new_block(std::size_t size, std::size_t alignment) {
+  std::size_t block_size = std::max(next_block_size_, size + alignment);
+  char* data = blocks_.empty() ? SpareBlock::instance().take(block_size, block_size) : nullptr;
+  if (data == nullptr) {
+    data = static_cast<char*>(std::malloc(block_size));
     if (data == nullptr) throw std::bad_alloc();
     platform::advise_huge_pages(data, block_size);
-    blocks_.push_back(Block{data, block_size});
-    next_ = data;
-    left_ = block_size;
-    next_block_size_ = std::min(next_block_size_ * 2, kMaxBlockSize);
   }
-  const std::size_t skip = padding();
-  void* result = next_ + skip;
-  next_ += skip + size;
-  left_ -= skip + size;
-  return result;
-}
-
-const char* JsonTree::copy_text(std::string_view text) {
-  if (text.empty()) return "";
-  char* copy = static_cast<char*>(allocate(text.size(), 1));
-  std::memcpy(copy, text.data(), text.size());
-  return copy;
+  blocks_.push_back(Block{data, block_size});
+  next_ = data;
+  left_ = block_size;
+  next_block_size_ = std::min(next_block_size_ * 2, kMaxBlockSize);
+  return allocate(size, alignment);
 }
 
 }  // namespace varno::json

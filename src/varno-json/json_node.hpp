@@ -64,6 +64,9 @@ std::size_t hash_key(std::string_view key);
 // The position of `key` among `count` members, `count` when absent.
 std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
                         std::uint32_t slot_count, std::string_view key);
+// The same with the hash of `key` already worked out (used only with slots).
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+                        std::uint32_t slot_count, std::string_view key, std::size_t hash);
 
 }  // namespace detail
 
@@ -218,18 +221,34 @@ class JsonTree {
   JsonTree& operator=(const JsonTree&) = delete;
   ~JsonTree();
 
-  void* allocate(std::size_t size, std::size_t alignment);
+  // Bumps a pointer in the current block; the parser calls this for every
+  // string and container, so only the move to a new block is out of line.
+  void* allocate(std::size_t size, std::size_t alignment) {
+    const std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+    if (next_ == nullptr || left_ < size + skip) return allocate_in_new_block(size, alignment);
+    void* result = next_ + skip;
+    next_ += skip + size;
+    left_ -= skip + size;
+    return result;
+  }
   template <class T>
   T* allocate_array(std::size_t count) {
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
   }
   // A copy of `text` in the tree.
-  const char* copy_text(std::string_view text);
+  const char* copy_text(std::string_view text) {
+    if (text.empty()) return "";
+    char* copy = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return copy;
+  }
 
   // The root, once set by whoever builds the tree.
   const detail::RawNode* root = nullptr;
 
  private:
+  void* allocate_in_new_block(std::size_t size, std::size_t alignment);
+
   struct Block {
     char* data;
     std::size_t size;

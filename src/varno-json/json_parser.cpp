@@ -112,7 +112,13 @@ int hex_value(char c) {
 
 class JsonParser {
  public:
-  JsonParser(std::string_view source, JsonTree& tree) : lexer_(source), source_(source), tree_(tree) { advance(); }
+  JsonParser(std::string_view source, JsonTree& tree) : lexer_(source), source_(source), tree_(tree) {
+    // Room for the open containers' elements of most texts, so the stacks
+    // seldom grow (and copy) while the parse runs.
+    items_.reserve(source.size() / 64 + 16);
+    members_.reserve(source.size() / 64 + 16);
+    advance();
+  }
 
   // One value at depth 0, then the end of the text.
   bool parse_document(RawNode& out) {
@@ -125,7 +131,7 @@ class JsonParser {
   std::vector<std::uint32_t> take_line_starts() { return lexer_.take_line_starts(); }
 
  private:
-  void advance() { current_ = lexer_.next_token(); }
+  void advance() { lexer_.next_token(current_); }
   std::string_view token_text() const {
     return source_.substr(current_.span.start, current_.span.length());
   }
@@ -203,7 +209,9 @@ class JsonParser {
         RawMember member;
         if (!parse_string(member.key)) return false;
         const std::size_t count = members_.size() - base;
-        const std::size_t found = index.find(members_.data() + base, count, {member.key.text, member.key.count});
+        const std::string_view key_text{member.key.text, member.key.count};
+        const std::size_t hash = MemberIndex::needs_hash(count) ? detail::hash_key(key_text) : 0;
+        const std::size_t found = index.find(members_.data() + base, count, key_text, hash);
         if (found < count) {
           const RawNode& key = members_[base + found].key;
           error_.key.assign(key.text, key.count);
@@ -213,7 +221,7 @@ class JsonParser {
         advance();
         if (!parse_value(depth + 1, member.value)) return false;
         members_.push_back(member);
-        index.add(members_.data() + base, count + 1);
+        index.add(members_.data() + base, count + 1, hash);
         if (current_.kind == JsonSyntaxKind::COMMA) {
           advance();
           if (current_.kind == JsonSyntaxKind::BRACE_END) break;
@@ -232,15 +240,17 @@ class JsonParser {
 
   bool parse_string(RawNode& out) {
     if (current_.kind != JsonSyntaxKind::STRING) return unexpected(JsonSyntaxKind::STRING);
-    const JsonToken token = current_;
-    const std::string_view content = source_.substr(token.span.start + 1, token.span.length() - 2);
+    // Field by field: the token was written that way (see JsonLexer).
+    const text::Span span = current_.span;
+    const bool has_escapes = current_.has_escapes;
+    const std::string_view content = source_.substr(span.start + 1, span.length() - 2);
     advance();
-    if (!token.has_escapes) {
-      out = make_string_node(tree_, content, token.span);
+    if (!has_escapes) {
+      out = make_string_node(tree_, content, span);
       return true;
     }
     if (!decode_escapes(content, decoded_)) return false;
-    out = make_string_node(tree_, decoded_, token.span);
+    out = make_string_node(tree_, decoded_, span);
     return true;
   }
   bool decode_escapes(std::string_view content, std::string& out) {

@@ -42,7 +42,18 @@ std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::
                              static_cast<std::uint32_t>(slots_.size()), key);
 }
 
+std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::string_view key,
+                              std::size_t hash) const {
+  if (slots_.empty()) return find(members, count, key);
+  return detail::find_member(members, count, slots_.data(), static_cast<std::uint32_t>(slots_.size()), key, hash);
+}
+
 void MemberIndex::add(const RawMember* members, std::size_t count) {
+  const RawNode& key = members[count - 1].key;
+  add(members, count, count > detail::kLinearSearchLimit ? detail::hash_key({key.text, key.count}) : 0);
+}
+
+void MemberIndex::add(const RawMember* members, std::size_t count, std::size_t hash) {
   check_count(count);
   if (count <= detail::kLinearSearchLimit) return;
   if (count * 2 > slots_.size()) {
@@ -51,8 +62,7 @@ void MemberIndex::add(const RawMember* members, std::size_t count) {
     return;
   }
   const std::size_t mask = slots_.size() - 1;
-  const RawNode& key = members[count - 1].key;
-  std::size_t slot = detail::hash_key({key.text, key.count}) & mask;
+  std::size_t slot = hash & mask;
   while (slots_[slot] != 0) slot = (slot + 1) & mask;
   slots_[slot] = static_cast<std::uint32_t>(count);
 }

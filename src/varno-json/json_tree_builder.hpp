@@ -19,6 +19,13 @@ class MemberIndex {
   // Records that member `count - 1` was appended.
   void add(const detail::RawMember* members, std::size_t count);
 
+  // The same two steps for a key whose hash the caller worked out once for
+  // both; `needs_hash` says whether they will use it.
+  static bool needs_hash(std::size_t count) { return count + 1 > detail::kLinearSearchLimit; }
+  std::size_t find(const detail::RawMember* members, std::size_t count, std::string_view key,
+                   std::size_t hash) const;
+  void add(const detail::RawMember* members, std::size_t count, std::size_t hash);
+
  private:
   friend detail::RawNode make_object_node(JsonTree&, const detail::RawMember*, std::size_t, text::Span,
                                           const MemberIndex*);

@@ -63,6 +63,26 @@ TEST(JsonLexer, TokensAndTheirSpans) {
   for (const LexCase& c : cases) EXPECT_EQ(tokens_of(c.text), c.tokens) << c.text;
 }
 
+// Strings are searched several bytes at a time: the search must stop at the
+// first byte that matters wherever it falls, and at no byte next to those
+// (space, "!", "#", "[", "]", DEL).
+TEST(JsonLexer, StringsEndWhereverTheStoppingByteFalls) {
+  const std::string neighbours = " !#[]\x7f";
+  for (std::uint32_t run = 0; run < 40; ++run) {
+    std::string plain;
+    for (std::uint32_t i = 0; i < run; ++i) plain += neighbours[i % neighbours.size()];
+    const std::string end = std::to_string(run + 2);
+    EXPECT_EQ(tokens_of("\"" + plain + "\"1"),
+              (std::vector<std::string>{"STRING 0 " + end, "NUMBER " + end + " " + std::to_string(run + 3),
+                                        "EOF " + std::to_string(run + 3) + " " + std::to_string(run + 3)}))
+        << run;
+    EXPECT_EQ(tokens_of("\"" + plain + "\\n\"")[0], "STRING 0 " + std::to_string(run + 4) + " +e") << run;
+    std::vector<std::uint32_t> starts;
+    EXPECT_EQ(tokens_of("\"" + plain + "\n\"", &starts)[0], "INVALID_TOKEN 0 " + std::to_string(run + 3)) << run;
+    EXPECT_EQ(starts, (std::vector<std::uint32_t>{0, run + 2})) << run;
+  }
+}
+
 TEST(JsonLexer, EofRepeats) {
   JsonLexer lexer("1");
   EXPECT_EQ(lexer.next_token().kind, JsonSyntaxKind::NUMBER);

@@ -176,6 +176,23 @@ TEST(JsonParser, SharedHandlesKeepTheTreeAlive) {
   EXPECT_EQ(member->as_array()[0].as_string(), "kept");
 }
 
+// Storage of released trees serves later parses; a tree still held must
+// never share it with a newer one.
+TEST(JsonParser, LiveTreesKeepTheirNodesWhileOthersComeAndGo) {
+  const auto text_of = [](char letter) {
+    std::string text = "[";
+    for (int i = 0; i < 2000; ++i) text += std::string(i == 0 ? "" : ",") + "\"" + std::string(20, letter) + "\"";
+    return text + "]";
+  };
+  auto first = parse_json(text_of('a'));
+  ASSERT_TRUE(first);
+  for (char letter : {'b', 'c'}) ASSERT_TRUE(parse_json(text_of(letter)));
+  auto last = parse_json(text_of('d'));
+  ASSERT_TRUE(last);
+  for (JsonNodeRef item : first->root->as_array()) ASSERT_EQ(item.as_string(), std::string(20, 'a'));
+  for (JsonNodeRef item : last->root->as_array()) ASSERT_EQ(item.as_string(), std::string(20, 'd'));
+}
+
 TEST(JsonParser, ConversionsAreIndependentCopies) {
   auto parsed = parse_json("{\"k\":1,\"m\":true}");
   ASSERT_TRUE(parsed);
