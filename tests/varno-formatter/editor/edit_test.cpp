@@ -100,6 +100,22 @@ TEST(Reorders, KeepEveryValueAndComment) {
       {"# varno: format.rules.table-keys-order = \"descending\"\n\na = 1\nb = 2  # note\u3000\ne = 5\n",
        "# varno: format.rules.table-keys-order = \"descending\"\n\ne = 5\nb = 2  # note\u3000\na = 1\n"},
       {descending + "a = [1, 2, # two,\n  3]\n", descending + "a = [\n  3,\n  2,  # two,\n  1\n]\n"},
+      // A value reordered inside an item that lacks its comma: the comma, and
+      // the comment that moves behind it, come in the same pass.
+      {"t = {\n  " + ascending + "  b = [2, 1]  x = 1,\n}\n",
+       "t = {\n  " + ascending + "  b = [1, 2],\n  x = 1,\n}\n", "toml-version = \"v1.1.0\"\n"},
+      {"t = {\n  " + ascending + "  b = [2, 1] # bee\n  x = 1,\n}\n",
+       "t = {\n  " + ascending + "  b = [1, 2],  # bee\n  x = 1,\n}\n", "toml-version = \"v1.1.0\"\n"},
+      {"t = {\n  " + ascending + "  b = [2, 1] # bee\n  , x = 1,\n}\n",
+       "t = {\n  " + ascending + "  b = [1, 2],  # bee\n  x = 1,\n}\n", "toml-version = \"v1.1.0\"\n"},
+      {"a = [\n  [ " + ascending + "    2, 1\n  ] # three\n  3\n]\n",
+       "a = [\n  [  " + ascending + "    1,\n    2\n  ],  # three\n  3\n]\n"},
+      {"a = [\n  { # varno: format.rules.table-keys-order = \"ascending\"\n    y = 1, x = 2\n  } 3\n]\n",
+       "a = [\n  {  # varno: format.rules.table-keys-order = \"ascending\"\n    x = 2,\n    y = 1\n  },\n  3\n]\n",
+       "toml-version = \"v1.1.0\"\n"},
+      {"t = {\n  # varno: format.rules.table-keys-order = \"ascending\"\n  b = {y = 1, x = 2}  x = 1,\n}\n",
+       "t = {\n  # varno: format.rules.table-keys-order = \"ascending\"\n  b = { x = 2, y = 1 },\n  x = 1,\n}\n",
+       "toml-version = \"v1.1.0\"\n"},
       // A reorder that starts where the "#:schema" head comment stood before it
       // moved to the top.
       {"#:schema ./missing.json\na.c = 1\nb = 2\na.b = 3\n", "#:schema ./missing.json\n\na.c = 1\na.b = 3\nb = 2\n"},

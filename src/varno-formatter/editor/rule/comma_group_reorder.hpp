@@ -29,8 +29,11 @@ struct CommaItem {
 // The first pass over a container's groups, items in source order, at most
 // `limit` of them: the comma rule of each item (every item but the
 // container's last needs a comma; the last keeps or lacks one as written),
-// noting whose comment it moved, then the item's own edit,
-// `edit_item(item, position)`, whose changes follow the rule's.
+// noting whose comment it moved, and the item's own edit,
+// `edit_item(item, position)`. The item's edit comes first in the list: a
+// reorder inside the item drops every text put after a span that overlaps its
+// region, and the item's span holds that region, so a comma or moved comment
+// put after the item before such a reorder would be lost.
 template <class EditItem>
 Changes comma_first_pass(const parser::SyntaxTape& tape, std::vector<std::vector<CommaItem>>& groups,
                          std::size_t limit, EditItem&& edit_item) {
@@ -45,10 +48,10 @@ Changes comma_first_pass(const parser::SyntaxTape& tape, std::vector<std::vector
   for (auto& group : groups) {
     for (CommaItem& item : group) {
       if (position >= limit) return changes;
+      append_changes(changes, edit_item(item, position));
       Changes commas = comma_trailing_comment(tape, item.node, item.comma, has_last_comma || position + 1 != total);
       item.comment_moved = !commas.empty() && std::holds_alternative<Remove>(commas.front());
       append_changes(changes, std::move(commas));
-      append_changes(changes, edit_item(item, position));
       ++position;
     }
   }
