@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal_error.hpp"
 #include "support/small_stack.hpp"
 #include "validation_fixture.hpp"
 
@@ -83,6 +84,32 @@ TEST(DeepValidation, DeepTablesUnderARecursiveSchema) {
     EXPECT_EQ(outcome.findings[0].code, "integer-maximum");
     // Without a schema the same document is walked for what needs none.
     EXPECT_TRUE(validate_text("", toml).valid);
+  });
+}
+
+TEST(DeepValidation, CombinatorsWhoseMembersBothDescendEndAsAnInternalFailure) {
+  // Each level validates the child through both members of the any-of, so the
+  // work doubles (or more) per level: 40 levels would take days at the least.
+  const char* schemas[] = {
+      R"({"anyOf": [{"$ref": "#"}, {"type": "object", "additionalProperties": {"$ref": "#"}}]})",
+      R"({"$ref": "#/definitions/n", "definitions": {"n": {"anyOf": [{"$ref": "#/definitions/n"},
+          {"type": "object", "additionalProperties": {"$ref": "#/definitions/n"}}]}}})",
+  };
+  std::string toml = "v = ";
+  for (int level = 0; level < 40; ++level) toml += "{ k = ";
+  toml += "1";
+  for (int level = 0; level < 40; ++level) toml += " }";
+  test_support::run_on_small_stack([&] {
+    for (const char* schema : schemas) {
+      try {
+        (void)validate_text(schema, toml);
+        ADD_FAILURE() << "no internal failure for " << schema;
+      } catch (const platform::InternalError& error) {
+        EXPECT_STREQ(error.what(), "the schema validation of this document takes too many steps");
+      }
+    }
+    // A few levels of the same stay well within the budget and are validated.
+    EXPECT_EQ(validate_text(schemas[1], "v = { k = { k = 1 } }").findings.size(), 1u);
   });
 }
 

@@ -47,6 +47,7 @@ ValidationResult validate_container(const typename Kind::Value& value, const Val
                                     const CurrentSchema* schema, ValidationRun& run, Read read_directives,
                                     Own validate_own, Without validate_without_schema) {
   return platform::with_stack_room([&]() -> ValidationResult {
+    run.count_step();
     if (auto switched = validate_with_subschema(run, path, schema, [&](const CurrentSchema* subschema) {
           return Kind::validate(value, path, subschema, run);
         })) {

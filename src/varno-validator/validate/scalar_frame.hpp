@@ -44,6 +44,7 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
                                  const CurrentSchema* in_force, ValidationRun& run, bool selects_type_schema,
                                  Reader read_directives, Own own_checks) {
   return platform::with_stack_room([&]() -> ValidationResult {
+    run.count_step();
     if (selects_type_schema) {
       if (std::optional<CurrentSchema> derived =
               derive_type_schema(in_force, Kind::json_type, Kind::derive_forms, run)) {

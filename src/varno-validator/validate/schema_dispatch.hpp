@@ -64,6 +64,7 @@ std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject,
 
 template <class Kind>
 std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member) {
+  subject.run.count_step();
   auto guard = subject.run.enter(member, subject.path);
   if (!guard) return std::nullopt;
   const ValidationRun::CandidateScope scoring(subject.run);

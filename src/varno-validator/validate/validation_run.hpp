@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/internal_error.hpp"
 #include "platform/regex.hpp"
 #include "varno-document/tree_arena.hpp"
 #include "varno-accessor/accessor.hpp"
@@ -130,6 +131,22 @@ class ValidationRun {
     bool saved_;
   };
 
+  // Counts one step of the walk: a value's validation against one schema, or
+  // one candidate of an "anyOf" or "oneOf". Where several members of a
+  // combinator each descend into the value's children, the steps multiply at
+  // every level of nesting, so a small document can take hours; past the
+  // run's budget the run ends as an internal failure instead.
+  void count_step() {
+    if (++steps_ > step_budget_) {
+      platform::internal_failure("the schema validation of this document takes too many steps");
+    }
+  }
+  // The budget for a document of `values` values and keys: far more than
+  // any real document needs for its size.
+  void set_step_budget_for(std::size_t values) {
+    step_budget_ = kBaseSteps + kStepsPerValue * static_cast<std::uint64_t>(values);
+  }
+
   // Enters the validation of the value at `path` against `schema`; none
   // when it is in progress already further up. A schema read from a schema
   // object is known by that object and its kind: resolving a reference anew
@@ -139,6 +156,8 @@ class ValidationRun {
 
  private:
   static constexpr std::uint64_t kRootHash = 0x6a09e667f3bcc908ULL;
+  static constexpr std::uint64_t kBaseSteps = 100'000;
+  static constexpr std::uint64_t kStepsPerValue = 200;
 
   SchemaContext& context_;
   std::vector<accessor::Accessor> path_;
@@ -153,6 +172,8 @@ class ValidationRun {
   std::vector<SubschemaMark> subschema_marks_;
   std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
   bool states_wanted_ = true;
+  std::uint64_t steps_ = 0;
+  std::uint64_t step_budget_ = kBaseSteps;
 };
 
 }  // namespace varno::validate
