@@ -70,6 +70,23 @@ test('a Cargo.toml naming the built-in Cargo schema gets its dependencies sorted
   assert.match(varno.formatSync(kept, 'Cargo.toml', defaults).formatted, /\[dependencies\]\n# the async runtime\ntokio/);
 });
 
+test('a large Cargo.toml under the built-in schema formats and lints within the validation budget', () => {
+  // The editor validates combinator members for every dependency: a run over
+  // the whole document gets a budget sized by the document, like the lint's.
+  const lines = ['#:schema varno://www.schemastore.org/cargo.json', '[package]', 'name = "big"', 'version = "0.1.0"',
+    '', '[dependencies]'];
+  for (let i = 0; i < 20000; i++) {
+    if (i % 3 === 0) lines.push(`dep_${i} = "1.${i % 40}"`);
+    else if (i % 3 === 1) lines.push(`dep_${i} = { version = "0.${i % 9}", features = ["std", "f${i % 7}"] }`);
+    else lines.push(`dep_${i} = { version = "2", default-features = false, optional = true }`);
+  }
+  const source = `${lines.join('\n')}\n`;
+  const { formatted, diagnostics } = varno.formatSync(source, 'Cargo.toml', defaults);
+  assert.equal(typeof formatted, 'string');
+  assert.deepEqual(diagnostics, []);
+  assert.deepEqual(varno.lintSync(source, 'Cargo.toml', defaults).diagnostics.filter((d) => d.level === 'error'), []);
+});
+
 test('a schema whose only member is itself ends the walks', () => {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'varno-schema-ordering-'));
   try {

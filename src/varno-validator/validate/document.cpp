@@ -1,7 +1,6 @@
 #include "varno-validator/validate/document.hpp"
 
 #include <string_view>
-#include <vector>
 #include <unordered_set>
 
 #include "varno-validator/comment_directive/value.hpp"
@@ -142,32 +141,6 @@ class SchemalessWalk {
   Gathered gathered_;
 };
 
-// The values and keys of the document, counted without recursion.
-std::size_t count_values(const document::DocumentTreeTable& root) {
-  std::size_t count = 1;
-  std::vector<const document::DocumentTreeValue*> pending;
-  const auto add_table = [&](const document::DocumentTreeTable& table) {
-    for (const document::TableEntry& entry : table.entries) {
-      count += 2;
-      pending.push_back(&entry.value);
-    }
-  };
-  add_table(root);
-  while (!pending.empty()) {
-    const document::DocumentTreeValue& value = *pending.back();
-    pending.pop_back();
-    if (value.is_table()) {
-      add_table(value.as_table());
-    } else if (value.is_array()) {
-      for (const document::DocumentTreeValue& item : value.as_array().values) {
-        ++count;
-        pending.push_back(&item);
-      }
-    }
-  }
-  return count;
-}
-
 }  // namespace
 
 std::optional<std::vector<document::Diagnostic>> validate_document_tree(const document::DocumentTreeTable& root,
@@ -180,7 +153,7 @@ std::optional<std::vector<document::Diagnostic>> validate_document_tree(const do
     if (!gathered.failed) return std::nullopt;
     return without_duplicates(std::move(gathered.diagnostics));
   }
-  run.set_step_budget_for(count_values(root));
+  run.set_step_budget_for(root);
   ValidationResult result = TableKind::validate(root, run.root_path(), root_schema ? &*root_schema : nullptr, run);
   if (result.is_success()) return std::nullopt;
   return without_duplicates(std::move(result.failure().diagnostics));

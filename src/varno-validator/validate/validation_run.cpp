@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace varno::validate {
 namespace {
@@ -78,6 +79,40 @@ schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& n
   schema::ValueSchemaPtr built = schema::build_kind_schema(*node, type, reading);
   kind_schemas_.emplace(key, KindSchema{node, built});
   return built;
+}
+
+namespace {
+
+// The values and keys of the document, counted without recursion.
+std::size_t count_values(const document::DocumentTreeTable& root) {
+  std::size_t count = 1;
+  std::vector<const document::DocumentTreeValue*> pending;
+  const auto add_table = [&](const document::DocumentTreeTable& table) {
+    for (const document::TableEntry& entry : table.entries) {
+      count += 2;
+      pending.push_back(&entry.value);
+    }
+  };
+  add_table(root);
+  while (!pending.empty()) {
+    const document::DocumentTreeValue& value = *pending.back();
+    pending.pop_back();
+    if (value.is_table()) {
+      add_table(value.as_table());
+    } else if (value.is_array()) {
+      for (const document::DocumentTreeValue& item : value.as_array().values) {
+        ++count;
+        pending.push_back(&item);
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+void ValidationRun::set_step_budget_for(const document::DocumentTreeTable& root) {
+  step_budget_ = kBaseSteps + kStepsPerValue * static_cast<std::uint64_t>(count_values(root));
 }
 
 }  // namespace varno::validate

@@ -19,6 +19,7 @@
 
 #include "platform/internal_error.hpp"
 #include "platform/regex.hpp"
+#include "varno-document/document_tree.hpp"
 #include "varno-document/tree_arena.hpp"
 #include "varno-accessor/accessor.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
@@ -141,11 +142,11 @@ class ValidationRun {
       platform::internal_failure("the schema validation of this document takes too many steps");
     }
   }
-  // The budget for a document of `values` values and keys: far more than
-  // any real document needs for its size.
-  void set_step_budget_for(std::size_t values) {
-    step_budget_ = kBaseSteps + kStepsPerValue * static_cast<std::uint64_t>(values);
-  }
+  // Sets the budget from the values and keys of the document the run walks:
+  // far more than any real document needs for its size. Every run over a
+  // whole document sets it (the validation of a document, the editor's
+  // choices of combinator members); without it the budget is the fixed part.
+  void set_step_budget_for(const document::DocumentTreeTable& root);
 
   // Enters the validation of the value at `path` against `schema`; none
   // when it is in progress already further up. A schema read from a schema
