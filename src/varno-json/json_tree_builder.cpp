@@ -37,20 +37,10 @@ std::size_t slot_capacity(std::size_t count) {
 
 }  // namespace
 
-std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::string_view key) const {
-  return detail::find_member(members, count, slots_.empty() ? nullptr : slots_.data(),
-                             static_cast<std::uint32_t>(slots_.size()), key);
-}
-
 std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::string_view key,
                               std::size_t hash) const {
-  if (slots_.empty()) return find(members, count, key);
+  if (slots_.empty()) return detail::find_member(members, count, nullptr, 0, key);
   return detail::find_member(members, count, slots_.data(), static_cast<std::uint32_t>(slots_.size()), key, hash);
-}
-
-void MemberIndex::add(const RawMember* members, std::size_t count) {
-  const RawNode& key = members[count - 1].key;
-  add(members, count, count > detail::kLinearSearchLimit ? detail::hash_key({key.text, key.count}) : 0);
 }
 
 void MemberIndex::add(const RawMember* members, std::size_t count, std::size_t hash) {

@@ -14,16 +14,13 @@ namespace varno::json {
 // keeps one while it reads an object, to find repeated keys.
 class MemberIndex {
  public:
-  // The position of `key` among the `count` members, `count` when absent.
-  std::size_t find(const detail::RawMember* members, std::size_t count, std::string_view key) const;
-  // Records that member `count - 1` was appended.
-  void add(const detail::RawMember* members, std::size_t count);
-
-  // The same two steps for a key whose hash the caller worked out once for
-  // both; `needs_hash` says whether they will use it.
+  // Both steps take the key's hash, worked out once by the caller for the
+  // two of them; only when `needs_hash` says so (else any value).
   static bool needs_hash(std::size_t count) { return count + 1 > detail::kLinearSearchLimit; }
+  // The position of `key` among the `count` members, `count` when absent.
   std::size_t find(const detail::RawMember* members, std::size_t count, std::string_view key,
                    std::size_t hash) const;
+  // Records that member `count - 1`, whose key hashes to `hash`, was appended.
   void add(const detail::RawMember* members, std::size_t count, std::size_t hash);
 
  private:

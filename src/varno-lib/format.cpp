@@ -94,8 +94,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
         schema.source_schema, *setup.store, version, head.content, configured_deprecation_level(*setup.config));
     const std::optional<schema::CurrentSchema> root_schema =
         schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
-    validate::ValidationRun validation(schema_context);
-    validation.set_step_budget_for(*tree.root);
+    validate::ValidationRun validation(schema_context, *tree.root);
     editor::EditContext context{version, schema_options, *tree.root,
                                 file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
     context.schema_context = &schema_context;

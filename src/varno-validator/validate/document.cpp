@@ -147,13 +147,12 @@ std::optional<std::vector<document::Diagnostic>> validate_document_tree(const do
                                                                         SchemaContext& context) {
   std::optional<CurrentSchema> root_schema;
   if (context.root_schema) root_schema = schema::current_schema_of_document(*context.root_schema);
-  ValidationRun run(context);
+  ValidationRun run(context, root);
   if (!root_schema && !has_sub_schemas(context)) {
     Gathered gathered = SchemalessWalk(run).walk(root);
     if (!gathered.failed) return std::nullopt;
     return without_duplicates(std::move(gathered.diagnostics));
   }
-  run.set_step_budget_for(root);
   ValidationResult result = TableKind::validate(root, run.root_path(), root_schema ? &*root_schema : nullptr, run);
   if (result.is_success()) return std::nullopt;
   return without_duplicates(std::move(result.failure().diagnostics));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/internal_error.hpp"
+
 namespace varno::validate {
 namespace {
 
@@ -63,8 +65,8 @@ platform::RegexCache& shared_patterns() {
 
 }  // namespace
 
-ValidationRun::ValidationRun(SchemaContext& context)
-    : context_(context), patterns_(shared_patterns(), kSharedPatternLimit) {}
+ValidationRun::ValidationRun(SchemaContext& context, const document::DocumentTreeTable& document)
+    : context_(context), document_(document), patterns_(shared_patterns(), kSharedPatternLimit) {}
 
 schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type) {
   // Records read from one schema object in one dialect are the same records.
@@ -111,8 +113,13 @@ std::size_t count_values(const document::DocumentTreeTable& root) {
 
 }  // namespace
 
-void ValidationRun::set_step_budget_for(const document::DocumentTreeTable& root) {
-  step_budget_ = kBaseSteps + kStepsPerValue * static_cast<std::uint64_t>(count_values(root));
+void ValidationRun::widen_step_budget() {
+  if (!budget_widened_) {
+    budget_widened_ = true;
+    step_budget_ += kStepsPerValue * static_cast<std::uint64_t>(count_values(document_));
+    if (steps_ <= step_budget_) return;
+  }
+  platform::internal_failure("the schema validation of this document takes too many steps");
 }
 
 }  // namespace varno::validate

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/internal_error.hpp"
 #include "platform/regex.hpp"
 #include "varno-document/document_tree.hpp"
 #include "varno-document/tree_arena.hpp"
@@ -70,7 +69,8 @@ class ChildPath {
 
 class ValidationRun {
  public:
-  explicit ValidationRun(SchemaContext& context);
+  // A run walks one document, whose size sets the run's step budget.
+  ValidationRun(SchemaContext& context, const document::DocumentTreeTable& document);
   ValidationRun(const ValidationRun&) = delete;
   ValidationRun& operator=(const ValidationRun&) = delete;
 
@@ -138,15 +138,8 @@ class ValidationRun {
   // every level of nesting, so a small document can take hours; past the
   // run's budget the run ends as an internal failure instead.
   void count_step() {
-    if (++steps_ > step_budget_) {
-      platform::internal_failure("the schema validation of this document takes too many steps");
-    }
+    if (++steps_ > step_budget_) widen_step_budget();
   }
-  // Sets the budget from the values and keys of the document the run walks:
-  // far more than any real document needs for its size. Every run over a
-  // whole document sets it (the validation of a document, the editor's
-  // choices of combinator members); without it the budget is the fixed part.
-  void set_step_budget_for(const document::DocumentTreeTable& root);
 
   // Enters the validation of the value at `path` against `schema`; none
   // when it is in progress already further up. A schema read from a schema
@@ -160,7 +153,14 @@ class ValidationRun {
   static constexpr std::uint64_t kBaseSteps = 100'000;
   static constexpr std::uint64_t kStepsPerValue = 200;
 
+  // The budget is a fixed part until a walk passes it; then, once, the part
+  // for each value and key of the document is added (far more than any real
+  // document needs for its size), so that only long walks pay for counting
+  // the document. Past that, the run fails.
+  void widen_step_budget();
+
   SchemaContext& context_;
+  const document::DocumentTreeTable& document_;
   std::vector<accessor::Accessor> path_;
   platform::RegexCache patterns_;  // behind the process's shared patterns
   document::TreeArena arena_;
@@ -175,6 +175,7 @@ class ValidationRun {
   bool states_wanted_ = true;
   std::uint64_t steps_ = 0;
   std::uint64_t step_budget_ = kBaseSteps;
+  bool budget_widened_ = false;
 };
 
 }  // namespace varno::validate
