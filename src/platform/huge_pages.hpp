@@ -13,4 +13,17 @@ namespace varno::platform {
 // regions under a few huge pages are left alone.
 void advise_huge_pages(void* data, std::size_t bytes);
 
+// From this size on, `allocate_large_block` maps a block of its own.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{4} << 20;
+
+// Storage of at least `bytes` for a block that is filled and freed whole.
+// From `kLargeBlockBytes` on it is a mapping of its own, aligned to 2 MiB and
+// rounded up to a multiple of that, with huge pages advised over it: memory
+// from the heap would start inside a huge page, and the heap hands freed
+// ranges back and takes fresh ones that carry no advice. Answers the size it
+// holds in `bytes`; throws std::bad_alloc when there is no memory.
+void* allocate_large_block(std::size_t& bytes);
+// Frees a block of `allocate_large_block`, given the size it answered.
+void free_large_block(void* data, std::size_t bytes) noexcept;
+
 }  // namespace varno::platform

@@ -1,7 +1,6 @@
 #include "varno-json/json_node.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -15,7 +14,7 @@ namespace detail {
 
 std::size_t hash_key(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint64_t* slots,
                         std::uint32_t slot_count, std::string_view key) {
   if (slots == nullptr) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -27,16 +26,19 @@ std::size_t find_member(const RawMember* members, std::size_t count, const std::
   return find_member(members, count, slots, slot_count, key, hash_key(key));
 }
 
-std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint64_t* slots,
                         std::uint32_t slot_count, std::string_view key, std::size_t hash) {
   if (slots == nullptr) return find_member(members, count, nullptr, 0, key);
   const std::size_t mask = slot_count - 1;
+  const std::uint64_t tag = static_cast<std::uint64_t>(hash) & 0xFFFFFFFF00000000ULL;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = slots[slot];
+    const std::uint64_t entry = slots[slot];
     if (entry == 0) return count;
-    const RawNode& candidate = members[entry - 1].key;
+    if ((entry & 0xFFFFFFFF00000000ULL) != tag) continue;
+    const std::size_t position = static_cast<std::uint32_t>(entry) - 1;
+    const RawNode& candidate = members[position].key;
     if (candidate.count == key.size() && std::memcmp(candidate.text, key.data(), key.size()) == 0) {
-      return entry - 1;
+      return position;
     }
   }
 }
@@ -83,7 +85,7 @@ class SpareBlock {
         return;
       }
     }
-    std::free(data);
+    platform::free_large_block(data, size);
   }
 
  private:
@@ -97,18 +99,14 @@ JsonTree::JsonTree(std::size_t first_block_size)
 
 JsonTree::~JsonTree() {
   // The newest block, normally the largest (sizes double), may serve again.
-  for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) std::free(blocks_[i].data);
+  for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) platform::free_large_block(blocks_[i].data, blocks_[i].size);
   if (!blocks_.empty()) SpareBlock::instance().give(blocks_.back().data, blocks_.back().size);
 }
 
 void* JsonTree::allocate_in_new_block(std::size_t size, std::size_t alignment) {
   std::size_t block_size = std::max(next_block_size_, size + alignment);
   char* data = blocks_.empty() ? SpareBlock::instance().take(block_size, block_size) : nullptr;
-  if (data == nullptr) {
-    data = static_cast<char*>(std::malloc(block_size));
-    if (data == nullptr) throw std::bad_alloc();
-    platform::advise_huge_pages(data, block_size);
-  }
+  if (data == nullptr) data = static_cast<char*>(platform::allocate_large_block(block_size));
   blocks_.push_back(Block{data, block_size});
   next_ = data;
   left_ = block_size;

@@ -35,7 +35,10 @@ struct RawMember;
 // Members, and the hash index of objects of more than a few members.
 struct RawObject {
   const RawMember* members;
-  const std::uint32_t* slots;  // positions plus one, 0 free; null while small
+  // Per slot: the member's position plus one in the low half, 0 when free,
+  // and the upper half of its key's hash in the high half, so that a probe
+  // passes over other keys without reading their members. Null while small.
+  const std::uint64_t* slots;
   std::uint32_t slot_count;    // a power of two, or 0
 };
 
@@ -61,11 +64,15 @@ struct RawMember {
 // The lookup shared by parsed objects and the parser's duplicate check.
 inline constexpr std::uint32_t kLinearSearchLimit = 8;
 std::size_t hash_key(std::string_view key);
+// The slot entry of the member at `position` whose key hashes to `hash`.
+inline std::uint64_t slot_entry(std::size_t position, std::size_t hash) {
+  return (static_cast<std::uint64_t>(hash) & 0xFFFFFFFF00000000ULL) | (position + 1);
+}
 // The position of `key` among `count` members, `count` when absent.
-std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint64_t* slots,
                         std::uint32_t slot_count, std::string_view key);
 // The same with the hash of `key` already worked out (used only with slots).
-std::size_t find_member(const RawMember* members, std::size_t count, const std::uint32_t* slots,
+std::size_t find_member(const RawMember* members, std::size_t count, const std::uint64_t* slots,
                         std::uint32_t slot_count, std::string_view key, std::size_t hash);
 
 }  // namespace detail

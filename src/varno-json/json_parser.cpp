@@ -336,7 +336,7 @@ platform::Expected<ParsedJson, JsonError> parse_json(std::string_view text) {
   tree->root = root;
   JsonNodeRef root_ref(root);
   return ParsedJson{JsonValueNode(std::move(tree), root_ref),
-                    text::OwnedLineIndex(std::string(text), parser.take_line_starts())};
+                    text::OwnedLineIndex::copy_of(text, parser.take_line_starts())};
 }
 
 }  // namespace varno::json

@@ -18,14 +18,15 @@ void check_count(std::size_t count) {
   }
 }
 
-// Positions plus one in an open-addressed table at most half full.
-void fill_slots(std::uint32_t* slots, std::size_t capacity, const RawMember* members, std::size_t count) {
+// Slot entries (see RawObject) in an open-addressed table at most half full.
+void fill_slots(std::uint64_t* slots, std::size_t capacity, const RawMember* members, std::size_t count) {
   std::fill(slots, slots + capacity, 0);
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t slot = detail::hash_key({members[i].key.text, members[i].key.count}) & mask;
+    const std::size_t hash = detail::hash_key({members[i].key.text, members[i].key.count});
+    std::size_t slot = hash & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = static_cast<std::uint32_t>(i + 1);
+    slots[slot] = detail::slot_entry(i, hash);
   }
 }
 
@@ -54,7 +55,7 @@ void MemberIndex::add(const RawMember* members, std::size_t count, std::size_t h
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = static_cast<std::uint32_t>(count);
+  slots_[slot] = detail::slot_entry(count - 1, hash);
 }
 
 RawNode make_null_node(text::Span span) {
@@ -118,14 +119,14 @@ RawNode make_object_node(JsonTree& tree, const RawMember* members, std::size_t c
   object->slot_count = 0;
   if (count > detail::kLinearSearchLimit) {
     std::size_t capacity = 0;
-    std::uint32_t* slots = nullptr;
+    std::uint64_t* slots = nullptr;
     if (index != nullptr && !index->slots_.empty()) {
       capacity = index->slots_.size();
-      slots = tree.allocate_array<std::uint32_t>(capacity);
-      std::memcpy(slots, index->slots_.data(), sizeof(std::uint32_t) * capacity);
+      slots = tree.allocate_array<std::uint64_t>(capacity);
+      std::memcpy(slots, index->slots_.data(), sizeof(std::uint64_t) * capacity);
     } else {
       capacity = slot_capacity(count);
-      slots = tree.allocate_array<std::uint32_t>(capacity);
+      slots = tree.allocate_array<std::uint64_t>(capacity);
       fill_slots(slots, capacity, copy, count);
     }
     object->slots = slots;

@@ -26,7 +26,7 @@ class MemberIndex {
  private:
   friend detail::RawNode make_object_node(JsonTree&, const detail::RawMember*, std::size_t, text::Span,
                                           const MemberIndex*);
-  std::vector<std::uint32_t> slots_;  // empty while the object is small
+  std::vector<std::uint64_t> slots_;  // entries as in RawObject; empty while small
 };
 
 detail::RawNode make_null_node(text::Span span);

@@ -151,6 +151,41 @@ TEST(JsonParser, ObjectLookupInLargeObjects) {
   EXPECT_EQ(error_of(text.substr(0, text.size() - 1) + ",\"k57\":0}"), "Duplicate key: k57");
 }
 
+// A text of several megabytes: its nodes and its copy of the text go into
+// blocks of their own, and the key index of an object of 40,000 members
+// still finds every key and each repeat.
+TEST(JsonParser, TextsOfSeveralMegabytes) {
+  const std::string padding(96, 'p');
+  const auto key_of = [&](int i) { return padding + std::to_string(i); };
+  std::string text = "{\n";
+  for (int i = 0; i < 40000; ++i) {
+    if (i > 0) text += ",\n";
+    text.append("\"").append(key_of(i)).append("\": [").append(std::to_string(i)).append("]");
+  }
+  text += "\n}";
+  ASSERT_GT(text.size(), std::size_t{4} << 20);
+  auto parsed = parse_json(text);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->line_index.text(), text);
+  EXPECT_NE(parsed->line_index.text().data(), text.data());
+  EXPECT_EQ(parsed->line_index.index().line_count(), 40002u);
+  const JsonObjectRef object = parsed->root->as_object();
+  ASSERT_EQ(object.size(), 40000u);
+  for (int i = 0; i < 40000; ++i) {
+    const JsonNodeRef value = object.get(key_of(i));
+    ASSERT_TRUE(value) << i;
+    ASSERT_EQ(value.as_array()[0].as_number()->integer_value(), i);
+  }
+  EXPECT_FALSE(object.get(key_of(40000)));
+  EXPECT_FALSE(object.get(padding));
+  const JsonMemberRef last = object[39999];
+  EXPECT_EQ(text.substr(last.key_span().start + 1, last.key_span().length() - 2), key_of(39999));
+  for (int repeated : {0, 20000, 39999}) {
+    const std::string with_repeat = text.substr(0, text.size() - 2) + ",\n\"" + key_of(repeated) + "\": 0}";
+    EXPECT_EQ(error_of(with_repeat), "Duplicate key: " + key_of(repeated));
+  }
+}
+
 TEST(JsonParser, NestingLimit) {
   test_support::run_on_small_stack([] {
     for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{"{\"a\":", "}"}}) {

@@ -125,5 +125,22 @@ TEST(OwnedLineIndex, OwnsItsTextAndIsShared) {
   EXPECT_EQ(&OwnedLineIndex::empty(), &empty);
 }
 
+// Small copies are held as strings, those of 4 MiB and more in blocks of
+// their own: both answer as the text they copied, which may then change.
+TEST(OwnedLineIndex, CopiesOfAnySize) {
+  for (const std::size_t size : {std::size_t{3}, (std::size_t{4} << 20) + 5}) {
+    std::string text(size, 'x');
+    text[1] = '\n';
+    const OwnedLineIndex owned = OwnedLineIndex::copy_of(text, line_starts_of(text));
+    const std::string original = text;
+    text.assign(size, 'y');
+    EXPECT_EQ(owned.text(), original) << size;
+    EXPECT_EQ(owned.index().text().data(), owned.text().data());
+    EXPECT_EQ(line_column(owned.index(), ColumnEncoding::Bytes, static_cast<std::uint32_t>(size)),
+              (LineColumn{1, static_cast<std::uint32_t>(size - 2)}))
+        << size;
+  }
+}
+
 }  // namespace
 }  // namespace varno::text
