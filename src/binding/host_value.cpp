@@ -12,6 +12,9 @@ namespace {
 // U+FFFD in UTF-8: what the host writes for a lone surrogate.
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
+// Strings up to this many UTF-16 units are read in one pass.
+constexpr std::size_t kOnePassUnits = 16384;
+
 using platform::JsonValue;
 using platform::unexpected;
 
@@ -183,7 +186,25 @@ HostResult<std::string> string_from_host(napi_env env, napi_value value) {
     return unexpected(BindingError{
         kStringExpected, fmt::format("Expected a string, got {}", value_type_name(*type))});
   }
+  // A short string is written in one pass into room for its longest UTF-8
+  // form (three bytes per UTF-16 unit); a long one is measured first, so that
+  // it takes no more room than it needs.
+  std::size_t units = 0;
+  if (const napi_status status = napi_get_value_string_utf16(env, value, nullptr, 0, &units);
+      status != napi_ok) {
+    return unexpected(status_error(status, "Failed to read a string"));
+  }
   std::size_t length = 0;
+  if (units <= kOnePassUnits) {
+    std::string text(units * 3, '\0');
+    if (const napi_status status =
+            napi_get_value_string_utf8(env, value, text.data(), text.size() + 1, &length);
+        status != napi_ok) {
+      return unexpected(status_error(status, "Failed to read a string"));
+    }
+    text.resize(length);
+    return text;
+  }
   if (const napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
       status != napi_ok) {
     return unexpected(status_error(status, "Failed to read a string"));

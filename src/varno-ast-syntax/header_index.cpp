@@ -1,7 +1,7 @@
 #include "varno-ast-syntax/header_index.hpp"
 
 #include <algorithm>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,10 +40,8 @@ struct OpenRun {
 class HeaderIndexBuilder {
  public:
   explicit HeaderIndexBuilder(const parser::SyntaxTape& tape) : tape_(tape) {
-    parents_.push_back(0);  // the empty path
-    counts_.push_back(0);
-    counted_below_.emplace_back();
-    in_group_paths_.push_back(false);
+    paths_.reserve(16);
+    paths_.emplace_back();  // the empty path
   }
 
   HeaderIndex build() {
@@ -73,7 +71,7 @@ class HeaderIndexBuilder {
       toml_text::DecodedText decoded = text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
       if (decoded.has_error()) continue;
       std::string_view text = decoded.text();
-      if (decoded.is_owned()) text = owned_texts_.emplace_back(std::move(decoded).to_string());
+      if (decoded.is_owned()) text = owned_texts_.emplace_front(std::move(decoded).to_string());
       ids_.push_back(path_id(ids_.empty() ? 0 : ids_.back(), text));
     }
     const auto decoded_count = static_cast<std::uint32_t>(ids_.size());
@@ -82,18 +80,18 @@ class HeaderIndexBuilder {
     // 2. The element counts of the path's prefixes, before this header counts.
     const auto first_index = static_cast<std::uint32_t>(index_.indices_.size());
     for (std::uint32_t j = 0; j < key_count; ++j) {
-      index_.indices_.push_back(j < decoded_count ? counts_[ids_[j]] : 0);
+      index_.indices_.push_back(j < decoded_count ? paths_[ids_[j]].count : 0);
     }
 
     // 3. One more element of this array of tables; the arrays below it start
     //    afresh in the new element.
     if (array_of_tables && complete) {
       const PathId path = ids_.back();
-      for (const PathId below : counted_below_[path]) counts_[below] = 0;
-      counted_below_[path].clear();
-      if (counts_[path]++ == 0) {
-        for (PathId above = parents_[path]; above != 0; above = parents_[above]) {
-          counted_below_[above].push_back(path);
+      for (const PathId below : paths_[path].counted_below) paths_[below].count = 0;
+      paths_[path].counted_below.clear();
+      if (paths_[path].count++ == 0) {
+        for (PathId above = paths_[path].parent; above != 0; above = paths_[above].parent) {
+          paths_[above].counted_below.push_back(path);
         }
       }
     }
@@ -104,13 +102,13 @@ class HeaderIndexBuilder {
                             *previous_->first_id == ids_.front();
     if (same_group) {
       const std::uint32_t prefixes = complete ? decoded_count - 1 : decoded_count;
-      for (std::uint32_t j = 0; j < prefixes; ++j) depth += in_group_paths_[ids_[j]] ? 1 : 0;
+      for (std::uint32_t j = 0; j < prefixes; ++j) depth += paths_[ids_[j]].in_group ? 1 : 0;
     } else {
-      for (const PathId path : group_paths_) in_group_paths_[path] = false;
+      for (const PathId path : group_paths_) paths_[path].in_group = false;
       group_paths_.clear();
     }
-    if (complete && !in_group_paths_[ids_.back()]) {
-      in_group_paths_[ids_.back()] = true;
+    if (complete && !paths_[ids_.back()].in_group) {
+      paths_[ids_.back()].in_group = true;
       group_paths_.push_back(ids_.back());
     }
 
@@ -151,12 +149,9 @@ class HeaderIndexBuilder {
   PathId path_id(PathId parent, std::string_view last_key) {
     const auto [found, inserted] = path_ids_.try_emplace(PathKey{parent, last_key}, 0);
     if (!inserted) return found->second;
-    const auto id = static_cast<PathId>(parents_.size());
+    const auto id = static_cast<PathId>(paths_.size());
     found->second = id;
-    parents_.push_back(parent);
-    counts_.push_back(0);
-    counted_below_.emplace_back();
-    in_group_paths_.push_back(false);
+    paths_.push_back(PathRecord{parent, 0, false, {}});
     return id;
   }
 
@@ -168,15 +163,22 @@ class HeaderIndexBuilder {
   const parser::SyntaxTape& tape_;
   HeaderIndex index_;
 
+  // What the builder keeps of one path id.
+  struct PathRecord {
+    PathId parent = 0;        // the id of the path without its last key
+    std::uint32_t count = 0;  // array-of-tables elements so far
+    bool in_group = false;    // a complete header of the current group has this path
+    // The ids below it whose counts went from 0 to 1 since it last cleared
+    // them (clearing is then linear in what was counted).
+    std::vector<PathId> counted_below;
+  };
+
   std::unordered_map<PathKey, PathId, PathKeyHash> path_ids_;
-  std::deque<std::string> owned_texts_;  // decoded key texts the path keys view
-  std::vector<PathId> parents_;          // per id: the id of its path without the last key
-  std::vector<std::uint32_t> counts_;    // per id: array-of-tables elements so far
-  // Per id: the ids below it whose counts went from 0 to 1 since it last cleared
-  // them (clearing is then linear in what was counted).
-  std::vector<std::vector<PathId>> counted_below_;
-  std::vector<bool> in_group_paths_;     // per id: a complete header of the current group has this path
-  std::vector<PathId> group_paths_;      // the ids marked in in_group_paths_
+  // Decoded key texts the path keys view; a list, which makes no allocation
+  // while empty (most keys view the tape's text) and never moves its texts.
+  std::forward_list<std::string> owned_texts_;
+  std::vector<PathRecord> paths_;        // per id
+  std::vector<PathId> group_paths_;      // the ids marked `in_group`
   std::vector<OpenRun> open_runs_;
   std::vector<PathId> ids_;              // the ids of the header being handled
   std::optional<Previous> previous_;
