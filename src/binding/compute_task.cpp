@@ -13,8 +13,11 @@ using platform::unexpected;
 // source; without one the library takes it to come from "varno.toml", as it
 // does a text.
 config::ConfigSource library_source(ResolvedConfig resolved) {
+  // Copied rather than made afresh: making a path splits it into components.
+  // Never destroyed: pool threads may still copy it while the process exits.
+  static const auto* const unnamed = new std::filesystem::path("varno.toml");
   return config::ReadConfig{std::move(resolved.config),
-                            std::filesystem::path(resolved.path.value_or("varno.toml"))};
+                            resolved.path ? std::filesystem::path(*resolved.path) : *unnamed};
 }
 
 }  // namespace
