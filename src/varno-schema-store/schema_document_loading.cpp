@@ -5,6 +5,7 @@
 
 #include "platform/internal_error.hpp"
 #include "varno-schema-store/schema/current_schema.hpp"
+#include "varno-schema-store/schema/reference_target.hpp"
 #include "varno-schema-store/schema/shared_resolution.hpp"
 #include "varno-schema-store/schema_store.hpp"
 
@@ -26,7 +27,8 @@ StoreResult<DocumentSchemaPtr> SchemaStore::load_schema_document(const platform:
   if (!collected) return platform::unexpected(std::move(collected.error()));
   auto document = std::make_shared<const schema::LoadedSchemaDocument>(
       schema::LoadedSchemaDocument{document_uri, collected->root_resource_uri, (*loaded)->root,
-                                   std::move(collected->resources), (*loaded)->line_index});
+                                   std::move(collected->resources), (*loaded)->line_index,
+                                   schema::make_pointer_target_schemas()});
   register_resources(document);
   DocumentSchemaPtr built = schema::build_document_schema(document, document->root_resource_uri, *this, std::nullopt);
   if (!built) platform::internal_failure("the root schema resource must exist");

@@ -1,6 +1,8 @@
 #include "varno-schema-store/schema/reference_target.hpp"
 
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include "platform/percent_encoding.hpp"
 #include "platform/unicode.hpp"
@@ -10,6 +12,38 @@
 #include "varno-schema-store/schema/resolution_chain.hpp"
 
 namespace varno::schema {
+
+struct PointerTargetSchema {
+  ValueSchemaPtr value_schema;
+  SchemaNodePtr node;
+};
+
+class PointerTargetSchemas {
+ public:
+  // The schema read at `node` in `dialect`: the one kept, else `read()`'s,
+  // which is kept unless another thread kept one first.
+  template <class Read>
+  PointerTargetSchema get(json::JsonNodeRef node, OptionalDialect dialect, Read read) {
+    const Key key{node.raw(), dialect ? static_cast<int>(*dialect) : -1};
+    {
+      std::lock_guard lock(mutex_);
+      if (auto found = entries_.find(key); found != entries_.end()) return found->second;
+    }
+    // Read with no lock held, so that threads reading other targets do not
+    // wait; two threads reading one target keep the first one's records.
+    PointerTargetSchema fresh = read();
+    if (!fresh.value_schema) return fresh;
+    std::lock_guard lock(mutex_);
+    return entries_.try_emplace(key, std::move(fresh)).first->second;
+  }
+
+ private:
+  using Key = std::pair<const void*, int>;
+  std::mutex mutex_;
+  std::map<Key, PointerTargetSchema> entries_;
+};
+
+std::shared_ptr<PointerTargetSchemas> make_pointer_target_schemas() { return std::make_shared<PointerTargetSchemas>(); }
 
 using json::JsonNodeRef;
 using json::JsonObjectRef;
@@ -34,19 +68,28 @@ std::optional<std::size_t> pointer_index(std::string_view token) {
   return index;
 }
 
+struct TargetSource {
+  LoadedSource source;
+  LoadedSchemaDocumentPtr document;  // the registered document it is part of; null when read through the loader
+};
+
 // The parsed text of the base: the registered document itself when the store
 // holds it (the resource's node within it), else read through the loader.
-StoreResult<std::optional<LoadedSource>> source_of(const platform::Url& base, SchemaSource& store) {
+StoreResult<std::optional<TargetSource>> source_of(const platform::Url& base, SchemaSource& store) {
   if (const std::optional<SchemaResourceEntry> entry = store.find_resource_entry(base)) {
-    if (const LoadedSchemaDocumentPtr document = entry->document.lock()) {
+    if (LoadedSchemaDocumentPtr document = entry->document.lock()) {
       if (const SchemaResource* resource = document->find_resource(entry->resource_uri)) {
         const JsonNodeRef node = find_json_pointer_target(document->root.ref(), resource->location);
-        if (!node) return std::optional<LoadedSource>();
-        return std::optional(LoadedSource{document->root.share(node), document->line_index});
+        if (!node) return std::optional<TargetSource>();
+        LoadedSource source{document->root.share(node), document->line_index};
+        return std::optional(TargetSource{std::move(source), std::move(document)});
       }
     }
   }
-  return store.load_source(base);
+  auto loaded = store.load_source(base);
+  if (!loaded) return platform::unexpected(std::move(loaded.error()));
+  if (!*loaded) return std::optional<TargetSource>();
+  return std::optional(TargetSource{std::move(**loaded), nullptr});
 }
 
 struct PointerWalk {
@@ -116,6 +159,29 @@ SchemaNodePtr target_node(JsonNodeRef node, const json::JsonValueNode& root, Opt
   return nullptr;
 }
 
+// The kept records as one use of the target sees them: the value schema, the
+// records of each JSON type a target without "type" splits into, and the node
+// are copies, so each use has its own, as when each use read the target
+// anew; the subschema slots, member lists and property maps in them are
+// shared, so what one use resolves stays resolved for the next. The copies
+// keep the identities that the validator's and the editor's recursion guards
+// and memos know a schema by as they were; only reading and resolving the
+// target again is saved.
+PointerTargetSchema for_one_use(const PointerTargetSchema& kept) {
+  auto copy = std::make_shared<ValueSchema>(*kept.value_schema);
+  if (const AnyOfSchema* per_type = kept.value_schema->as_any_of()) {
+    std::vector<ReferableValueSchema> members = per_type->schemas->snapshot();
+    for (ReferableValueSchema& member : members) {
+      if (const ResolvedSchema* resolved = member.as_resolved(); resolved && resolved->value_schema) {
+        member = ResolvedSchema{resolved->schema_uri, std::make_shared<ValueSchema>(*resolved->value_schema),
+                                resolved->node};
+      }
+    }
+    copy->as_mutable<AnyOfSchema>()->schemas = make_member_list(std::move(members));
+  }
+  return {std::move(copy), kept.node ? std::make_shared<const SchemaNode>(*kept.node) : nullptr};
+}
+
 }  // namespace
 
 OptionalDialect schema_resource_dialect(const SchemaSource& store, const platform::Url& uri) {
@@ -127,9 +193,10 @@ OptionalDialect schema_resource_dialect(const SchemaSource& store, const platfor
   return resource ? resource->dialect : std::nullopt;
 }
 
-ValueSchemaPtr read_schema_at_json_pointer(const json::JsonValueNode& root, std::string_view pointer,
-                                           const StringFormats& string_formats, OptionalDialect dialect) {
-  const JsonNodeRef node = resolve_json_pointer(root.ref(), pointer);
+namespace {
+
+ValueSchemaPtr read_schema_at_node(const json::JsonValueNode& root, JsonNodeRef node,
+                                   const StringFormats& string_formats, OptionalDialect dialect) {
   if (!node) return nullptr;
   if (const std::optional<bool> constant = node.as_bool()) {
     return *constant ? std::make_shared<const ValueSchema>(AlwaysSchema{std::nullopt, std::nullopt, node.span()})
@@ -140,6 +207,13 @@ ValueSchemaPtr read_schema_at_json_pointer(const json::JsonValueNode& root, std:
   const SchemaNode keywords = SchemaNode::keywords(read_schema_node(json::ObjectNode(root.tree(), object), dialect));
   const SchemaReadContext context{&string_formats, dialect, nullptr, nullptr, nullptr};
   return value_schema_from_node(keywords, context);
+}
+
+}  // namespace
+
+ValueSchemaPtr read_schema_at_json_pointer(const json::JsonValueNode& root, std::string_view pointer,
+                                           const StringFormats& string_formats, OptionalDialect dialect) {
+  return read_schema_at_node(root, resolve_json_pointer(root.ref(), pointer), string_formats, dialect);
 }
 
 StoreResult<std::optional<CurrentSchema>> resolve_reference_target(const PointerTarget& first, SchemaSource& store,
@@ -154,7 +228,7 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference_target(const Pointer
     auto loaded = source_of(base, store);
     if (!loaded) return platform::unexpected(std::move(loaded.error()));
     if (!*loaded) return std::optional<CurrentSchema>();
-    const json::JsonValueNode& root = (*loaded)->root;
+    const json::JsonValueNode& root = (*loaded)->source.root;
     OptionalDialect dialect = known;
     if (!dialect) dialect = schema_resource_dialect(store, base);
     if (!dialect) {
@@ -199,8 +273,13 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference_target(const Pointer
         return resolve_nested(referable, place, store, chain);
       }
     }
-    const ValueSchemaPtr value_schema = read_schema_at_json_pointer(root, pointer, std::nullopt, dialect);
-    if (!value_schema) return platform::unexpected(invalid_pointer(pointer, base));
+    const auto read = [&] {
+      return PointerTargetSchema{read_schema_at_node(root, node, std::nullopt, dialect), target_node(node, root, dialect)};
+    };
+    PointerTargetSchemas* kept = (*loaded)->document ? (*loaded)->document->pointer_targets.get() : nullptr;
+    const PointerTargetSchema target = kept && node ? for_one_use(kept->get(node, dialect, read)) : read();
+    if (!target.value_schema) return platform::unexpected(invalid_pointer(pointer, base));
+    const ValueSchemaPtr& value_schema = target.value_schema;
     const ResourceDocument holder = resource_document_for_uri(store, base);
 
     auto document = store.get_schema_document(base);
@@ -222,7 +301,7 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference_target(const Pointer
     current.scope_uris = prepend_scope_uri(scope_uris, shared_target);
     current.value_schema = value_schema;
     current.line_index = holder.line_index;
-    current.node = target_node(node, root, dialect);
+    current.node = target.node;
     current.strict = first.strict;
     return std::optional(std::move(current));
   }

@@ -33,6 +33,14 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference_target(const Pointer
 ValueSchemaPtr read_schema_at_json_pointer(const json::JsonValueNode& root, std::string_view pointer,
                                            const StringFormats& string_formats, OptionalDialect dialect);
 
+// A cache of one loaded document: the value schema and node read at each of
+// its pointer targets in each dialect, kept from the first read. A target
+// named by pointer ("#", "#/anyOf/0", "#/x/n") is then read once per document,
+// as a definition is: each use gets its own copy of the target's top records,
+// but the subschema slots under them are shared, so a recursive schema is not
+// read again at every level, and what one use resolves stays resolved.
+std::shared_ptr<PointerTargetSchemas> make_pointer_target_schemas();
+
 // The dialect the resource registry records for the resource of `uri`.
 OptionalDialect schema_resource_dialect(const SchemaSource& store, const platform::Url& uri);
 

@@ -30,13 +30,17 @@ struct SchemaResource {
 // Resources by the text of their URI.
 using SchemaResources = std::unordered_map<std::string, SchemaResource>;
 
-// A loaded schema document; immutable once shared.
+class PointerTargetSchemas;
+
+// A loaded schema document; immutable once shared, but for the schemas read
+// at its pointer targets, which are kept as they are first read.
 struct LoadedSchemaDocument {
   platform::Url uri;                // the URI it was requested under
   platform::Url root_resource_uri;  // the root's "$id" resolved, else `uri`
   json::JsonValueNode root;         // an object or a boolean
   SchemaResources resources;
   text::OwnedLineIndex line_index;
+  std::shared_ptr<PointerTargetSchemas> pointer_targets;  // null: none are kept
 
   const SchemaResource* find_resource(const platform::Url& uri) const;
 };

@@ -92,6 +92,70 @@ TEST(RecursiveSchemas, ResolutionsAreKeptAndReleasedWithTheStore) {
   EXPECT_TRUE(kept.expired());
 }
 
+TEST(RecursiveSchemas, PointerTargetsAreReadOnceAndReleasedWithTheStore) {
+  // Targets that no definitions table holds: the root, a member and a nested
+  // object, the last without "type" (read as one record per JSON type).
+  testing::SchemaFiles files;
+  const platform::Url uri = files.write("pointers.json", R"({"type": "object", "properties": {
+      "self": {"$ref": "#"}, "member": {"$ref": "#/anyOf/0"}, "node": {"$ref": "#/x/n"}},
+      "anyOf": [{"type": "object", "properties": {"again": {"$ref": "#/anyOf/0"}}}],
+      "x": {"n": {"properties": {"next": {"$ref": "#/x/n"}}}}})");
+  // The table of a current schema, or of the table record of a target split by type.
+  const auto table_of = [](const schema::CurrentSchema& current) -> const schema::TableSchema* {
+    if (const schema::AnyOfSchema* per_type = current.value_schema->as_any_of()) {
+      auto last = per_type->schemas->at(per_type->schemas->size() - 1);
+      return last && last->as_resolved() ? last->as_resolved()->value_schema->as_table() : nullptr;
+    }
+    return current.value_schema->as_table();
+  };
+  struct Chain {
+    const char* first;
+    const char* then;
+  };
+  std::vector<std::weak_ptr<schema::PropertyMap>> kept;
+  {
+    SchemaStore store;
+    auto root = testing::root_of(store, uri);
+    ASSERT_TRUE(root);
+    for (const Chain& chain : {Chain{"self", "self"}, Chain{"member", "again"}, Chain{"node", "next"}}) {
+      auto first = testing::property_at(store, *root, chain.first);
+      ASSERT_TRUE(first && *first) << chain.first << ": " << outcome(first);
+      const schema::TableSchema* first_table = table_of(**first);
+      ASSERT_NE(first_table, nullptr) << chain.first;
+      schema::CurrentSchema current = **first;
+      for (int depth = 0; depth < 20; ++depth) {
+        const schema::TableSchema* table = table_of(current);
+        ASSERT_NE(table, nullptr);
+        auto next = schema::resolve_map_entry(table->properties, chain.then, schema::SchemaPlace::of(current), store);
+        ASSERT_TRUE(next && *next) << chain.then << ": " << outcome(next);
+        // Every use of a pointer holds the slots its first use read.
+        ASSERT_NE(table_of(**next), nullptr);
+        EXPECT_EQ(table_of(**next)->properties, first_table->properties) << chain.then << " at depth " << depth;
+        current = **next;
+      }
+      kept.push_back(first_table->properties);
+    }
+    // Threads that read a target at once all get one set of slots.
+    const platform::Url other = files.write("other.json", R"({"type": "object", "properties": {"a": {"$ref": "#/x"}},
+        "x": {"type": "object", "properties": {"b": {"type": "string"}}}})");
+    ASSERT_TRUE(store.get_schema_document(other));  // loaded once; the target is not read yet
+    std::vector<const schema::PropertyMap*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      threads.emplace_back([&, t] {
+        auto found = testing::property_of(store, other, "a");
+        if (found && *found && (*found)->value_schema->as_table()) {
+          seen[t] = (*found)->value_schema->as_table()->properties.get();
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_NE(seen.front(), nullptr);
+    for (const schema::PropertyMap* map : seen) EXPECT_EQ(map, seen.front());
+  }
+  for (const auto& map : kept) EXPECT_TRUE(map.expired());
+}
+
 TEST(RecursiveSchemas, OneStoreServesManyThreads) {
   testing::SchemaFiles files;
   std::string properties;
