@@ -18,7 +18,7 @@ void ResolutionWalk::result(schema::ResolveResult outcome, int depth) {
 }
 
 void ResolutionWalk::cell(const schema::SchemaCellPtr& slot, const schema::CurrentSchema& at, int depth) {
-  if (slot) result(schema::resolve_cell(slot, schema::SchemaPlace::of(at), store), depth);
+  if (slot && slots.insert(slot.get()).second) result(schema::resolve_cell(slot, schema::SchemaPlace::of(at), store), depth);
 }
 
 void ResolutionWalk::conditional(const std::optional<schema::IfThenElseSchema>& parts, const schema::CurrentSchema& at,
@@ -31,17 +31,19 @@ void ResolutionWalk::conditional(const std::optional<schema::IfThenElseSchema>& 
 
 void ResolutionWalk::members(const schema::CombinatorFields* combinator, const schema::CurrentSchema& at, int depth) {
   if (combinator == nullptr) return;
-  auto collected = schema::resolve_current_schema_collecting_errors(combinator->schemas, schema::SchemaPlace::of(at),
-                                                                    store, *in_progress);
-  if (collected) {
-    for (schema::StoreError& error : collected->errors) errors.push_back(std::move(error));
-    for (const schema::CurrentSchema& member : collected->schemas) {
-      ++resolved;
-      current(member, depth + 1);
-    }
-  }
+  if (slots.insert(combinator->schemas.get()).second) resolve_members(combinator->schemas, at, depth);
   if (combinator->not_schema) cell(combinator->not_schema->schema, at, depth);
   conditional(combinator->if_then_else, at, depth);
+}
+
+void ResolutionWalk::resolve_members(const schema::MemberListPtr& list, const schema::CurrentSchema& at, int depth) {
+  auto collected = schema::resolve_current_schema_collecting_errors(list, schema::SchemaPlace::of(at), store, *in_progress);
+  if (!collected) return;
+  for (schema::StoreError& error : collected->errors) errors.push_back(std::move(error));
+  for (const schema::CurrentSchema& member : collected->schemas) {
+    ++resolved;
+    current(member, depth + 1);
+  }
 }
 
 void ResolutionWalk::current(const schema::CurrentSchema& at, int depth) {
@@ -68,10 +70,12 @@ void ResolutionWalk::current(const schema::CurrentSchema& at, int depth) {
   }
   if (const schema::TableSchema* table = value.as_table()) {
     const schema::SchemaPlace place = schema::SchemaPlace::of(at);
-    for (const std::string& key : schema::table_property_keys(*table)) {
-      result(schema::resolve_property(*table, key, place, store), depth);
+    if (slots.insert(table->properties.get()).second) {
+      for (const std::string& key : schema::table_property_keys(*table)) {
+        result(schema::resolve_property(*table, key, place, store), depth);
+      }
     }
-    if (table->pattern_properties) {
+    if (table->pattern_properties && slots.insert(table->pattern_properties.get()).second) {
       for (const std::string& pattern : table->pattern_properties->keys()) {
         result(schema::resolve_pattern_property(*table, pattern, place, store), depth);
       }
@@ -79,7 +83,7 @@ void ResolutionWalk::current(const schema::CurrentSchema& at, int depth) {
     cell(table->additional_properties_schema, at, depth);
     cell(table->unevaluated_properties_schema, at, depth);
     cell(table->property_names, at, depth);
-    if (table->dependent_schemas) {
+    if (table->dependent_schemas && slots.insert(table->dependent_schemas.get()).second) {
       for (const auto& [key, slot] : *table->dependent_schemas) cell(slot, at, depth);
     }
     conditional(table->if_then_else, at, depth);
