@@ -87,6 +87,37 @@ TEST(DeepValidation, DeepTablesUnderARecursiveSchema) {
   });
 }
 
+TEST(DeepValidation, ReferencesByPointerAtEveryLevel) {
+  // 1,000 levels of tables (10 inline tables nested, each holding a dotted
+  // key of 100 parts), each level's schema named by a pointer: the root, a
+  // member, a nested object; with a "type" and without one.
+  std::string toml = "v = ";
+  std::string dotted;
+  for (int part = 0; part < 100; ++part) dotted += (part ? ".k" : "k");
+  for (int level = 0; level < 9; ++level) toml += "{ " + dotted + " = ";
+  toml += "{ " + dotted + " = 1";
+  for (int level = 0; level < 10; ++level) toml += " }";
+  struct Case {
+    const char* schema;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {R"({"type": "object", "additionalProperties": {"$ref": "#"}})", {"type-mismatch"}},
+      {R"({"additionalProperties": {"$ref": "#"}})", {}},
+      {R"({"anyOf": [{"type": "object", "additionalProperties": {"$ref": "#/anyOf/0"}}]})", {"type-mismatch"}},
+      {R"({"properties": {"v": {"$ref": "#/x/n"}}, "x": {"n": {"type": ["object", "integer"], "maximum": 0,
+           "additionalProperties": {"$ref": "#/x/n"}}}})",
+       {"integer-maximum"}},
+  };
+  test_support::run_on_small_stack([&] {
+    for (const Case& c : cases) {
+      std::vector<std::string> codes;
+      for (const Finding& finding : validate_text(c.schema, toml).findings) codes.push_back(finding.code);
+      EXPECT_EQ(codes, c.codes) << c.schema;
+    }
+  });
+}
+
 TEST(DeepValidation, CombinatorsWhoseMembersBothDescendEndAsAnInternalFailure) {
   // Each level validates the child through both members of the any-of, so the
   // work doubles (or more) per level: 40 levels would take days at the least.

@@ -7,7 +7,10 @@
 namespace varno::schema {
 
 ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
-  if (!list.empty() && list.front()->href() == uri->href()) return list;
+  const std::string& href = uri->href();
+  for (const UrlPtr& entry : list) {
+    if (entry->href() == href) return list;
+  }
   ScopeUris result;
   result.reserve(list.size() + 1);
   result.push_back(uri);

@@ -39,7 +39,14 @@ struct SchemaPlace {
   }
 };
 
-// `uri` in front of the list, unless the list starts with it already.
+// `uri` in front of the list, unless the list holds it already. Every use of
+// the list looks for the outermost entry that has something (a dynamic or
+// recursive anchor), and what an entry has depends on its URI alone, so an
+// inner copy of a URI further out could never be the one found. Leaving it
+// out keeps the list as long as the distinct resources entered: a recursive
+// reference by pointer, whose target URI ("s.json#") and base ("s.json")
+// alternate level by level, no longer makes the list, and the copy of it
+// made at every level, grow with the document's depth.
 ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri);
 // The document schema's own URI, then its base, in front of the list.
 ScopeUris prepend_schema_scope_uris(const DocumentSchema& document, const ScopeUris& list);

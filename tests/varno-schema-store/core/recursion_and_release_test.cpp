@@ -131,6 +131,8 @@ TEST(RecursiveSchemas, PointerTargetsAreReadOnceAndReleasedWithTheStore) {
         // Every use of a pointer holds the slots its first use read.
         ASSERT_NE(table_of(**next), nullptr);
         EXPECT_EQ(table_of(**next)->properties, first_table->properties) << chain.then << " at depth " << depth;
+        // The scopes entered are the same few resources at every level.
+        EXPECT_EQ((*next)->scope_uris.size(), (*first)->scope_uris.size()) << chain.then << " at depth " << depth;
         current = **next;
       }
       kept.push_back(first_table->properties);
