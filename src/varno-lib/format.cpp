@@ -7,6 +7,7 @@
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-formatter/editor/change.hpp"
+#include "varno-formatter/editor/edit/may_edit.hpp"
 #include "varno-formatter/editor/edit/root.hpp"
 #include "varno-formatter/format/format.hpp"
 #include "varno-lib/setup.hpp"
@@ -76,6 +77,11 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     }
     return FormatOutput{std::move(formatted), {}};
   };
+
+  // Without a schema the editor changes a document only through its comments
+  // and its dotted keys; where a look over the tape finds nothing it could
+  // change, the document tree and the editor are not built.
+  if (!schema.source_schema && !editor::may_edit_without_schema(ast::Root(parsed), version)) return lay_out(parsed);
 
   // The schema-driven editor runs on a document tree free of errors. Its
   // changes are applied to the source, and the edited text is laid out when it

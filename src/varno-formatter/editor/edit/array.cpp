@@ -7,10 +7,8 @@
 #include "varno-formatter/editor/schema_walk.hpp"
 
 namespace varno::editor {
-namespace {
 
-// The values of each value group of the array, in source order.
-std::vector<std::vector<CommaItem>> value_groups(const ast::Array& array) {
+std::vector<std::vector<CommaItem>> array_value_groups(const ast::Array& array) {
   std::vector<std::vector<CommaItem>> groups;
   ast::ChildIter inside(array);
   while (const auto group = ast::next_array_value_group(inside)) {
@@ -22,6 +20,8 @@ std::vector<std::vector<CommaItem>> value_groups(const ast::Array& array) {
   }
   return groups;
 }
+
+namespace {
 
 // The layout keeps the blank lines between value groups only when it writes
 // the array on several lines. A comment between the brackets or a comma after
@@ -60,7 +60,7 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
   const CurrentSchema* items_schema = items ? &*items : nullptr;
 
   const parser::SyntaxTape& tape = array.tape();
-  std::vector<std::vector<CommaItem>> groups = value_groups(array);
+  std::vector<std::vector<CommaItem>> groups = array_value_groups(array);
   const auto& values = tree->values;
   Changes changes = comma_first_pass(tape, groups, values.size(), [&](const CommaItem& item, std::size_t n) {
     const PathRestore restore(place.path);

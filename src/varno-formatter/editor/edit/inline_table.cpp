@@ -7,10 +7,8 @@
 #include "varno-formatter/editor/rule/inline_table_keys_order.hpp"
 
 namespace varno::editor {
-namespace {
 
-// The key-values of each key-value group of the inline table, in source order.
-std::vector<std::vector<CommaItem>> key_value_groups(const ast::InlineTable& table) {
+std::vector<std::vector<CommaItem>> inline_table_key_value_groups(const ast::InlineTable& table) {
   std::vector<std::vector<CommaItem>> groups;
   ast::ChildIter inside(table);
   while (const auto group = ast::next_key_value_with_comma_group(inside)) {
@@ -22,11 +20,9 @@ std::vector<std::vector<CommaItem>> key_value_groups(const ast::InlineTable& tab
   return groups;
 }
 
-}  // namespace
-
 Changes edit_inline_table(const EditContext& context, const ast::InlineTable& table, const EditPlace& place) {
   const parser::SyntaxTape& tape = table.tape();
-  std::vector<std::vector<CommaItem>> groups = key_value_groups(table);
+  std::vector<std::vector<CommaItem>> groups = inline_table_key_value_groups(table);
   constexpr std::size_t kEveryItem = std::numeric_limits<std::size_t>::max();
   Changes changes = comma_first_pass(tape, groups, kEveryItem, [&](const CommaItem& item, std::size_t) {
     return edit_key_value(context, ast::KeyValue(tape, item.node), place);

@@ -9,6 +9,7 @@
 
 #include "varno-ast-syntax/views.hpp"
 #include "varno-formatter/editor/edit_context.hpp"
+#include "varno-formatter/editor/rule/comma_group_reorder.hpp"
 #include "varno-formatter/editor/rule/directive_format_rules.hpp"
 
 namespace varno::editor {
@@ -19,6 +20,11 @@ Changes edit_key_value(const EditContext& context, const ast::KeyValue& key_valu
 
 // A value at its place: arrays and inline tables have edits, scalars none.
 Changes edit_value(const EditContext& context, const ast::Value& value, const EditPlace& place);
+
+// The items of each value group of an array, and of each key-value group of
+// an inline table, in source order.
+std::vector<std::vector<CommaItem>> array_value_groups(const ast::Array& array);
+std::vector<std::vector<CommaItem>> inline_table_key_value_groups(const ast::InlineTable& table);
 
 // An array: the comma rule and edit of every value, then the order of each
 // value group.

@@ -1,0 +1,20 @@
+#pragma once
+// A cheap look at a document before the editor runs on it: whether the edit
+// could change anything when no schema is in force. The format operation
+// skips the document tree, the schema context and the editor when it cannot.
+
+#include "varno-ast-syntax/views.hpp"
+#include "varno-text/toml_version.hpp"
+
+namespace varno::editor {
+
+// False only when `edit_root` run without any schema (no schema found for the
+// document, none in its comments) gives no change for `root` under `version`.
+// It is true when the document holds a "#:" comment (a document directive or
+// a schema comment), a "varno:" comment that may name an order, an array or
+// inline table item whose comma the comma rule adds or whose comment it
+// moves, or keys that grouping them by their first keys would move. True may also be said where the edit
+// then changes nothing; false never is where it would.
+bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version);
+
+}  // namespace varno::editor

@@ -1,0 +1,108 @@
+// The look before the editor: it may say that an edit without a schema could
+// change a document where it then does not, but never the other way round,
+// since the format operation then leaves the editor out.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_files.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-document-tree-syntax/into_document_tree.hpp"
+#include "varno-formatter/editor/change.hpp"
+#include "varno-formatter/editor/edit/may_edit.hpp"
+#include "varno-formatter/editor/edit/root.hpp"
+#include "varno-parser/parsed.hpp"
+
+namespace varno::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using text::TomlVersion;
+
+// Whether the root edit without a schema changes the source; none when the
+// editor does not run on it (errors in the parse or the tree).
+std::optional<bool> edit_changes(std::string_view source, TomlVersion version) {
+  const parser::Parsed parsed = parser::parse(source);
+  if (!parsed.errors.empty()) return std::nullopt;
+  const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+  const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+  if (!tree.errors.empty()) return std::nullopt;
+  const EditContext context{version, nullptr, *tree.root, std::nullopt};
+  std::vector<Change> changes = edit_root(ast::Root(parsed), context, nullptr);
+  if (changes.empty()) return false;
+  return apply_changes(source, std::move(changes)) != std::optional<std::string>(std::string(source));
+}
+
+bool may_edit(std::string_view source, TomlVersion version) {
+  const parser::Parsed parsed = parser::parse(source);
+  return may_edit_without_schema(ast::Root(parsed), version);
+}
+
+TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
+  const struct {
+    std::string source;
+    bool may_edit;
+    TomlVersion version = TomlVersion::V1_0_0;
+  } cases[] = {
+      {"", false},
+      {"a = 1\nb = [1, 2]\nc = { x = 1, y = 2 }\n", false},
+      // Comments the edit does not read or move.
+      {"# head\na = [\n  1,  # one\n  2,\n]  # after\n", false},
+      {"# varno: lint.rules.dotted-keys-out-of-order.disabled = true\n[t]\nb = 1\n", false},
+      // Directives and schema comments.
+      {"#:schema ./s.json\na = 1\n", true},
+      {"#:varno toml-version = \"v1.1.0\"\na = 1\n", true},
+      {"# varno: format.rules.table-keys-order = \"ascending\"\n[t]\nb = 1\na = 2\n", true},
+      {"a = [2, 1]  # varno: format.rules.array-values-order = \"ascending\"\n", true},
+      {"# varno: format.rules.\"table-keys-\\u006Frder\" = \"ascending\"\nb = 1\n", true},
+      // The comma rule: a comment before the comma, a missing comma, also
+      // in a nested array and an inline table over several lines.
+      {"a = [\n  1 # one\n  , 2\n]\n", true},
+      {"a = [1 2]\n", true},
+      {"a = [[1 2], 3]\n", true},
+      {"a = [\n  1,\n\n  2 # two\n  3\n]\n", true},
+      {"t = {\n  b = 1 # bee\n  , a = 2\n}\n", true, TomlVersion::V1_1_0},
+      {"a = [\n  1,\n  2 # last\n]\n", false},
+      // Dotted keys and headers: grouped by their first keys as written, or not.
+      {"a.x = 1\na.y = 2\nb = 3\n", false},
+      {"a.x = 1\nb = 3\na.y = 2\n", true},
+      {"[t]\na.x = 1\nb = 3\na.y = 2\n", true},
+      {"t = { a.x = 1, b = 3, a.y = 2 }\n", true},
+      {"t = { a.x = 1, a.y = 2, b = 3 }\n", false},
+      {"[a]\n[a.b]\n[x]\n[x.y.z]\n", false},
+      {"[a.b]\n[x]\n[a.c]\n", true},
+      {"[a.b]\n[a]\n", true},
+      {"[[p]]\nn = 1\n[p.q]\n[[p]]\nn = 2\n", false},
+      {"[[p]]\n[x]\n[[p]]\n", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(may_edit(c.source, c.version), c.may_edit) << c.source;
+    if (!c.may_edit) {
+      EXPECT_EQ(edit_changes(c.source, c.version), std::optional<bool>(false)) << c.source;
+    }
+  }
+}
+
+// Every TOML text of the test data under both versions: where the look says
+// no, the edit leaves the text as it is.
+TEST(MayEdit, NeverPassesOverAnEditOfTheTestData) {
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
+  int passed_over = 0;
+  for (const auto& file : fs::recursive_directory_iterator(data)) {
+    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
+    const std::string source = test_support::read_file(file.path());
+    for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
+      if (may_edit(source, version)) continue;
+      ++passed_over;
+      EXPECT_NE(edit_changes(source, version), std::optional<bool>(true)) << file.path();
+    }
+  }
+  EXPECT_GT(passed_over, 0);
+}
+
+}  // namespace
+}  // namespace varno::editor
