@@ -69,6 +69,11 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       // Dotted keys and headers: grouped by their first keys as written, or not.
       {"a.x = 1\na.y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\na.y = 2\n", true},
+      // Keys compare by their decoded text.
+      {"a.x = 1\n\"a\".y = 2\nb = 3\n", false},
+      {"a.x = 1\nb = 3\n\"\\u0061\".y = 2\n", true},
+      {"[a.b]\n[x]\n['a'.c]\n", true},
+      {"x = [{ a.x = 1, b = 3, a.y = 2 }]\n", true},
       {"[t]\na.x = 1\nb = 3\na.y = 2\n", true},
       {"t = { a.x = 1, b = 3, a.y = 2 }\n", true},
       {"t = { a.x = 1, a.y = 2, b = 3 }\n", false},

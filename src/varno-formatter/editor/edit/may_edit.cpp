@@ -1,15 +1,16 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
-#include <algorithm>
+#include <deque>
 #include <limits>
 #include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/comment_directive.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/header_index.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
-#include "varno-formatter/editor/rule/table_keys_order.hpp"
 
 namespace varno::editor {
 namespace {
@@ -29,6 +30,16 @@ bool comment_may_edit(std::string_view comment) {
          content.find("values-order") != std::string_view::npos || content.find('\\') != std::string_view::npos;
 }
 
+// One step of a key path as the keys order compares them: a key by its
+// decoded text, or an index of an array of tables.
+struct Step {
+  std::string_view key;
+  std::uint32_t index = 0;
+  bool is_index = false;
+
+  friend bool operator==(const Step&, const Step&) = default;
+};
+
 std::uint64_t mix(std::uint64_t value) {
   value ^= value >> 30;
   value *= 0xBF58476D1CE4E5B9ull;
@@ -37,7 +48,48 @@ std::uint64_t mix(std::uint64_t value) {
   return value ^ (value >> 31);
 }
 
-// Whether grouping `paths` level by level, as the keys order does when it
+std::uint64_t step_hash(const Step& step) {
+  return step.is_index ? mix(step.index + 1) : std::hash<std::string_view>{}(step.key);
+}
+
+// Key paths of one list, in order, kept flat.
+class PathList {
+ public:
+  void clear() {
+    steps_.clear();
+    ends_.clear();
+    owned_.clear();
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::span<const Step> operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::span<const Step>(steps_).subspan(start, ends_[i] - start);
+  }
+
+  // The text of a key node as the edit takes it: decoded, or as written when
+  // it does not decode.
+  void add_key(const parser::SyntaxTape& tape, std::uint32_t key, text::TomlVersion version) {
+    toml_text::DecodedText decoded = ast::text_node_text(tape, key, version);
+    std::string_view text;
+    if (decoded.has_error()) {
+      text = tape.source_text(key);
+    } else if (decoded.is_owned()) {
+      text = owned_.emplace_back(std::move(decoded).to_string());
+    } else {
+      text = decoded.text();
+    }
+    steps_.push_back({text, 0, false});
+  }
+  void add_index(std::uint32_t index) { steps_.push_back({{}, index, true}); }
+  void end_path() { ends_.push_back(steps_.size()); }
+
+ private:
+  std::vector<Step> steps_;
+  std::vector<std::size_t> ends_;
+  std::deque<std::string> owned_;
+};
+
+// Whether grouping the paths level by level, as the keys order does when it
 // has nothing to sort by, keeps them where they are. It does when at every
 // level the paths that end there come before the longer ones, and the paths
 // that share the next step stand together: no prefix opens again once a path
@@ -45,20 +97,20 @@ std::uint64_t mix(std::uint64_t value) {
 // say that the paths move.
 class GroupingCheck {
  public:
-  bool keeps_order(std::span<const AccessorPath> paths) {
+  bool keeps_order(const PathList& paths) {
     opened_.clear();
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      const AccessorPath& path = paths[i];
+      const std::span<const Step> path = paths[i];
       std::size_t common = 0;
       if (i > 0) {
-        const AccessorPath& previous = paths[i - 1];
+        const std::span<const Step> previous = paths[i - 1];
         const std::size_t shorter = std::min(previous.size(), path.size());
         while (common < shorter && previous[common] == path[common]) ++common;
         if (common == path.size() && previous.size() > common) return false;
       }
       std::uint64_t hash = 0;
       for (std::size_t k = 0; k < path.size(); ++k) {
-        hash = mix(hash * 0x9E3779B97F4A7C15ull + std::hash<Accessor>{}(path[k]) + k);
+        hash = mix(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
         if (k >= common && !opened_.insert(hash).second) return false;
       }
     }
@@ -73,26 +125,62 @@ class MayEdit {
  public:
   MayEdit(const parser::SyntaxTape& tape, text::TomlVersion version) : tape_(tape), version_(version) {}
 
-  // The key-values of one group, in the order the keys order reads them.
-  bool key_values_move(std::span<const ast::KeyValue> key_values) {
-    if (key_values.size() < 2 || std::all_of(key_values.begin(), key_values.end(), has_one_key)) return false;
-    paths_.clear();
-    for (const ast::KeyValue& key_value : key_values) paths_.push_back(key_value_path(key_value, version_));
-    return !grouping_.keeps_order(paths_);
+  bool may_edit() { return tape_may_edit() || groups_move() || (check_headers_ && headers_move()); }
+
+ private:
+  void add_keys(const ast::Keys& keys) {
+    for (const parser::SyntaxElement key : keys.key_nodes()) paths_.add_key(tape_, key.index, version_);
   }
 
-  template <class NextBodyGroup>
-  bool body_moves(ast::ChildIter body, NextBodyGroup next_body_group) {
-    while (const auto group = next_body_group(body)) {
-      const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group);
-      if (!key_values) continue;
-      key_values_.clear();
-      for (const ast::KeyValueWithComma& pair : ast::collect_key_values_with_comma(*key_values)) {
-        key_values_.push_back(pair.key_value);
-      }
-      if (key_values_move(key_values_)) return true;
+  // The key-values of a group (a body's, or one of an inline table's), in the
+  // order the keys order reads them: the group's KEY_VALUE children.
+  bool group_moves(std::uint32_t group) {
+    paths_.clear();
+    for (const std::uint32_t child : tape_.children(group)) {
+      if (tape_.kind(child) != SyntaxKind::KEY_VALUE) continue;
+      if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) add_keys(*keys);
+      paths_.end_path();
+    }
+    return paths_.size() >= 2 && !grouping_.keeps_order(paths_);
+  }
+
+  bool groups_move() {
+    for (const std::uint32_t group : dotted_groups_) {
+      if (group_moves(group)) return true;
     }
     return false;
+  }
+
+  // The header paths as the headers order reads them, array-of-tables
+  // elements counted in.
+  bool headers_move() {
+    paths_.clear();
+    for (const std::uint32_t child : tape_.children(0)) {
+      const SyntaxKind kind = tape_.kind(child);
+      if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
+      const bool array_of_tables = kind == SyntaxKind::ARRAY_OF_TABLE;
+      const std::optional<ast::Keys> keys =
+          array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
+      if (keys) {
+        const ast::HeaderInfo info = ast::HeaderIndex::lookup(tape_, child);
+        const std::uint32_t count = keys->key_count();
+        if (array_of_tables && count == 0) paths_.add_index(0);
+        std::uint32_t position = 0;
+        for (const parser::SyntaxElement key : keys->key_nodes()) {
+          paths_.add_key(tape_, key.index, version_);
+          const std::uint32_t entry =
+              position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
+          if (array_of_tables && position + 1 == count) {
+            paths_.add_index(entry);
+          } else if (entry != 0) {
+            paths_.add_index(entry - 1);
+          }
+          ++position;
+        }
+      }
+      paths_.end_path();
+    }
+    return !grouping_.keeps_order(paths_);
   }
 
   // The comma rule moves a comment or adds a comma in one of the groups.
@@ -102,32 +190,42 @@ class MayEdit {
                 .empty();
   }
 
-  bool array_changes(std::uint32_t array) {
-    std::vector<std::vector<CommaItem>> groups = array_value_groups(ast::Array(tape_, array));
+  bool commas_change_in(std::uint32_t container) {
+    std::vector<std::vector<CommaItem>> groups = tape_.kind(container) == SyntaxKind::ARRAY
+                                                     ? array_value_groups(ast::Array(tape_, container))
+                                                     : inline_table_key_value_groups(ast::InlineTable(tape_, container));
     return commas_change(groups);
   }
 
-  bool inline_table_changes(std::uint32_t table, bool commented) {
-    std::vector<std::vector<CommaItem>> groups = inline_table_key_value_groups(ast::InlineTable(tape_, table));
-    if (commented && commas_change(groups)) return true;
-    for (const std::vector<CommaItem>& group : groups) {
-      key_values_.clear();
-      for (const CommaItem& item : group) key_values_.emplace_back(tape_, item.node);
-      if (key_values_move(key_values_)) return true;
+  // A dotted key: its key-value's group is to be checked; a header's makes
+  // the headers checked.
+  bool note_keys(std::uint32_t keys, std::uint16_t depth) {
+    if (ast::Keys(tape_, keys).key_count() < 2 || depth < 1) return false;
+    const SyntaxKind parent = tape_.kind(last_at_depth_[depth - 1]);
+    if (parent == SyntaxKind::TABLE || parent == SyntaxKind::ARRAY_OF_TABLE) {
+      check_headers_ = true;
+      return false;
     }
+    if (parent != SyntaxKind::KEY_VALUE) return false;
+    if (depth < 2) return true;
+    const std::uint32_t group = last_at_depth_[depth - 2];
+    const SyntaxKind group_kind = tape_.kind(group);
+    if (group_kind != SyntaxKind::KEY_VALUE_GROUP && group_kind != SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP) return true;
+    if (dotted_groups_.empty() || dotted_groups_.back() != group) dotted_groups_.push_back(group);
     return false;
   }
 
-  // One pass over the tape: the comments, and the arrays and inline tables
-  // as they close. Each is told whether a comment lies inside it (a trailing
-  // comment of an item is the last token of the item's node) and whether an
-  // item of its comma groups follows one that has no comma; the comma rule
-  // has nothing to do in one with neither.
+  // One pass over the tape. It reads the comments, notes the groups with
+  // dotted keys and the kinds of headers, and looks at the arrays and inline
+  // tables as they close: each is told whether a comment lies inside it (a
+  // trailing comment of an item is the last token of the item's node) and
+  // whether an item of its comma groups follows one without a comma; the
+  // comma rule has nothing to do in one with neither.
   bool tape_may_edit() {
     struct Open {
       std::uint32_t index;
       std::uint32_t end;
-      std::uint32_t depth;
+      std::uint16_t depth;
       bool commented;
       bool pending;  // the last item seen has no comma yet
     };
@@ -136,8 +234,7 @@ class MayEdit {
       const Open top = open.back();
       open.pop_back();
       if (top.commented && !open.empty()) open.back().commented = true;
-      if (tape_.kind(top.index) == SyntaxKind::INLINE_TABLE) return inline_table_changes(top.index, top.commented);
-      return top.commented && array_changes(top.index);
+      return top.commented && commas_change_in(top.index);
     };
     const std::uint32_t size = tape_.size();
     for (std::uint32_t i = 0; i < size; ++i) {
@@ -151,14 +248,29 @@ class MayEdit {
         if (!open.empty()) open.back().commented = true;
         continue;
       }
+      if (entry.depth >= last_at_depth_.size()) last_at_depth_.resize(entry.depth + 1);
+      last_at_depth_[entry.depth] = i;
+      switch (entry.kind) {
+        case SyntaxKind::KEYS:
+          if (note_keys(i, entry.depth)) return true;
+          break;
+        case SyntaxKind::ARRAY_OF_TABLE:
+          check_headers_ = true;
+          break;
+        default:
+          break;
+      }
       if (!open.empty() && entry.depth == open.back().depth + 2) {
         Open& container = open.back();
-        const bool item = tape_.kind(container.index) == SyntaxKind::ARRAY ? ast::is_value_kind(entry.kind)
-                                                                            : entry.kind == SyntaxKind::KEY_VALUE;
+        const bool array = tape_.kind(container.index) == SyntaxKind::ARRAY;
+        const SyntaxKind group = tape_.kind(last_at_depth_[entry.depth - 1]);
+        const bool in_group =
+            group == (array ? SyntaxKind::VALUE_WITH_COMMA_GROUP : SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP);
+        const bool item = in_group && (array ? ast::is_value_kind(entry.kind) : entry.kind == SyntaxKind::KEY_VALUE);
         if (item) {
           if (container.pending) return true;  // a comma to add
           container.pending = true;
-        } else if (entry.kind == SyntaxKind::COMMA) {
+        } else if (in_group && entry.kind == SyntaxKind::COMMA) {
           container.pending = false;
         }
       }
@@ -172,42 +284,19 @@ class MayEdit {
     return false;
   }
 
-  // The root's key-value groups, each header's body and the order of the
-  // headers.
-  bool root_may_edit(const ast::Root& root) {
-    if (body_moves(ast::ChildIter(root), ast::next_body_group)) return true;
-    std::vector<AccessorPath> headers;
-    bool one_key_each = true;
-    for (const std::uint32_t child : root.children()) {
-      std::optional<AccessorPath> path;
-      if (const auto table = ast::cast<ast::Table>(tape_, child)) {
-        if (body_moves(ast::ChildIter(*table), ast::next_table_body_group)) return true;
-        path = table->header_accessors(version_);
-      } else if (const auto array_of_table = ast::cast<ast::ArrayOfTable>(tape_, child)) {
-        if (body_moves(ast::ChildIter(*array_of_table), ast::next_array_of_table_body_group)) return true;
-        path = array_of_table->header_accessors(version_);
-      } else {
-        continue;
-      }
-      headers.push_back(path ? std::move(*path) : AccessorPath{});
-      one_key_each = one_key_each && headers.back().size() == 1;
-    }
-    return !one_key_each && !grouping_.keeps_order(headers);
-  }
-
- private:
   const parser::SyntaxTape& tape_;
   text::TomlVersion version_;
+  std::vector<std::uint32_t> last_at_depth_;  // the last node met at each depth
+  std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
+  bool check_headers_ = false;                // a header has more than one step
+  PathList paths_;
   GroupingCheck grouping_;
-  std::vector<AccessorPath> paths_;
-  std::vector<ast::KeyValue> key_values_;
 };
 
 }  // namespace
 
 bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version) {
-  MayEdit check(root.tape(), version);
-  return check.tape_may_edit() || check.root_may_edit(root);
+  return MayEdit(root.tape(), version).may_edit();
 }
 
 }  // namespace varno::editor
