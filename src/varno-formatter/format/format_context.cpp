@@ -101,7 +101,11 @@ void FormatContext::pad_to_column(std::uint64_t column) {
 }
 
 void FormatContext::bound_memories() {
-  constexpr std::size_t kEntries = 4096;
+  // The memories serve the key-value being laid out, which asks again for its
+  // own nodes only; a small bound keeps their tables (and the copy a table
+  // makes as it grows) to a few hundred kilobytes, a share of the peak memory
+  // of a call on a document of a megabyte.
+  constexpr std::size_t kEntries = 1024;
   if (decisions_.size() + container_facts_.size() < kEntries) return;
   decisions_.clear();
   container_facts_.clear();
