@@ -4,7 +4,6 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "varno-ast-syntax/comment_directive.hpp"
@@ -89,6 +88,53 @@ class PathList {
   std::deque<std::string> owned_;
 };
 
+// A set of hashes, open-addressed; emptying it moves to a new generation, so
+// that many small checks after a large one cost only what they hold.
+class HashSet {
+ public:
+  // False when `hash` is in the set already.
+  bool insert(std::uint64_t hash) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[find(hash)];
+    if (slot.generation == generation_) return false;
+    slot = {hash, generation_};
+    ++size_;
+    return true;
+  }
+  void clear() {
+    size_ = 0;
+    if (++generation_ != 0) return;
+    for (Slot& slot : slots_) slot.generation = 0;
+    generation_ = 1;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t generation = 0;  // taken when it equals the set's
+  };
+  std::size_t find(std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (slots_[at].generation == generation_ && slots_[at].hash != hash) at = (at + 1) & mask;
+    return at;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::uint32_t live = generation_;
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    generation_ = 1;
+    size_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.generation == live) insert(slot.hash);
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half taken
+  std::size_t size_ = 0;
+  std::uint32_t generation_ = 1;
+};
+
 // Whether grouping the paths level by level, as the keys order does when it
 // has nothing to sort by, keeps them where they are. It does when at every
 // level the paths that end there come before the longer ones, and the paths
@@ -111,14 +157,14 @@ class GroupingCheck {
       std::uint64_t hash = 0;
       for (std::size_t k = 0; k < path.size(); ++k) {
         hash = mix(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
-        if (k >= common && !opened_.insert(hash).second) return false;
+        if (k >= common && !opened_.insert(hash)) return false;
       }
     }
     return true;
   }
 
  private:
-  std::unordered_set<std::uint64_t> opened_;
+  HashSet opened_;
 };
 
 class MayEdit {
@@ -162,7 +208,8 @@ class MayEdit {
       const std::optional<ast::Keys> keys =
           array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
       if (keys) {
-        const ast::HeaderInfo info = ast::HeaderIndex::lookup(tape_, child);
+        // Without an array of tables every count is 0: the index is not built.
+        const ast::HeaderInfo info = arrays_of_tables_ ? ast::HeaderIndex::lookup(tape_, child) : ast::HeaderInfo{};
         const std::uint32_t count = keys->key_count();
         if (array_of_tables && count == 0) paths_.add_index(0);
         std::uint32_t position = 0;
@@ -199,8 +246,8 @@ class MayEdit {
 
   // A dotted key: its key-value's group is to be checked; a header's makes
   // the headers checked.
-  bool note_keys(std::uint32_t keys, std::uint16_t depth) {
-    if (ast::Keys(tape_, keys).key_count() < 2 || depth < 1) return false;
+  bool note_dotted_keys(std::uint16_t depth) {
+    if (depth < 1) return false;
     const SyntaxKind parent = tape_.kind(last_at_depth_[depth - 1]);
     if (parent == SyntaxKind::TABLE || parent == SyntaxKind::ARRAY_OF_TABLE) {
       check_headers_ = true;
@@ -216,7 +263,8 @@ class MayEdit {
   }
 
   // One pass over the tape. It reads the comments, notes the groups with
-  // dotted keys and the kinds of headers, and looks at the arrays and inline
+  // dotted keys (counting the key nodes of each KEYS node as they pass) and
+  // the kinds of headers, and looks at the arrays and inline
   // tables as they close: each is told whether a comment lies inside it (a
   // trailing comment of an item is the last token of the item's node) and
   // whether an item of its comma groups follows one without a comma; the
@@ -230,6 +278,12 @@ class MayEdit {
       bool pending;  // the last item seen has no comma yet
     };
     std::vector<Open> open;
+    // The KEYS node last met, whose key nodes are counted as they come.
+    struct {
+      std::uint32_t end = 0;
+      std::uint16_t depth = 0;
+      std::uint32_t count = 0;
+    } keys;
     const auto close = [&]() {
       const Open top = open.back();
       open.pop_back();
@@ -250,15 +304,14 @@ class MayEdit {
       }
       if (entry.depth >= last_at_depth_.size()) last_at_depth_.resize(entry.depth + 1);
       last_at_depth_[entry.depth] = i;
-      switch (entry.kind) {
-        case SyntaxKind::KEYS:
-          if (note_keys(i, entry.depth)) return true;
-          break;
-        case SyntaxKind::ARRAY_OF_TABLE:
-          check_headers_ = true;
-          break;
-        default:
-          break;
+      if (i < keys.end && entry.depth == keys.depth + 1 && ast::is_key_node(entry) && ++keys.count == 2) {
+        if (note_dotted_keys(keys.depth)) return true;
+      }
+      if (entry.kind == SyntaxKind::KEYS) {
+        keys = {entry.subtree_end, entry.depth, 0};
+      } else if (entry.kind == SyntaxKind::ARRAY_OF_TABLE) {
+        check_headers_ = true;
+        arrays_of_tables_ = true;
       }
       if (!open.empty() && entry.depth == open.back().depth + 2) {
         Open& container = open.back();
@@ -289,6 +342,7 @@ class MayEdit {
   std::vector<std::uint32_t> last_at_depth_;  // the last node met at each depth
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
   bool check_headers_ = false;                // a header has more than one step
+  bool arrays_of_tables_ = false;             // an array-of-tables header occurs
   PathList paths_;
   GroupingCheck grouping_;
 };
