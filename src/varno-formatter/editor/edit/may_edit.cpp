@@ -1,6 +1,6 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
-#include <deque>
+#include <forward_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -73,7 +73,7 @@ class PathList {
     if (decoded.has_error()) {
       text = tape.source_text(key);
     } else if (decoded.is_owned()) {
-      text = owned_.emplace_back(std::move(decoded).to_string());
+      text = owned_.emplace_front(std::move(decoded).to_string());
     } else {
       text = decoded.text();
     }
@@ -85,7 +85,7 @@ class PathList {
  private:
   std::vector<Step> steps_;
   std::vector<std::size_t> ends_;
-  std::deque<std::string> owned_;
+  std::forward_list<std::string> owned_;  // decoded texts the steps view; no allocation until one is kept
 };
 
 // A set of hashes, open-addressed; emptying it moves to a new generation, so
