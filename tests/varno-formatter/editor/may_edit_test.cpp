@@ -82,6 +82,9 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[a.b]\n[a]\n", true},
       {"[[p]]\nn = 1\n[p.q]\n[[p]]\nn = 2\n", false},
       {"[[p]]\n[x]\n[[p]]\n", true},
+      {"[[a]]\n[[a.b]]\n[[a]]\n[[a.b]]\n", false},
+      {"[[a]]\n[[a.b]]\n[x]\n[[a.b]]\n", true},
+      {"[[a]]\n[a.b]\n[[a]]\n[a.b]\n[a.c]\n", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(may_edit(c.source, c.version), c.may_edit) << c.source;

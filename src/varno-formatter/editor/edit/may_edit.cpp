@@ -4,11 +4,11 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
-#include "varno-ast-syntax/header_index.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
 
 namespace varno::editor {
@@ -73,13 +73,15 @@ class PathList {
     if (decoded.has_error()) {
       text = tape.source_text(key);
     } else if (decoded.is_owned()) {
-      text = owned_.emplace_front(std::move(decoded).to_string());
+      text = keep(std::move(decoded).to_string());
     } else {
       text = decoded.text();
     }
     steps_.push_back({text, 0, false});
   }
   void add_index(std::uint32_t index) { steps_.push_back({{}, index, true}); }
+  // Keeps `text` as long as the list, for views of it.
+  std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
   void end_path() { ends_.push_back(steps_.size()); }
 
  private:
@@ -167,6 +169,48 @@ class GroupingCheck {
   HashSet opened_;
 };
 
+// The header paths met so far, as a tree: a node per key under its parent,
+// and under an array of tables a node per element, of which the newest is
+// open. An element is named by its node's id rather than by its position;
+// two steps name the same element exactly when they name the same position,
+// so paths compare alike either way.
+class HeaderTree {
+ public:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  std::uint32_t child(std::uint32_t parent, std::string_view key) {
+    const auto [found, inserted] = children_.try_emplace(Edge{parent, key}, 0);
+    if (inserted) found->second = add_node();
+    return found->second;
+  }
+  // The newest element of the array of tables at `node`, or kNone.
+  std::uint32_t open_element(std::uint32_t node) const { return open_[node]; }
+  std::uint32_t add_element(std::uint32_t node) {
+    const std::uint32_t element = add_node();
+    open_[node] = element;
+    return element;
+  }
+
+ private:
+  struct Edge {
+    std::uint32_t parent;
+    std::string_view key;
+    friend bool operator==(const Edge&, const Edge&) = default;
+  };
+  struct EdgeHash {
+    std::size_t operator()(const Edge& edge) const {
+      return static_cast<std::size_t>(mix(edge.parent) ^ std::hash<std::string_view>{}(edge.key));
+    }
+  };
+  std::uint32_t add_node() {
+    open_.push_back(kNone);
+    return static_cast<std::uint32_t>(open_.size() - 1);
+  }
+
+  std::unordered_map<Edge, std::uint32_t, EdgeHash> children_;
+  std::vector<std::uint32_t> open_{kNone};  // per node; node 0 is the root
+};
+
 class MayEdit {
  public:
   MayEdit(const parser::SyntaxTape& tape, text::TomlVersion version) : tape_(tape), version_(version) {}
@@ -197,10 +241,13 @@ class MayEdit {
     return false;
   }
 
-  // The header paths as the headers order reads them, array-of-tables
-  // elements counted in.
+  // The header paths as the headers order reads them, the elements of arrays
+  // of tables among their steps. Arrays of tables are told apart by their
+  // keys' texts decoded under v1.1.0, as the header index does; a key that
+  // does not decode so leaves the question to the editor.
   bool headers_move() {
     paths_.clear();
+    HeaderTree tree;
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
       if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
@@ -208,19 +255,21 @@ class MayEdit {
       const std::optional<ast::Keys> keys =
           array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
       if (keys) {
-        // Without an array of tables every count is 0: the index is not built.
-        const ast::HeaderInfo info = arrays_of_tables_ ? ast::HeaderIndex::lookup(tape_, child) : ast::HeaderInfo{};
         const std::uint32_t count = keys->key_count();
         if (array_of_tables && count == 0) paths_.add_index(0);
+        std::uint32_t node = 0;
         std::uint32_t position = 0;
         for (const parser::SyntaxElement key : keys->key_nodes()) {
           paths_.add_key(tape_, key.index, version_);
-          const std::uint32_t entry =
-              position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
+          toml_text::DecodedText decoded = ast::text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
+          if (decoded.has_error()) return true;
+          node = tree.child(node, decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text());
           if (array_of_tables && position + 1 == count) {
-            paths_.add_index(entry);
-          } else if (entry != 0) {
-            paths_.add_index(entry - 1);
+            node = tree.add_element(node);
+            paths_.add_index(node);
+          } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
+            node = element;
+            paths_.add_index(node);
           }
           ++position;
         }
@@ -311,7 +360,6 @@ class MayEdit {
         keys = {entry.subtree_end, entry.depth, 0};
       } else if (entry.kind == SyntaxKind::ARRAY_OF_TABLE) {
         check_headers_ = true;
-        arrays_of_tables_ = true;
       }
       if (!open.empty() && entry.depth == open.back().depth + 2) {
         Open& container = open.back();
@@ -342,7 +390,6 @@ class MayEdit {
   std::vector<std::uint32_t> last_at_depth_;  // the last node met at each depth
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
   bool check_headers_ = false;                // a header has more than one step
-  bool arrays_of_tables_ = false;             // an array-of-tables header occurs
   PathList paths_;
   GroupingCheck grouping_;
 };
