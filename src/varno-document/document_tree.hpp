@@ -37,6 +37,7 @@
 #include "varno-document/document_tree_error.hpp"
 #include "varno-document/literal_kind.hpp"
 #include "varno-document/tree_arena.hpp"
+#include "varno-document/tree_text.hpp"
 #include "varno-document/value_kind.hpp"
 #include "varno-text/span.hpp"
 
@@ -105,10 +106,11 @@ enum class KeyKind : std::uint8_t {
 // do not matter.
 struct Key {
   DirectiveList comment_directives;  // the key directives that belong to this key
-  std::string_view text;             // decoded; a view of the source or the decoded text pool
+  TreeText text;                     // decoded; a view of the source or the decoded text pool
   text::Span range;                  // the key token
   KeyKind kind = KeyKind::Bare;
 };
+static_assert(sizeof(Key) == 32, "one key per table entry: keep it small");
 
 // How a table came to be. The numbers are the ones the directive readers name
 // (5 is not used); an inline table carries whether a comment stands inside it.
@@ -163,11 +165,12 @@ struct TreeFloat {
 };
 
 struct TreeString {
-  std::string_view text;  // decoded; a view of the source or the decoded text pool
+  TreeText text;  // decoded; a view of the source or the decoded text pool
   StringKind kind = StringKind::BasicString;
   text::Span range;
   DirectiveList comment_directives;
 };
+static_assert(sizeof(TreeString) <= 32, "no scalar may make every value larger");
 
 template <class DateTime>
 struct TreeDateTime {
@@ -245,6 +248,7 @@ class DocumentTreeValue {
   Payload payload_;
 };
 static_assert(std::is_trivially_copyable_v<DocumentTreeValue> && std::is_trivially_destructible_v<DocumentTreeValue>);
+static_assert(sizeof(DocumentTreeValue) == 40, "one value per array element and table entry: keep it small");
 
 struct TableEntry {
   Key key;
