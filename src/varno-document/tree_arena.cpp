@@ -15,9 +15,42 @@ constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 20;
 TreeArena::~TreeArena() {
   for (auto at = releases_.rbegin(); at != releases_.rend(); ++at) at->release(at->object);
   for (const Block& block : blocks_) std::free(block.data);
+  for (auto& [data, piece] : large_) piece.release();
+}
+
+void* TreeArena::grow(void* data, std::size_t used_bytes, std::size_t had_bytes, std::size_t new_bytes,
+                      std::size_t alignment) {
+  if (data != nullptr && had_bytes >= kLargePieceBytes && new_bytes >= kLargePieceBytes) {
+    const auto found = large_.find(data);
+    if (found != large_.end()) {
+      // Taken out and put back under its new start; the count stays, so
+      // putting it back allocates nothing.
+      auto node = large_.extract(found);
+      try {
+        node.mapped().resize(new_bytes);
+      } catch (...) {
+        large_.insert(std::move(node));
+        throw;
+      }
+      node.key() = node.mapped().data;
+      return large_.insert(std::move(node)).position->second.data;
+    }
+  }
+  void* moved = allocate(new_bytes, alignment);
+  if (used_bytes != 0) std::memcpy(moved, data, used_bytes);
+  recycle(data, had_bytes);
+  return moved;
 }
 
 void TreeArena::recycle(void* data, std::size_t bytes) {
+  if (data != nullptr && bytes >= kLargePieceBytes) {
+    const auto found = large_.find(data);
+    if (found != large_.end()) {
+      found->second.release();
+      large_.erase(found);
+      return;
+    }
+  }
   // A piece must hold the link to the next; it keeps its own alignment.
   if (data == nullptr || bytes < sizeof(void*)) return;
   const auto at = reinterpret_cast<std::uintptr_t>(data);
@@ -44,6 +77,16 @@ void* TreeArena::take_recycled_slow(std::size_t bytes, std::size_t alignment) {
     return piece;
   }
   return nullptr;
+}
+
+void* TreeArena::allocate_large(std::size_t bytes) {
+  // Aside from the blocks, which go on as they were. The storage is aligned as
+  // malloc aligns, or to a page.
+  large_.reserve(large_.size() + 1);  // so that the insertion below cannot throw after the allocation
+  platform::GrowableStorage piece;
+  piece.resize(bytes);
+  large_.emplace(piece.data, piece);
+  return piece.data;
 }
 
 void* TreeArena::allocate_in_new_block(std::size_t bytes, std::size_t alignment) {

@@ -10,6 +10,14 @@
 // apart, the shorter lists that growing lists leave): those are handed back
 // with `recycle` and given out again for the next piece of the same size, so
 // that a tree costs about what it holds.
+//
+// A record of 64 KiB or more (the entry list of a table with many keys, the
+// elements of a long array, their indexes) gets storage of its own instead
+// (platform::GrowableStorage; from a megabyte on a mapping, whose pages move
+// without a copy when it grows): handing it back returns it at once, and of a
+// mapping only what the record holds is ever touched.
+// Pieces that big are seldom asked for again at the same size, so kept for
+// reuse they would add up to as much again as the list that left them.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +25,11 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/growable_array.hpp"
 
 namespace varno::document {
 
@@ -31,6 +42,7 @@ class TreeArena {
 
   // Room for `bytes` aligned to `alignment` (at most that of max_align_t).
   void* allocate(std::size_t bytes, std::size_t alignment) {
+    if (bytes >= kLargePieceBytes) [[unlikely]] return allocate_large(bytes);
     if (void* reused = take_recycled(bytes, alignment)) return reused;
     auto at = (reinterpret_cast<std::uintptr_t>(cursor_) + alignment - 1) & ~(alignment - 1);
     if (at + bytes > reinterpret_cast<std::uintptr_t>(limit_)) [[unlikely]] return allocate_in_new_block(bytes, alignment);
@@ -59,8 +71,18 @@ class TreeArena {
   // allocation of the same size. Memory of another arena is left alone.
   void recycle(void* data, std::size_t bytes);
 
+  // Room for `new_bytes` holding the first `used_bytes` of the `had_bytes` at
+  // `data` (null for none), which nothing reads afterwards.
+  void* grow(void* data, std::size_t used_bytes, std::size_t had_bytes, std::size_t new_bytes,
+             std::size_t alignment);
+
  private:
+  // From this size on a record gets storage of its own.
+  static constexpr std::size_t kLargePieceBytes = std::size_t{64} << 10;
+
+  void* allocate_large(std::size_t bytes);
   void* allocate_in_new_block(std::size_t bytes, std::size_t alignment);
+
   void* take_recycled(std::size_t bytes, std::size_t alignment) {
     if (recycled_.empty()) return nullptr;
     return take_recycled_slow(bytes, alignment);
@@ -88,12 +110,15 @@ class TreeArena {
   std::size_t next_block_bytes_ = std::size_t{16} << 10;  // doubles up to a ceiling
   std::vector<Release> releases_;
   std::vector<Recycled> recycled_;  // few sizes: searched in place
+  // The records of 64 KiB or more, by where they start.
+  std::unordered_map<const void*, platform::GrowableStorage> large_;
 };
 
 // A list of trivially copyable records held in an arena. Growing takes a new
-// stretch of the arena (twice as long) and leaves the old one unused, so lists
-// that know their length are reserved once. Moving one leaves the source
-// empty: two lists never share their records.
+// stretch of the arena (twice as long) and hands the old one back (a list of
+// 64 KiB or more grows in its own storage), so lists that know their length
+// are reserved once. Moving one leaves the source empty: two lists never share
+// their records.
 template <class T>
   requires std::is_trivially_copyable_v<T>
 class ArenaList {
@@ -139,10 +164,7 @@ class ArenaList {
 
  private:
   void move_to(TreeArena& arena, std::size_t capacity) {
-    T* moved = arena.allocate_array<T>(capacity);
-    if (size_ != 0) std::memcpy(static_cast<void*>(moved), data_, sizeof(T) * size_);
-    if (data_ != nullptr) arena.recycle(data_, sizeof(T) * capacity_);
-    data_ = moved;
+    data_ = static_cast<T*>(arena.grow(data_, sizeof(T) * size_, sizeof(T) * capacity_, sizeof(T) * capacity, alignof(T)));
     capacity_ = static_cast<std::uint32_t>(capacity);
   }
 

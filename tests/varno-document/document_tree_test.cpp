@@ -192,16 +192,45 @@ TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
 }
 
 TEST(TableEntries, LargeTablesFindEveryKey) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 100; ++i) names.push_back("key" + std::to_string(i));
-  DocumentTreeTable table;
-  for (const auto& name : names) ASSERT_TRUE(table.insert(arena(), key(name), integer(1)).empty());
-  for (const auto& name : names) ASSERT_NE(table.find(name), nullptr) << name;
-  EXPECT_EQ(table.find("key100"), nullptr);
-  const DocumentTreeValue copy = copy_value(arena(), DocumentTreeValue(&table));
-  EXPECT_NE(copy.as_table().find("key99"), nullptr);
-  EXPECT_EQ(table.insert(arena(), key("key5"), integer(2)).size(), 1u);
-  EXPECT_EQ(copy.as_table().entries.size(), 100u);
+  // 70,000 keys: the entry list and its index pass a megabyte and move into
+  // mappings of their own, which then grow and are handed back.
+  for (const int count : {100, 70'000}) {
+    SCOPED_TRACE(count);
+    TreeArena arena;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("key" + std::to_string(i));
+    DocumentTreeTable table;
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(table.insert(arena, key(names[i]), integer(i)).empty());
+    for (int i = 0; i < count; ++i) {
+      const DocumentTreeValue* found = table.find(names[i]);
+      ASSERT_NE(found, nullptr) << names[i];
+      ASSERT_EQ(found->as_integer().value, i);
+    }
+    EXPECT_EQ(table.find("key" + std::to_string(count)), nullptr);
+    const DocumentTreeValue copy = copy_value(arena, DocumentTreeValue(&table));
+    EXPECT_NE(copy.as_table().find(names.back()), nullptr);
+    EXPECT_EQ(table.insert(arena, key("key5"), integer(2)).size(), 1u);
+    EXPECT_EQ(copy.as_table().entries.size(), static_cast<std::size_t>(count));
+    table.entries.recycle(arena);
+    EXPECT_EQ(copy.as_table().find("key5")->as_integer().value, 5);
+  }
+}
+
+TEST(ArenaList, KeepsItsRecordsWhileGrowingPastAMegabyte) {
+  TreeArena arena;
+  ArenaList<std::uint64_t> small;  // stays in the arena's blocks beside the large one
+  ArenaList<std::uint64_t> large;
+  for (std::uint64_t i = 0; i < 400'000; ++i) {
+    large.push_back(arena, i * 7);
+    if (i % 1000 == 0) small.push_back(arena, i);
+  }
+  ASSERT_EQ(large.size(), 400'000u);
+  for (std::uint64_t i = 0; i < large.size(); ++i) ASSERT_EQ(large[i], i * 7) << i;
+  for (std::uint64_t i = 0; i < small.size(); ++i) ASSERT_EQ(small[i], i * 1000) << i;
+  large.recycle(arena);
+  large.reserve(arena, 200'000);  // a fresh mapping
+  large.push_back(arena, 3);
+  EXPECT_EQ(large[0], 3u);
 }
 
 }  // namespace
