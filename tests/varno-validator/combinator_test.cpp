@@ -119,5 +119,43 @@ TEST(Combinators, AllOfNotAndConditionals) {
   });
 }
 
+// "not" and the "if" condition are validated for their verdict alone, and a
+// table's "anyOf"/"oneOf" candidates only once: the outcomes must be those
+// of validating everything in full.
+TEST(Combinators, VerdictsAndKeptCandidatesDecideAsInFull) {
+  run_cases({
+      {"a not whose table misses a required key accepts",
+       R"({"type": "object", "additionalProperties": true, "not": {"required": ["x", "y"]}})", "v = { x = 1, z = 2 }",
+       {}},
+      {"a not whose table holds every required key rejects",
+       R"({"type": "object", "additionalProperties": true, "not": {"required": ["x"], "maxProperties": 2}})",
+       "v = { x = 1, z = 2 }", {error("not-schema-match", "\"not\" schema is matched", "{ x = 1, z = 2 }")}},
+      {"a not whose table has too many keys accepts",
+       R"({"type": "object", "additionalProperties": true, "not": {"maxProperties": 1}})", "v = { x = 1, z = 2 }", {}},
+      {"a not whose members reject the table accepts",
+       R"({"type": "object", "additionalProperties": true,
+           "not": {"anyOf": [{"required": ["git", "path"]}, {"required": ["workspace"]}]}})",
+       "v = { git = 'u', version = '1' }", {}},
+      {"a not whose member accepts the table rejects",
+       R"({"type": "object", "additionalProperties": true,
+           "not": {"anyOf": [{"required": ["git", "path"]}, {"required": ["workspace"]}]}})",
+       "v = { workspace = true, version = '1' }",
+       {error("not-schema-match", "\"not\" schema is matched", "{ workspace = true, version = '1' }")}},
+      // Both members match; only the keys of both leave nothing unevaluated.
+      {"below a not, every matching member's keys count as evaluated",
+       R"({"type": "object", "additionalProperties": true, "not": {"unevaluatedProperties": false,
+           "anyOf": [{"properties": {"a": {}}}, {"properties": {"b": {}}}]}})",
+       "v = { a = 1, b = 2 }", {error("not-schema-match", "\"not\" schema is matched", "{ a = 1, b = 2 }")}},
+      {"and a key no member evaluates is unevaluated there",
+       R"({"type": "object", "additionalProperties": true, "not": {"unevaluatedProperties": false,
+           "anyOf": [{"properties": {"a": {}}}, {"properties": {"c": {}}}]}})",
+       "v = { a = 1, b = 2 }", {}},
+      {"the closest of a table's candidates reports, each validated once",
+       R"({"type": "object", "additionalProperties": true, "anyOf": [{"required": ["a"], "additionalProperties": true},
+                                       {"properties": {"b": {"type": "string"}}, "additionalProperties": true}]})",
+       "v = { b = 1 }", {error("type-mismatch", "expected a value of type String, but found Integer", "1")}},
+  });
+}
+
 }  // namespace
 }  // namespace varno::validate

@@ -15,7 +15,7 @@ namespace varno::validate {
 
 template <class Kind>
 ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::AnyOfSchema& any_of,
-                                 const CurrentSchema& in_force) {
+                                 const CurrentSchema& in_force, CandidateResults::Slots* known) {
   CompositeOwnPart own = validate_composite_own_part(subject, any_of, in_force);
   std::optional<ResolvedMembers> members = resolve_members(any_of.schemas, in_force, subject.context());
   if (!members) return std::move(own).alone();
@@ -25,8 +25,8 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   EvaluationState merged = own.state;
   std::vector<std::vector<document::Diagnostic>> matched_lists;
   ValidationFailure best;
-  for (const CurrentSchema& member : members->schemas) {
-    std::optional<ValidationResult> result = validate_candidate(subject, member);
+  for (std::size_t i = 0; i < members->schemas.size(); ++i) {
+    std::optional<ValidationResult> result = candidate_result(subject, members->schemas, i, known);
     if (!result) continue;
     if (result->is_success()) {
       matched = true;

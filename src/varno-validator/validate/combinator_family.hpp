@@ -33,9 +33,10 @@ namespace varno::validate {
 
 // The combinator part of a kind record ("oneOf", "anyOf", "allOf", then
 // "not"), each folded into the result in that order; a success when it has none.
+// `known` holds candidate results already made for this value and record.
 template <class Kind>
 ValidationResult validate_with_type_schema(const Subject<Kind>& subject, const schema::SchemaCombinators* combinators,
-                                           const CurrentSchema& in_force);
+                                           const CurrentSchema& in_force, CandidateResults* known = nullptr);
 
 // A schema in force of another kind than the value's: a type mismatch when
 // it names types, else only its combinator part.
@@ -56,13 +57,15 @@ ValidationResult validate_all_of(const Subject<Kind>& subject, const schema::All
 template <class Kind>
 ValidationResult validate_all_of_item(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members);
 
+// `known`, when it holds one slot per resolved member, gives the members'
+// results in place of validating them.
 template <class Kind>
 ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::AnyOfSchema& any_of,
-                                 const CurrentSchema& in_force);
+                                 const CurrentSchema& in_force, CandidateResults::Slots* known = nullptr);
 
 template <class Kind>
 ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::OneOfSchema& one_of,
-                                 const CurrentSchema& in_force);
+                                 const CurrentSchema& in_force, CandidateResults::Slots* known = nullptr);
 
 template <class Kind>
 ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema::NotSchema& not_schema,
@@ -73,6 +76,15 @@ ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schem
                                        const CurrentSchema& in_force);
 
 // ---- helpers the steps share ----
+
+// The result of the member at `index` of `members`: taken from `known` when
+// it holds a slot for each member, else validated.
+template <class Kind>
+std::optional<ValidationResult> candidate_result(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
+                                                 std::size_t index, CandidateResults::Slots* known) {
+  if (known && *known && (*known)->size() == members.size()) return std::move((**known)[index]);
+  return validate_candidate(subject, members[index]);
+}
 
 // Whether a directive switches the rule of `option` off.
 template <class Option>

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -211,6 +212,17 @@ class ValidationResult {
 
  private:
   std::variant<EvaluationState, ValidationFailure> value_;
+};
+
+// The results of the "oneOf" and "anyOf" candidates of one table record
+// against its table, one slot per resolved member in the list's order (none
+// where the member did not apply). The table validation validates them first
+// for the keys they evaluate; the combinator step then takes them from here
+// instead of validating every candidate a second time.
+struct CandidateResults {
+  using Slots = std::optional<std::vector<std::optional<ValidationResult>>>;
+  Slots one_of;
+  Slots any_of;
 };
 
 // Keeps in `best` whichever of the two failures is the better guess at what

@@ -3,6 +3,7 @@
 // satisfies "if" (warnings allowed), else against "else". A failed "if"
 // reports nothing of its own; it only chooses the branch.
 
+#include <optional>
 #include <utility>
 
 #include "varno-comment-directive/rule_set.hpp"
@@ -41,9 +42,20 @@ template <class Kind>
 ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schema::IfThenElseSchema& conditional,
                                        const CurrentSchema& in_force) {
   bool validated = false;
-  ValidationResult condition = validate_conditional_part(subject, conditional.if_schema, in_force, &validated);
+  // The condition is tried for its verdict first: when it fails, all it
+  // found is dropped. Only a condition that matches, whose warnings and
+  // evaluated keys are kept, is validated again in full.
+  const bool full = !subject.run.verdict_only();
+  std::optional<ValidationResult> tried;
+  {
+    const ValidationRun::VerdictScope verdict(subject.run);
+    tried = validate_conditional_part(subject, conditional.if_schema, in_force, &validated);
+  }
   // An "if" that is not validated ends the step with its own answer.
-  if (!validated) return condition;
+  if (!validated) return std::move(*tried);
+  ValidationResult condition = full && tried->matches()
+                                   ? validate_conditional_part(subject, conditional.if_schema, in_force)
+                                   : std::move(*tried);
   const schema::SchemaCellPtr& branch = condition.matches() ? conditional.then_schema : conditional.else_schema;
   ValidationResult branch_result = validate_conditional_part(subject, branch, in_force);
   return merge_validation_result_into(std::move(condition), std::move(branch_result));

@@ -1,6 +1,7 @@
 #pragma once
 // "not": the value is rejected when the subschema accepts it. What the
-// subschema found about the value is never shown; only whether it accepted.
+// subschema found about the value is never shown; only whether it accepted,
+// so the subschema is validated for its verdict alone.
 
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema:
     if (warning) return validation_failure_from_errors({std::move(*warning)});
   } else if (const CurrentSchema* target = resolution.schema()) {
     // A "not" that leads back to itself for this value accepts nothing there.
+    // Only the verdict is read.
+    const ValidationRun::VerdictScope verdict(subject.run);
     if (std::optional<ValidationResult> result = validate_guarded(subject, *target)) accepted = result->matches();
   }
   const auto& rule = common_rule(subject.rules, &CommonLintRules::not_schema_match);

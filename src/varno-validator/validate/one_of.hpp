@@ -14,7 +14,7 @@ namespace varno::validate {
 
 template <class Kind>
 ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::OneOfSchema& one_of,
-                                 const CurrentSchema& in_force) {
+                                 const CurrentSchema& in_force, CandidateResults::Slots* known) {
   CompositeOwnPart own = validate_composite_own_part(subject, one_of, in_force);
   std::optional<ResolvedMembers> members = resolve_members(one_of.schemas, in_force, subject.context());
   if (!members) return std::move(own).alone();
@@ -31,8 +31,8 @@ ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::One
   std::vector<ValidationResult> kept;
   kept.reserve(total);
   std::size_t matches = 0;
-  for (const CurrentSchema& member : members->schemas) {
-    std::optional<ValidationResult> result = validate_candidate(subject, member);
+  for (std::size_t i = 0; i < total; ++i) {
+    std::optional<ValidationResult> result = candidate_result(subject, members->schemas, i, known);
     if (!result) continue;
     matches += result->matches();
     kept.push_back(std::move(*result));

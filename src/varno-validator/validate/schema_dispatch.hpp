@@ -15,14 +15,16 @@ namespace varno::validate {
 
 template <class Kind>
 ValidationResult validate_with_type_schema(const Subject<Kind>& subject, const schema::SchemaCombinators* combinators,
-                                           const CurrentSchema& in_force) {
+                                           const CurrentSchema& in_force, CandidateResults* known) {
   ValidationResult result;
   if (combinators == nullptr) return result;
   if (combinators->one_of) {
-    result = merge_validation_results(std::move(result), validate_one_of(subject, *combinators->one_of, in_force));
+    result = merge_validation_results(
+        std::move(result), validate_one_of(subject, *combinators->one_of, in_force, known ? &known->one_of : nullptr));
   }
   if (combinators->any_of) {
-    result = merge_validation_results(std::move(result), validate_any_of(subject, *combinators->any_of, in_force));
+    result = merge_validation_results(
+        std::move(result), validate_any_of(subject, *combinators->any_of, in_force, known ? &known->any_of : nullptr));
   }
   if (combinators->all_of) {
     result = merge_validation_results(std::move(result), validate_all_of(subject, *combinators->all_of, in_force));
@@ -68,7 +70,8 @@ std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& sub
   auto guard = subject.run.enter(member, subject.path);
   if (!guard) return std::nullopt;
   const ValidationRun::CandidateScope scoring(subject.run);
-  const ValidationRun::StatesScope states(subject.run, true);
+  // A candidate's evaluated keys and items only go into its combinator's
+  // result, so they are wanted exactly when that result's are.
   const schema::ValueSchema& value_schema = *member.value_schema;
   const SchemaKind kind = value_schema.kind();
   // Only these two roads count the member's "type" keyword.

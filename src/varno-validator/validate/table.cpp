@@ -230,13 +230,42 @@ void check_keys(TableRun& table_run) {
   }
 }
 
+// Whether the table misses a key the schema requires or holds more or fewer
+// keys than it allows: each fails the table whatever level its rule has.
+bool fails_key_counts(const document::DocumentTreeTable& table, const schema::TableSchema& table_schema) {
+  if (table_schema.required) {
+    for (const std::string& name : *table_schema.required) {
+      if (table.entries.find(name) == nullptr) return true;
+    }
+  }
+  const std::size_t count = table.entries.size();
+  return (table_schema.max_properties && *table_schema.max_properties < count) ||
+         (table_schema.min_properties && *table_schema.min_properties > count);
+}
+
 ValidationResult validate_table(const document::DocumentTreeTable& table, const ValuePath& path,
                                 const schema::TableSchema& table_schema, const CurrentSchema& in_force,
                                 ValidationRun& run, const directive::TableRules* rules,
                                 const document::DirectiveList* directives) {
+  // Where only the verdict is read, a table that fails on its key counts
+  // fails at once, before any of its keys or members is validated.
+  if (run.verdict_only() && fails_key_counts(table, table_schema)) {
+    ValidationFailure failure;
+    failure.has_error = true;
+    return failure;
+  }
   TableRun table_run{table,      path, table_schema, in_force, run, rules, directives, table_patterns(table_schema, run),
                      run.states_wanted()};
   table_run.evaluated = collect_evaluated_keys(table_run);
+  const Subject<TableKind> subject{table, path, run, directives, rules};
+
+  // The combinators do not depend on the table's own checks; where only the
+  // verdict is read they go first, so that a table they reject is not walked.
+  std::optional<ValidationResult> combined;
+  if (run.verdict_only()) {
+    combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
+    if (!combined->matches()) return std::move(*combined);
+  }
 
   DependentResults from_dependencies;
   if (table_schema.dependencies) {
@@ -249,7 +278,6 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   DependentResults from_schemas;
   if (table_schema.dependent_schemas) from_schemas = validate_dependent_schemas(table_run, *table_schema.dependent_schemas);
 
-  const Subject<TableKind> subject{table, path, run, directives, rules};
   std::optional<ValidationResult> condition;
   if (table_schema.if_then_else) {
     ValidationResult result = validate_if_then_else(subject, *table_schema.if_then_else, in_force);
@@ -287,16 +315,16 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     own = std::move(table_run.evaluated);
   }
 
-  ValidationResult combined = validate_with_type_schema(subject, &table_schema.combinators, in_force);
-  if (!combined.is_success()) {
+  if (!combined) combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
+  if (!combined->is_success()) {
     // Strict-mode findings of the table against a member schema are dropped:
     // only the table schema's own strictness is reported.
-    ValidationFailure& failure = combined.failure();
+    ValidationFailure& failure = combined->failure();
     std::erase_if(failure.diagnostics,
                   [](const Diagnostic& diagnostic) { return diagnostic.code == "table-strict-additional-keys"; });
     if (failure.diagnostics.empty() && !failure.has_error) combined = std::move(failure.state);
   }
-  return merge_validation_results(std::move(own), std::move(combined));
+  return merge_validation_results(std::move(own), std::move(*combined));
 }
 
 }  // namespace

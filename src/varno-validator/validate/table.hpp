@@ -57,6 +57,9 @@ struct TableRun {
   std::vector<document::Diagnostic> diagnostics{};
   bool failed = false;
   EvaluationScore score{};
+  // The candidates that collect_evaluated_keys validated, for the
+  // combinator step to take.
+  CandidateResults candidates{};
 
   // A needless disable of `rule_name` by the table's directives.
   void report_needless(std::string_view rule_name);
@@ -67,7 +70,9 @@ struct TableRun {
 // The keys the schema evaluates: its properties, the keys its patterns
 // match, every key when it has "additionalProperties", the keys its
 // combinator members that accept the table evaluate, and every key under
-// "unevaluatedProperties" true.
+// "unevaluatedProperties" true. The "oneOf" and "anyOf" candidates' results
+// are kept in the run's `candidates` when the combinator step will validate
+// them alike (the table has no rules of its own).
 EvaluationState collect_evaluated_keys(TableRun& table_run);
 
 // The checks of one entry: its value against the schemas that apply to it,

@@ -8,6 +8,7 @@
 // error.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "varno-document/tree_display.hpp"
@@ -180,15 +181,32 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     const schema::MemberListPtr lists[] = {combinators->one_of ? combinators->one_of->schemas : nullptr,
                                            combinators->any_of ? combinators->any_of->schemas : nullptr,
                                            combinators->all_of ? combinators->all_of->schemas : nullptr};
-    for (const schema::MemberListPtr& list : lists) {
+    // The "allOf" step validates its members otherwise (not as candidates),
+    // and a table with rules gives them to the candidates it validates.
+    CandidateResults::Slots* const kept[] = {&table_run.candidates.one_of, &table_run.candidates.any_of, nullptr};
+    const bool keep = table_run.rules == nullptr;
+    // The members' evaluated keys are what is collected here.
+    const ValidationRun::StatesScope states(table_run.run, true);
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+      const schema::MemberListPtr& list = lists[i];
       if (!list) continue;
       std::optional<ResolvedMembers> members = resolve_members(list, table_run.in_force, table_run.run.context());
       if (!members) continue;
       const Subject<TableKind> subject{table_run.table, table_run.path, table_run.run, table_run.directives, nullptr};
+      CandidateResults::Slots* const slots = keep ? kept[i] : nullptr;
+      if (slots) slots->emplace().reserve(members->schemas.size());
       EvaluationState from_members;
       for (const CurrentSchema& member : members->schemas) {
         std::optional<ValidationResult> result = validate_candidate(subject, member);
-        if (result && result->matches()) from_members.merge(std::move(result->state()));
+        if (result && result->matches()) {
+          if (slots) {
+            EvaluationState copy = result->state();
+            from_members.merge(std::move(copy));
+          } else {
+            from_members.merge(std::move(result->state()));
+          }
+        }
+        if (slots) (*slots)->push_back(std::move(result));
       }
       state.merge(std::move(from_members));
     }
@@ -267,9 +285,15 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   }
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
-    const std::string uri = table_run.in_force.schema_uri ? table_run.in_force.schema_uri->display_text() : std::string();
-    push_warning_diagnostic(kind::TableStrictAdditionalKeys{table_run.path.to_owned(), std::string(key.text), uri},
-                            check.key_and_value(), table_run.diagnostics);
+    if (table_run.run.verdict_only()) {
+      // The finding's text is not made: its fields are left out.
+      push_warning_diagnostic(kind::TableStrictAdditionalKeys{}, check.key_and_value(), table_run.diagnostics);
+    } else {
+      const std::string uri =
+          table_run.in_force.schema_uri ? table_run.in_force.schema_uri->display_text() : std::string();
+      push_warning_diagnostic(kind::TableStrictAdditionalKeys{table_run.path.to_owned(), std::string(key.text), uri},
+                              check.key_and_value(), table_run.diagnostics);
+    }
     table_run.failed |= check.validate_value_without_schema();
     return;
   }

@@ -12,12 +12,17 @@ using config::SeverityLevel;
 using document::Diagnostic;
 using document::DiagnosticLevel;
 
+thread_local bool finding_texts = true;
+
 void push_at(ValidationErrorKind kind, text::Span range, DiagnosticLevel level, std::vector<Diagnostic>& diagnostics) {
-  diagnostics.push_back(Diagnostic{std::string(validation_error_code(kind)), validation_error_message(kind),
-                                   std::nullopt, range, level});
+  diagnostics.push_back(Diagnostic{std::string(validation_error_code(kind)),
+                                   finding_texts ? validation_error_message(kind) : std::string(), std::nullopt, range,
+                                   level});
 }
 
 }  // namespace
+
+void set_finding_texts(bool wanted) { finding_texts = wanted; }
 
 void push_error_rule_diagnostic(ValidationErrorKind kind, text::Span range, SeverityLevel level,
                                 std::vector<Diagnostic>& diagnostics) {

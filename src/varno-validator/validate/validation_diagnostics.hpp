@@ -22,6 +22,11 @@
 
 namespace varno::validate {
 
+// Whether findings made on this thread get their message text. A validation
+// whose findings are all thrown away (ValidationRun::verdict_only) switches
+// the text off, as filling a message costs more than most checks do.
+void set_finding_texts(bool wanted);
+
 // Appends the finding at Error for "error", at Warning for "warn", and
 // nothing for "off". The two names are for the two classes of rule.
 void push_error_rule_diagnostic(ValidationErrorKind kind, text::Span range, config::SeverityLevel level,

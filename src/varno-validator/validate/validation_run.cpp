@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
 
 namespace varno::validate {
 namespace {
@@ -43,6 +45,15 @@ std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema&
   std::shared_ptr<const void> identity(schema.value_schema, keywords->source_object.ref().node().raw());
   const auto kind = static_cast<std::uint32_t>(schema.value_schema->kind()) + 1;
   return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(), kind);
+}
+
+ValidationRun::VerdictScope::VerdictScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.verdict_only_, true)) {
+  set_finding_texts(false);
+}
+
+ValidationRun::VerdictScope::~VerdictScope() {
+  run_.verdict_only_ = saved_;
+  set_finding_texts(!saved_);
 }
 
 const schema::StringFormats* ValidationRun::string_formats() const {

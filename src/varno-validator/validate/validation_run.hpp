@@ -118,7 +118,8 @@ class ValidationRun {
   // Whether the validation now starting has its result's evaluated keys and
   // items read: a value's own validation against another schema (a member,
   // a branch, a dependent schema) has them read; a child's validation for its
-  // parent does not. The table validation needs the whole set only then.
+  // parent does not, and an "anyOf" or "oneOf" candidate only when its
+  // combinator's result has. The table validation needs the whole set only then.
   bool states_wanted() const { return states_wanted_; }
   class StatesScope {
    public:
@@ -126,6 +127,26 @@ class ValidationRun {
     StatesScope(const StatesScope&) = delete;
     StatesScope& operator=(const StatesScope&) = delete;
     ~StatesScope() { run_.states_wanted_ = saved_; }
+
+   private:
+    ValidationRun& run_;
+    bool saved_;
+  };
+
+  // Whether only the verdict of the validation now running is read: below a
+  // "not", and below an "if" while its branch is chosen, nothing but whether
+  // the value matched is kept. There a table's validation may stop as soon as
+  // it knows the table fails, and findings are made without their text. A
+  // failed result's findings, state and score are then incomplete; a
+  // matching result's state is whole, as the keys it evaluates may still
+  // decide an "unevaluatedProperties" further up.
+  bool verdict_only() const { return verdict_only_; }
+  class VerdictScope {
+   public:
+    explicit VerdictScope(ValidationRun& run);
+    VerdictScope(const VerdictScope&) = delete;
+    VerdictScope& operator=(const VerdictScope&) = delete;
+    ~VerdictScope();
 
    private:
     ValidationRun& run_;
@@ -173,6 +194,7 @@ class ValidationRun {
   std::vector<SubschemaMark> subschema_marks_;
   std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
   bool states_wanted_ = true;
+  bool verdict_only_ = false;
   std::uint64_t steps_ = 0;
   std::uint64_t step_budget_ = kBaseSteps;
   bool budget_widened_ = false;
