@@ -3,17 +3,23 @@
 // Validation throughput on one core, in MB of TOML per second: lintSync of a
 // Cargo manifest with and without a `#:schema` comment naming the built-in
 // Cargo schema, beside smol-toml parsing the same text and ajv validating the
-// parsed value against the same schema (its JSON text, compiled once). Two
-// manifests: a real one of about 2 KB and a generated one of about 1 MB.
+// parsed value against the same schema (its JSON text, compiled once). A real
+// manifest of about 2 KB and a generated one of about 1 MB, each with and
+// without the comment; then growth rows: generated manifests of 100 KB, 1 MB
+// and 10 MB with the comment, in calls and MB per second, beside smol-toml +
+// ajv, so that the cost per MB can be seen to stay flat.
 //
 //   (cd bench/node && npm install --no-audit --no-fund)   # smol-toml and ajv, for this benchmark only
 //   node bench/node/schema.js [seconds per case]
+//
+// VARNO_MODULE_PATH names another build of the module (a directory holding
+// its index.js) to measure in place of this tree's.
 //
 // ajv runs without string-format checks (they need a further package); the
 // module checks them.
 const fs = require('node:fs');
 const path = require('node:path');
-const varno = require('../..');
+const varno = require(process.env.VARNO_MODULE_PATH || '../..');
 
 const root = path.join(__dirname, '..', '..');
 const CARGO = 'varno://www.schemastore.org/cargo.json';
@@ -31,12 +37,12 @@ const Ajv = optional('ajv');
 
 const real = fs.readFileSync(path.join(root, 'tests', 'data', 'schemas', 'cargo', 'valid', 'package.toml'), 'utf8');
 
-// A workspace manifest of about 1 MB: many dependencies in the forms Cargo
-// takes, features, targets and profiles.
-function generated() {
+// A workspace manifest of about `target` bytes (1 MB by default): many
+// dependencies in the forms Cargo takes, features, targets and profiles.
+function generated(target = 1 << 20) {
   const lines = ['[package]', 'name = "big"', 'version = "0.1.0"', 'edition = "2021"', '', '[dependencies]'];
   const tail = [];
-  for (let i = 0, size = 0; size < 1 << 20; i++) {
+  for (let i = 0, size = 0; size < target; i++) {
     let line = `dep_${i} = { version = "2", default-features = false, optional = true }`;
     if (i % 3 === 0) line = `dep_${i} = "1.${i % 40}"`;
     else if (i % 3 === 1) line = `dep_${i} = { version = "0.${i % 9}", features = ["std", "f${i % 7}"] }`;
@@ -52,7 +58,8 @@ function generated() {
   return [...lines, ...tail, '', '[profile.release]', 'opt-level = 3', 'lto = true', ''].join('\n');
 }
 
-function mbPerSecond(bytes, seconds, call) {
+// Calls per second of `call`, over at least `seconds` and three calls.
+function callsPerSecond(seconds, call) {
   call();  // warm up
   let calls = 0;
   const start = process.hrtime.bigint();
@@ -63,7 +70,11 @@ function mbPerSecond(bytes, seconds, call) {
     calls += 1;
     now = process.hrtime.bigint();
   }
-  return (bytes * calls) / (1 << 20) / (Number(now - start) / 1e9);
+  return calls / (Number(now - start) / 1e9);
+}
+
+function megabytes(bytes, calls) {
+  return ((bytes * calls) / (1 << 20)).toFixed(2).padStart(8);
 }
 
 const seconds = Number(process.argv[2] || 2);
@@ -90,9 +101,22 @@ for (const [name, manifest] of [['real manifest', real], ['generated manifest', 
   if (smol) rows.push(['smol-toml parse', () => smol.parse(withSchema)]);
   if (validate) rows.push(['smol-toml parse + ajv', () => validate(smol.parse(withSchema))]);
   console.log(`${name}: ${(bytes / 1024).toFixed(1)} KiB`);
-  const figures = rows.map(([label, call]) => [label, mbPerSecond(bytes, seconds, call)]);
+  const figures = rows.map(([label, call]) => [label, callsPerSecond(seconds, call)]);
   for (const [label, figure] of figures) {
-    console.log(`  ${label.padEnd(26)} ${figure.toFixed(2).padStart(8)} MB/s  ` +
+    console.log(`  ${label.padEnd(26)} ${figure.toFixed(1).padStart(9)} calls/s ${megabytes(bytes, figure)} MB/s  ` +
       `(${(figure / figures[0][1] * 100).toFixed(0)}% of lintSync without schema)`);
   }
+}
+
+// Growth: the same kind of manifest at three sizes, with the comment.
+console.log('growth, generated manifests with #:schema');
+for (const [name, target] of [['100 KB', 100 << 10], ['1 MB', 1 << 20], ['10 MB', 10 << 20]]) {
+  const withSchema = `#:schema ${CARGO}\n${generated(target)}`;
+  const bytes = Buffer.byteLength(withSchema);
+  const rows = [['lintSync with #:schema', () => varno.lintSync(withSchema, 'Cargo.toml', options)]];
+  if (validate) rows.push(['smol-toml parse + ajv', () => validate(smol.parse(withSchema))]);
+  const figures = rows.map(([label, call]) => [label, callsPerSecond(seconds, call)]);
+  const line = figures.map(([label, figure]) =>
+    `${label} ${figure.toFixed(2)} calls/s ${megabytes(bytes, figure)} MB/s`).join('  |  ');
+  console.log(`  ${name.padEnd(7)} ${line}`);
 }
