@@ -132,8 +132,10 @@ struct ArrayRun {
     evaluated[i] = 1;
     ChildPath child(path, accessor::Accessor(static_cast<accessor::AccessorIndex>(i)));
     ValidationResult result = validate_value(array.values[i], child, &rest, run);
-    if (result.matches() && run.scores_members()) state.score.members.insert(MemberSet::ValidAdditional, child.path().hash());
-    state.score.members.unite(score_of(result).members);
+    if (run.scores_members()) {
+      if (result.matches()) state.score.members.insert(MemberSet::ValidAdditional, child.path().hash());
+      state.score.members.unite(score_of(result).members);
+    }
     take_failure(result);
   }
 
@@ -152,8 +154,8 @@ struct ArrayRun {
       }
       state.score.members.insert(MemberSet::Evaluated, member);
       if (result.matches()) state.score.members.insert(MemberSet::Valid, member);
+      state.score.members.unite(score.members);
     }
-    state.score.members.unite(score.members);
     take_failure(result);
   }
 

@@ -124,6 +124,15 @@ void EvaluationScore::merge(EvaluationScore&& other) {
 
 void EvaluationScore::merge_paths(const EvaluationScore& other) { members.unite(other.members); }
 
+void EvaluationScore::merge_counts(const EvaluationScore& other) {
+  value_checks += other.value_checks;
+  value_check_matches += other.value_check_matches;
+  single_value_checks += other.single_value_checks;
+  single_value_check_matches += other.single_value_check_matches;
+  type_checks += other.type_checks;
+  type_check_matches += other.type_check_matches;
+}
+
 void EvaluationState::merge(EvaluationState&& other) {
   evaluated_keys.unite(std::move(other.evaluated_keys));
   evaluated_indices.unite(std::move(other.evaluated_indices));

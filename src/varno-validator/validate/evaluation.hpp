@@ -167,6 +167,8 @@ struct EvaluationScore {
   void merge(EvaluationScore&& other);
   // Unites the sets only; the counters stay. Used to take in a member's result.
   void merge_paths(const EvaluationScore& other);
+  // Sums the counters only; the sets stay.
+  void merge_counts(const EvaluationScore& other);
 };
 
 struct EvaluationState {

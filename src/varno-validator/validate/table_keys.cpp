@@ -75,8 +75,12 @@ struct EntryCheck {
     ValidationResult result = validate_value(entry.value, path, schema, table.run);
     validated = true;
     if (!result.matches()) value_ok = false;
-    EvaluationScore copy = score_of(result);
-    score.merge(std::move(copy));
+    if (table.run.scores_members()) {
+      EvaluationScore copy = score_of(result);
+      score.merge(std::move(copy));
+    } else {
+      score.merge_counts(score_of(result));
+    }
     if (result.is_success()) return;
     ValidationFailure& failure = result.failure();
     widen_deprecated_ranges(*schema, failure.diagnostics);
@@ -119,10 +123,10 @@ struct EntryCheck {
                                     entry.value.range(), level);
     }
     ValidationResult result = validate_value(entry.value, path, &schema, table.run);
-    if (result.matches() && table.run.scores_members()) {
-      table.score.members.insert(MemberSet::ValidAdditional, path.path().hash());
+    if (table.run.scores_members()) {
+      if (result.matches()) table.score.members.insert(MemberSet::ValidAdditional, path.path().hash());
+      table.score.members.unite(score_of(result).members);
     }
-    table.score.members.unite(score_of(result).members);
     if (!result.is_success()) {
       for (Diagnostic& diagnostic : result.failure().diagnostics) table.diagnostics.push_back(std::move(diagnostic));
       table.failed |= result.failure().has_error;

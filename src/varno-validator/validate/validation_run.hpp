@@ -102,7 +102,8 @@ class ValidationRun {
 
   // Whether the scores of this part of the walk may be compared: only below
   // a candidate of an "anyOf" or "oneOf" does a score's member count decide
-  // anything, so only there are members recorded.
+  // anything, so only there are members recorded, or taken in from the
+  // values' own results.
   bool scores_members() const { return candidates_ > 0; }
   class CandidateScope {
    public:
