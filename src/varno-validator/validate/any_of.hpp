@@ -17,7 +17,7 @@ template <class Kind>
 ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::AnyOfSchema& any_of,
                                  const CurrentSchema& in_force, CandidateResults::Slots* known) {
   CompositeOwnPart own = validate_composite_own_part(subject, any_of, in_force);
-  std::optional<ResolvedMembers> members = resolve_members(any_of.schemas, in_force, subject.context());
+  std::optional<ResolvedMembers> members = candidate_members(any_of.schemas, in_force, subject.context(), known);
   if (!members) return std::move(own).alone();
   append_resolution_warnings(own.findings, members->errors, subject.range(), subject.rules);
 

@@ -77,12 +77,19 @@ ValidationResult validate_if_then_else(const Subject<Kind>& subject, const schem
 
 // ---- helpers the steps share ----
 
+// The members of a combinator's list: those kept in `known`, else resolved.
+inline std::optional<ResolvedMembers> candidate_members(const schema::MemberListPtr& list, const CurrentSchema& in_force,
+                                                        SchemaContext& context, CandidateResults::Slots* known) {
+  if (known && *known) return std::move((*known)->members);
+  return resolve_members(list, in_force, context);
+}
+
 // The result of the member at `index` of `members`: taken from `known` when
-// it holds a slot for each member, else validated.
+// it holds one for each member, else validated.
 template <class Kind>
 std::optional<ValidationResult> candidate_result(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
                                                  std::size_t index, CandidateResults::Slots* known) {
-  if (known && *known && (*known)->size() == members.size()) return std::move((**known)[index]);
+  if (known && *known && (*known)->results.size() == members.size()) return std::move((*known)->results[index]);
   return validate_candidate(subject, members[index]);
 }
 

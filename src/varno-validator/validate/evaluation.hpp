@@ -30,6 +30,7 @@
 #include <tsl/ordered_set.h>
 
 #include "varno-document/diagnostic.hpp"
+#include "varno-validator/validate/schema_run.hpp"
 #include "varno-validator/validate/validation_error.hpp"
 
 namespace varno::validate {
@@ -216,13 +217,17 @@ class ValidationResult {
   std::variant<EvaluationState, ValidationFailure> value_;
 };
 
-// The results of the "oneOf" and "anyOf" candidates of one table record
-// against its table, one slot per resolved member in the list's order (none
-// where the member did not apply). The table validation validates them first
-// for the keys they evaluate; the combinator step then takes them from here
-// instead of validating every candidate a second time.
+// The "oneOf" and "anyOf" candidates of one table record against its table:
+// the list's members as resolved, and each one's result in their order (none
+// where the member did not apply). The table validation resolves and
+// validates them first for the keys they evaluate; the combinator step then
+// takes them from here instead of doing both a second time.
+struct KeptCandidates {
+  ResolvedMembers members;
+  std::vector<std::optional<ValidationResult>> results;
+};
 struct CandidateResults {
-  using Slots = std::optional<std::vector<std::optional<ValidationResult>>>;
+  using Slots = std::optional<KeptCandidates>;
   Slots one_of;
   Slots any_of;
 };

@@ -198,7 +198,7 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
       if (!members) continue;
       const Subject<TableKind> subject{table_run.table, table_run.path, table_run.run, table_run.directives, nullptr};
       CandidateResults::Slots* const slots = keep ? kept[i] : nullptr;
-      if (slots) slots->emplace().reserve(members->schemas.size());
+      if (slots) slots->emplace().results.reserve(members->schemas.size());
       EvaluationState from_members;
       for (const CurrentSchema& member : members->schemas) {
         std::optional<ValidationResult> result = validate_candidate(subject, member);
@@ -210,8 +210,9 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
             from_members.merge(std::move(result->state()));
           }
         }
-        if (slots) (*slots)->push_back(std::move(result));
+        if (slots) (*slots)->results.push_back(std::move(result));
       }
+      if (slots) (*slots)->members = std::move(*members);
       state.merge(std::move(from_members));
     }
   }
