@@ -43,6 +43,8 @@ bool validates(const EditContext& context, TreeValue value, std::span<const Acce
   std::deque<validate::ChildPath> steps;
   for (const Accessor& step : path) steps.emplace_back(steps.empty() ? run.root_path() : steps.back().path(), step);
   const validate::ValuePath& at = steps.empty() ? run.root_path() : steps.back().path();
+  // Only whether the value matches is read.
+  const validate::ValidationRun::VerdictScope verdict(run);
   const validate::ValidationResult result =
       value.table() && !value.value() ? validate::TableKind::validate(*value.table(), at, &schema, run)
                                       : validate::validate_value(*value.value(), at, &schema, run);
