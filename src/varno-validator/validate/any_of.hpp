@@ -25,8 +25,7 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   EvaluationState merged = own.state;
   std::vector<std::vector<document::Diagnostic>> matched_lists;
   ValidationFailure best;
-  for (std::size_t i = 0; i < members->schemas.size(); ++i) {
-    std::optional<ValidationResult> result = candidate_result(subject, members->schemas, i, known);
+  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas, known, false)) {
     if (!result) continue;
     if (result->is_success()) {
       matched = true;

@@ -26,6 +26,7 @@
 #include "varno-comment-directive/rule_set.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-validator/validate/evaluation.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
 #include "varno-validator/validate/schema_run.hpp"
 #include "varno-validator/validate/value_kinds.hpp"
 
@@ -91,6 +92,54 @@ std::optional<ValidationResult> candidate_result(const Subject<Kind>& subject, c
                                                  std::size_t index, CandidateResults::Slots* known) {
   if (known && *known && (*known)->results.size() == members.size()) return std::move((*known)->results[index]);
   return validate_candidate(subject, members[index]);
+}
+
+// The results of an "anyOf" (or, with `one_of`, a "oneOf") candidates, in
+// the members' order, none where a member does not apply. Each candidate is
+// first tried without finding texts: most of what candidates find is
+// dropped. Those whose findings the step then reports are validated again
+// with their texts: a match with warnings (for a "oneOf" only the single
+// match), or, when none matches, the closest failures (those that
+// keep_better_failure keeps: the best by score and every one tied with it).
+template <class Kind>
+std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind>& subject,
+                                                              const std::vector<CurrentSchema>& members,
+                                                              CandidateResults::Slots* known, bool one_of) {
+  const bool texted = finding_texts_wanted();
+  const bool tried = texted && subject.run.tries_candidates();
+  std::vector<std::optional<ValidationResult>> results;
+  results.reserve(members.size());
+  {
+    const FindingTextsScope texts(!tried && texted);
+    for (std::size_t i = 0; i < members.size(); ++i) results.push_back(candidate_result(subject, members, i, known));
+  }
+  if (!tried) return results;
+  std::size_t matches = 0;
+  for (const auto& result : results) matches += result && result->matches();
+  std::vector<std::size_t> again;
+  if (matches > 0) {
+    if (!one_of || matches == 1) {
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i] && results[i]->matches() && !results[i]->is_success()) again.push_back(i);
+      }
+    }
+  } else {
+    const EvaluationScore* best = nullptr;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!results[i]) continue;
+      const EvaluationScore& score = results[i]->failure().score;
+      const int comparison = best ? compare_scores(*best, score) : -1;
+      if (comparison < 0) {
+        best = &score;
+        again.assign(1, i);
+      } else if (comparison == 0) {
+        again.push_back(i);
+      }
+    }
+  }
+  const ValidationRun::RevalidationScope revalidation(subject.run);
+  for (const std::size_t i : again) results[i] = validate_candidate(subject, members[i]);
+  return results;
 }
 
 // Whether a directive switches the rule of `option` off.

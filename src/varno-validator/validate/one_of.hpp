@@ -31,8 +31,7 @@ ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::One
   std::vector<ValidationResult> kept;
   kept.reserve(total);
   std::size_t matches = 0;
-  for (std::size_t i = 0; i < total; ++i) {
-    std::optional<ValidationResult> result = candidate_result(subject, members->schemas, i, known);
+  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas, known, true)) {
     if (!result) continue;
     matches += result->matches();
     kept.push_back(std::move(*result));

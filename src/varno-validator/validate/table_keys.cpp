@@ -189,8 +189,11 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     // and a table with rules gives them to the candidates it validates.
     CandidateResults::Slots* const kept[] = {&table_run.candidates.one_of, &table_run.candidates.any_of, nullptr};
     const bool keep = table_run.rules == nullptr;
-    // The members' evaluated keys are what is collected here.
+    // The members' evaluated keys are what is collected here. Their findings
+    // are the combinator step's: made without texts where that step tries
+    // its candidates first and fills in the texts of those it keeps.
     const ValidationRun::StatesScope states(table_run.run, true);
+    const FindingTextsScope texts(finding_texts_wanted() && !table_run.run.tries_candidates());
     for (std::size_t i = 0; i < std::size(lists); ++i) {
       const schema::MemberListPtr& list = lists[i];
       if (!list) continue;

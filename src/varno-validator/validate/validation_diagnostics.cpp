@@ -15,14 +15,15 @@ using document::DiagnosticLevel;
 thread_local bool finding_texts = true;
 
 void push_at(ValidationErrorKind kind, text::Span range, DiagnosticLevel level, std::vector<Diagnostic>& diagnostics) {
+  const bool texted = finding_texts || std::holds_alternative<kind::UnusedNoqa>(kind);
   diagnostics.push_back(Diagnostic{std::string(validation_error_code(kind)),
-                                   finding_texts ? validation_error_message(kind) : std::string(), std::nullopt, range,
-                                   level});
+                                   texted ? validation_error_message(kind) : std::string(), std::nullopt, range, level});
 }
 
 }  // namespace
 
 void set_finding_texts(bool wanted) { finding_texts = wanted; }
+bool finding_texts_wanted() { return finding_texts; }
 
 void push_error_rule_diagnostic(ValidationErrorKind kind, text::Span range, SeverityLevel level,
                                 std::vector<Diagnostic>& diagnostics) {

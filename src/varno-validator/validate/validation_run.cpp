@@ -47,13 +47,14 @@ std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema&
   return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(), kind);
 }
 
-ValidationRun::VerdictScope::VerdictScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.verdict_only_, true)) {
+ValidationRun::VerdictScope::VerdictScope(ValidationRun& run)
+    : run_(run), saved_(std::exchange(run.verdict_only_, true)), saved_texts_(finding_texts_wanted()) {
   set_finding_texts(false);
 }
 
 ValidationRun::VerdictScope::~VerdictScope() {
   run_.verdict_only_ = saved_;
-  set_finding_texts(!saved_);
+  set_finding_texts(saved_texts_);
 }
 
 const schema::StringFormats* ValidationRun::string_formats() const {

@@ -152,6 +152,25 @@ class ValidationRun {
    private:
     ValidationRun& run_;
     bool saved_;
+    bool saved_texts_;
+  };
+
+  // Whether the candidates of an "anyOf" or "oneOf" are first tried without
+  // finding texts (see candidate_trials). Not while a candidate is validated
+  // again for its texts: the candidates nested in it are then validated with
+  // their texts at once, so that nesting does not repeat the work at every
+  // level.
+  bool tries_candidates() const { return tries_candidates_; }
+  class RevalidationScope {
+   public:
+    explicit RevalidationScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.tries_candidates_, false)) {}
+    RevalidationScope(const RevalidationScope&) = delete;
+    RevalidationScope& operator=(const RevalidationScope&) = delete;
+    ~RevalidationScope() { run_.tries_candidates_ = saved_; }
+
+   private:
+    ValidationRun& run_;
+    bool saved_;
   };
 
   // Counts one step of the walk: a value's validation against one schema, or
@@ -196,6 +215,7 @@ class ValidationRun {
   std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
   bool states_wanted_ = true;
   bool verdict_only_ = false;
+  bool tries_candidates_ = true;
   std::uint64_t steps_ = 0;
   std::uint64_t step_budget_ = kBaseSteps;
   bool budget_widened_ = false;
