@@ -119,9 +119,9 @@ TEST(Combinators, AllOfNotAndConditionals) {
   });
 }
 
-// "not" and the "if" condition are validated for their verdict alone, and a
-// table's "anyOf"/"oneOf" candidates only once: the outcomes must be those
-// of validating everything in full.
+// "not" and the "if" condition are validated for their verdict alone, a
+// table's "anyOf"/"oneOf" candidates only once, and candidates first without
+// message texts: the outcomes must be those of validating everything in full.
 TEST(Combinators, VerdictsAndKeptCandidatesDecideAsInFull) {
   run_cases({
       {"a not whose table misses a required key accepts",
@@ -150,6 +150,17 @@ TEST(Combinators, VerdictsAndKeptCandidatesDecideAsInFull) {
        R"({"type": "object", "additionalProperties": true, "not": {"unevaluatedProperties": false,
            "anyOf": [{"properties": {"a": {}}}, {"properties": {"c": {}}}]}})",
        "v = { a = 1, b = 2 }", {}},
+      // Candidates are tried without message texts; those reported are validated again with them.
+      {"nested candidates that tie report with their texts",
+       R"({"anyOf": [{"anyOf": [{"type": "integer", "minimum": 5}, {"type": "boolean"}]}, {"type": "string"},
+                     {"type": "integer", "maximum": -1, "deprecated": true}]})",
+       "v = 1",
+       {error("integer-minimum", "the value must be ≥ 5, but found 1", "1"),
+        error("integer-maximum", "the value must be ≤ -1, but found 1", "1")}},
+      {"a match with a warning reports it with its text",
+       R"({"anyOf": [{"anyOf": [{"type": "integer", "minimum": 5}, {"type": "boolean"}]}, {"type": "string"},
+                     {"type": "integer", "maximum": -1, "deprecated": true}]})",
+       "v = -3", {warning("deprecated", "`v = -3` is deprecated", "-3")}},
       {"the closest of a table's candidates reports, each validated once",
        R"({"type": "object", "additionalProperties": true, "anyOf": [{"required": ["a"], "additionalProperties": true},
                                        {"properties": {"b": {"type": "string"}}, "additionalProperties": true}]})",
