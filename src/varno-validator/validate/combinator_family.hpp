@@ -96,11 +96,11 @@ std::optional<ValidationResult> candidate_result(const Subject<Kind>& subject, c
 
 // The results of an "anyOf" (or, with `one_of`, a "oneOf") candidates, in
 // the members' order, none where a member does not apply. Each candidate is
-// first tried without finding texts: most of what candidates find is
-// dropped. Those whose findings the step then reports are validated again
-// with their texts: a match with warnings (for a "oneOf" only the single
-// match), or, when none matches, the closest failures (those that
-// keep_better_failure keeps: the best by score and every one tied with it).
+// first tried without finding texts and without the member sets of scores:
+// most of what candidates find is dropped. Those whose findings the step
+// may then report are validated again in full: a match with warnings (for a
+// "oneOf" only the single match), or, when none matches, every failure, so
+// that keep_better_failure can rank them.
 template <class Kind>
 std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind>& subject,
                                                               const std::vector<CurrentSchema>& members,
@@ -111,6 +111,8 @@ std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind
   results.reserve(members.size());
   {
     const FindingTextsScope texts(!tried && texted);
+    std::optional<ValidationRun::TrialScope> trial;
+    if (tried) trial.emplace(subject.run);
     for (std::size_t i = 0; i < members.size(); ++i) results.push_back(candidate_result(subject, members, i, known));
   }
   if (!tried) return results;
@@ -124,17 +126,8 @@ std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind
       }
     }
   } else {
-    const EvaluationScore* best = nullptr;
     for (std::size_t i = 0; i < results.size(); ++i) {
-      if (!results[i]) continue;
-      const EvaluationScore& score = results[i]->failure().score;
-      const int comparison = best ? compare_scores(*best, score) : -1;
-      if (comparison < 0) {
-        best = &score;
-        again.assign(1, i);
-      } else if (comparison == 0) {
-        again.push_back(i);
-      }
+      if (results[i]) again.push_back(i);
     }
   }
   const ValidationRun::RevalidationScope revalidation(subject.run);

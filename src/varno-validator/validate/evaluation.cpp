@@ -27,6 +27,25 @@ void unite_sets(Set& into, Set&& from) {
   unite_sets(into, std::as_const(from));
 }
 
+// The first difference of the comparisons that rank two failures: positive
+// when `a` is better, negative when `b` is, zero on a tie.
+int compare_scores(const EvaluationScore& a, const EvaluationScore& b) {
+  const auto flag = [](bool x, bool y) { return static_cast<int>(x) - static_cast<int>(y); };
+  const auto count = [&](MemberSet set) {
+    const std::size_t x = a.members.size(set);
+    const std::size_t y = b.members.size(set);
+    return x == y ? 0 : (x > y ? 1 : -1);
+  };
+  if (const int c = flag(a.all_value_checks_matched(), b.all_value_checks_matched())) return c;
+  if (const int c = count(MemberSet::ConstMatched)) return c;
+  if (const int c = flag(a.all_type_checks_matched(), b.all_type_checks_matched())) return c;
+  for (const MemberSet set : {MemberSet::Valid, MemberSet::Evaluated, MemberSet::PresentRequired,
+                              MemberSet::ValidAdditional}) {
+    if (const int c = count(set)) return c;
+  }
+  return 0;
+}
+
 bool is_blank(const ValidationFailure& failure) {
   return !failure.has_error && failure.diagnostics.empty() && failure.score.empty();
 }
@@ -48,25 +67,6 @@ bool holds_same_finding(const std::vector<Diagnostic>& list, const Diagnostic& f
 }
 
 }  // namespace
-
-// The first difference of the comparisons that rank two failures: positive
-// when `a` is better, negative when `b` is, zero on a tie.
-int compare_scores(const EvaluationScore& a, const EvaluationScore& b) {
-  const auto flag = [](bool x, bool y) { return static_cast<int>(x) - static_cast<int>(y); };
-  const auto count = [&](MemberSet set) {
-    const std::size_t x = a.members.size(set);
-    const std::size_t y = b.members.size(set);
-    return x == y ? 0 : (x > y ? 1 : -1);
-  };
-  if (const int c = flag(a.all_value_checks_matched(), b.all_value_checks_matched())) return c;
-  if (const int c = count(MemberSet::ConstMatched)) return c;
-  if (const int c = flag(a.all_type_checks_matched(), b.all_type_checks_matched())) return c;
-  for (const MemberSet set : {MemberSet::Valid, MemberSet::Evaluated, MemberSet::PresentRequired,
-                              MemberSet::ValidAdditional}) {
-    if (const int c = count(set)) return c;
-  }
-  return 0;
-}
 
 MemberSets::MemberSets(const MemberSets& other)
     : sets_(other.sets_ ? std::make_unique<std::array<Set, kMemberSetCount>>(*other.sets_) : nullptr) {}

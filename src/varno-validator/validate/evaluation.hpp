@@ -232,10 +232,6 @@ struct CandidateResults {
   Slots any_of;
 };
 
-// The first difference of the comparisons that rank two failures: positive
-// when `a` is better, negative when `b` is, zero on a tie.
-int compare_scores(const EvaluationScore& a, const EvaluationScore& b);
-
 // Keeps in `best` whichever of the two failures is the better guess at what
 // the user meant; on a tie the two are merged into `best`. A blank `best` (no
 // error, no diagnostics, an empty score) always gives way to `candidate`.

@@ -193,7 +193,10 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     // are the combinator step's: made without texts where that step tries
     // its candidates first and fills in the texts of those it keeps.
     const ValidationRun::StatesScope states(table_run.run, true);
-    const FindingTextsScope texts(finding_texts_wanted() && !table_run.run.tries_candidates());
+    const bool tried = finding_texts_wanted() && table_run.run.tries_candidates();
+    const FindingTextsScope texts(finding_texts_wanted() && !tried);
+    std::optional<ValidationRun::TrialScope> trial;
+    if (tried) trial.emplace(table_run.run);
     for (std::size_t i = 0; i < std::size(lists); ++i) {
       const schema::MemberListPtr& list = lists[i];
       if (!list) continue;

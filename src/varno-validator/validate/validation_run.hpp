@@ -103,8 +103,10 @@ class ValidationRun {
   // Whether the scores of this part of the walk may be compared: only below
   // a candidate of an "anyOf" or "oneOf" does a score's member count decide
   // anything, so only there are members recorded, or taken in from the
-  // values' own results.
-  bool scores_members() const { return candidates_ > 0; }
+  // values' own results. Not where only the verdict is read, nor while
+  // candidates are tried without texts: what the closest failure says is
+  // thrown away there, or found again when each failure is validated anew.
+  bool scores_members() const { return candidates_ > 0 && !verdict_only_ && !trying_; }
   class CandidateScope {
    public:
     explicit CandidateScope(ValidationRun& run) : run_(run) { ++run_.candidates_; }
@@ -161,6 +163,18 @@ class ValidationRun {
   // their texts at once, so that nesting does not repeat the work at every
   // level.
   bool tries_candidates() const { return tries_candidates_; }
+  // While it lives, candidates are being tried: see scores_members.
+  class TrialScope {
+   public:
+    explicit TrialScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.trying_, true)) {}
+    TrialScope(const TrialScope&) = delete;
+    TrialScope& operator=(const TrialScope&) = delete;
+    ~TrialScope() { run_.trying_ = saved_; }
+
+   private:
+    ValidationRun& run_;
+    bool saved_;
+  };
   class RevalidationScope {
    public:
     explicit RevalidationScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.tries_candidates_, false)) {}
@@ -216,6 +230,7 @@ class ValidationRun {
   bool states_wanted_ = true;
   bool verdict_only_ = false;
   bool tries_candidates_ = true;
+  bool trying_ = false;
   std::uint64_t steps_ = 0;
   std::uint64_t step_budget_ = kBaseSteps;
   bool budget_widened_ = false;
