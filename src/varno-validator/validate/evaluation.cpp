@@ -113,12 +113,7 @@ bool EvaluationScore::empty() const {
 }
 
 void EvaluationScore::merge(EvaluationScore&& other) {
-  value_checks += other.value_checks;
-  value_check_matches += other.value_check_matches;
-  single_value_checks += other.single_value_checks;
-  single_value_check_matches += other.single_value_check_matches;
-  type_checks += other.type_checks;
-  type_check_matches += other.type_check_matches;
+  merge_counts(other);
   members.unite(std::move(other.members));
 }
 
