@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/mix_hash.hpp"
 #include "varno-parser/tape.hpp"
 
 namespace varno::format {
@@ -34,27 +35,17 @@ struct MultiLineKey {
 // crafted offsets cannot pile the keys into one bucket.
 std::uint64_t process_seed();
 
-// The finaliser of SplitMix64: every input bit reaches every output bit.
-constexpr std::uint64_t mix_hash(std::uint64_t value) {
-  value ^= value >> 30;
-  value *= 0xbf58476d1ce4e5b9ULL;
-  value ^= value >> 27;
-  value *= 0x94d049bb133111ebULL;
-  value ^= value >> 31;
-  return value;
-}
-
 struct MultiLineKeyHash {
   std::size_t operator()(const MultiLineKey& key, std::uint64_t seed) const {
     const std::uint64_t flags = std::uint64_t{key.indent_depth} | std::uint64_t{key.is_array} << 8 |
                                 std::uint64_t{key.skip_next_indent} << 9 | std::uint64_t{key.measure_mode} << 10 |
                                 std::uint64_t{key.directive_content} << 11;
-    return static_cast<std::size_t>(mix_hash(mix_hash(seed ^ (std::uint64_t{key.start} << 32 | key.end)) ^ flags));
+    return static_cast<std::size_t>(platform::mix_hash(platform::mix_hash(seed ^ (std::uint64_t{key.start} << 32 | key.end)) ^ flags));
   }
 };
 struct EntryIndexHash {
   std::size_t operator()(std::uint32_t index, std::uint64_t seed) const {
-    return static_cast<std::size_t>(mix_hash(seed ^ index));
+    return static_cast<std::size_t>(platform::mix_hash(seed ^ index));
   }
 };
 

@@ -7,23 +7,18 @@
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/mix_hash.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
 
 namespace varno::validate {
 namespace {
 
-std::uint64_t mix(std::uint64_t value) {
-  value ^= value >> 30;
-  value *= 0xbf58476d1ce4e5b9ULL;
-  value ^= value >> 27;
-  value *= 0x94d049bb133111ebULL;
-  return value ^ (value >> 31);
-}
+using platform::mix_hash;
 
 std::uint64_t step_hash(std::uint64_t parent, const accessor::Accessor& step) {
   const std::uint64_t own = step.is_key() ? std::hash<std::string_view>{}(step.key()) * 2
                                           : (std::uint64_t{step.index()} << 1) | 1;
-  return mix(parent ^ mix(own));
+  return mix_hash(parent ^ mix_hash(own));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/mix_hash.hpp"
 #include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
@@ -39,16 +40,10 @@ struct Step {
   friend bool operator==(const Step&, const Step&) = default;
 };
 
-std::uint64_t mix(std::uint64_t value) {
-  value ^= value >> 30;
-  value *= 0xBF58476D1CE4E5B9ull;
-  value ^= value >> 27;
-  value *= 0x94D049BB133111EBull;
-  return value ^ (value >> 31);
-}
+using platform::mix_hash;
 
 std::uint64_t step_hash(const Step& step) {
-  return step.is_index ? mix(step.index + 1) : std::hash<std::string_view>{}(step.key);
+  return step.is_index ? mix_hash(step.index + 1) : std::hash<std::string_view>{}(step.key);
 }
 
 // Key paths of one list, in order, kept flat.
@@ -158,7 +153,7 @@ class GroupingCheck {
       }
       std::uint64_t hash = 0;
       for (std::size_t k = 0; k < path.size(); ++k) {
-        hash = mix(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
+        hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
         if (k >= common && !opened_.insert(hash)) return false;
       }
     }
@@ -199,7 +194,7 @@ class HeaderTree {
   };
   struct EdgeHash {
     std::size_t operator()(const Edge& edge) const {
-      return static_cast<std::size_t>(mix(edge.parent) ^ std::hash<std::string_view>{}(edge.key));
+      return static_cast<std::size_t>(mix_hash(edge.parent) ^ std::hash<std::string_view>{}(edge.key));
     }
   };
   std::uint32_t add_node() {
