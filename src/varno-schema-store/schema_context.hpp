@@ -14,6 +14,7 @@
 #include "varno-accessor/accessor.hpp"
 #include "varno-schema-store/schema/current_schema.hpp"
 #include "varno-schema-store/schema/in_progress_set.hpp"
+#include "varno-schema-store/schema/resolution_memo.hpp"
 #include "varno-schema-store/schema_store.hpp"
 #include "varno-schema-store/source_schema.hpp"
 #include "varno-text/toml_version.hpp"
@@ -30,6 +31,8 @@ struct SchemaContext {
   std::optional<config::SeverityLevel> deprecation_level;
   text::TomlVersion toml_version = text::kDefaultTomlVersion;
   std::optional<bool> strict;  // the document directive's; overrides every current schema's
+  // What the run's entries resolved to, made on first use.
+  std::shared_ptr<schema::ResolutionMemo> resolutions;
 
   // The configured sub-schema that fits the path best (see
   // `schema::find_accessor_pattern_entry`), as a current schema; none to keep

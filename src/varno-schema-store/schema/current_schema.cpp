@@ -6,11 +6,20 @@
 
 namespace varno::schema {
 
-ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
+namespace {
+
+bool holds_uri(const ScopeUris& list, const UrlPtr& uri) {
   const std::string& href = uri->href();
   for (const UrlPtr& entry : list) {
-    if (entry->href() == href) return list;
+    if (entry == uri || entry->href() == href) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
+  if (holds_uri(list, uri)) return list;
   ScopeUris result;
   result.reserve(list.size() + 1);
   result.push_back(uri);
@@ -19,7 +28,18 @@ ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
 }
 
 ScopeUris prepend_schema_scope_uris(const DocumentSchema& document, const ScopeUris& list) {
-  return prepend_scope_uri(prepend_scope_uri(list, document.schema_uri), document.base_uri());
+  // The base goes in front of the schema's URI, each unless already there;
+  // built in one list rather than two.
+  const UrlPtr& own = document.schema_uri;
+  const UrlPtr& base = document.base_uri();
+  const bool add_own = !holds_uri(list, own);
+  const bool add_base = !(holds_uri(list, base) || (add_own && (base == own || base->href() == own->href())));
+  ScopeUris result;
+  result.reserve(list.size() + add_own + add_base);
+  if (add_base) result.push_back(base);
+  if (add_own) result.push_back(own);
+  result.insert(result.end(), list.begin(), list.end());
+  return result;
 }
 
 std::optional<CurrentSchema> current_schema_of_document(const DocumentSchema& document) {

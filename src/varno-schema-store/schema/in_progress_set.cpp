@@ -43,13 +43,33 @@ std::size_t InProgressSet::path_number(std::span<const accessor::Accessor> path)
 
 std::optional<InProgressGuard> InProgressSet::enter(std::shared_ptr<const void> schema, std::size_t path_key,
                                                     std::uint32_t facet) {
-  if (!keys_.insert(Key{schema.get(), path_key, facet}).second) return std::nullopt;
+  const Key key{schema.get(), path_key, facet};
+  if (!many_ && few_keys_.size() == kFewKeys) {
+    many_keys_.insert(few_keys_.begin(), few_keys_.end());
+    few_keys_.clear();
+    many_ = true;
+  }
+  if (many_) {
+    if (!many_keys_.insert(key).second) return std::nullopt;
+  } else {
+    if (std::find(few_keys_.rbegin(), few_keys_.rend(), key) != few_keys_.rend()) return std::nullopt;
+    few_keys_.push_back(key);
+  }
   return InProgressGuard(shared_from_this(), std::move(schema), path_key, facet);
 }
 
 void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_t facet) {
   std::lock_guard lock(mutex_);
-  keys_.erase(Key{schema, path_key, facet});
+  const Key key{schema, path_key, facet};
+  if (many_) {
+    many_keys_.erase(key);
+    if (many_keys_.empty()) many_ = false;
+  } else if (const auto found = std::find(few_keys_.rbegin(), few_keys_.rend(), key); found != few_keys_.rend()) {
+    // Guards mostly leave in the reverse order of entering: the key is
+    // nearly always the last one.
+    *found = few_keys_.back();
+    few_keys_.pop_back();
+  }
   if (path_key > 0 && paths_[path_key - 1].users > 0) --paths_[path_key - 1].users;
 }
 

@@ -77,7 +77,13 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   };
 
   std::mutex mutex_;
-  std::unordered_set<Key, KeyHash> keys_;
+  // The keys under way are as many as the guarded works nested at this
+  // moment, nearly always a few: they are kept in a short vector, searched
+  // from the end, and only while more than kFewKeys stand in a hash set.
+  static constexpr std::size_t kFewKeys = 32;
+  std::vector<Key> few_keys_;
+  std::unordered_set<Key, KeyHash> many_keys_;
+  bool many_ = false;
   std::vector<PathUse> paths_;  // index + 1 is the path's number
 };
 

@@ -49,11 +49,11 @@ ValidationResult validate_all_of(const Subject<Kind>& subject, const schema::All
   if (!members) return ValidationResult();
   append_resolution_warnings(fold.findings, members->errors, subject.range(), subject.rules);
   if (all_of.joins_reference_siblings) {
-    fold.fold(validate_all_of_item(subject, members->schemas), fold.findings);
+    fold.fold(validate_all_of_item(subject, members->schemas()), fold.findings);
   } else {
     std::vector<std::vector<document::Diagnostic>> lists;
-    lists.reserve(members->schemas.size());
-    for (const CurrentSchema& member : members->schemas) {
+    lists.reserve(members->schemas().size());
+    for (const CurrentSchema& member : members->schemas()) {
       // A member that leads back to this all-of for the value adds nothing.
       std::optional<ValidationResult> result = validate_guarded(subject, member);
       if (!result) continue;

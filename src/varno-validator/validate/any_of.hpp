@@ -25,7 +25,7 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   EvaluationState merged = own.state;
   std::vector<std::vector<document::Diagnostic>> matched_lists;
   ValidationFailure best;
-  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas, known, false)) {
+  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas(), known, false)) {
     if (!result) continue;
     if (result->is_success()) {
       matched = true;

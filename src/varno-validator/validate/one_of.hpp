@@ -20,7 +20,7 @@ ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::One
   if (!members) return std::move(own).alone();
   append_resolution_warnings(own.findings, members->errors, subject.range(), subject.rules);
 
-  const std::size_t total = members->schemas.size();
+  const std::size_t total = members->schemas().size();
   if (total == 0) {
     if (members->errors.empty()) {
       push_error_rule_diagnostic(kind::OneOfNoMatch{0}, subject.range(), config::SeverityLevel::Error, own.findings);
@@ -31,7 +31,7 @@ ValidationResult validate_one_of(const Subject<Kind>& subject, const schema::One
   std::vector<ValidationResult> kept;
   kept.reserve(total);
   std::size_t matches = 0;
-  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas, known, true)) {
+  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas(), known, true)) {
     if (!result) continue;
     matches += result->matches();
     kept.push_back(std::move(*result));

@@ -48,7 +48,9 @@ inline bool schema_names_types(const CurrentSchema& schema) {
 template <class Kind>
 ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const CurrentSchema& in_force) {
   if (schema_names_types(in_force)) {
-    std::string expected = schema::value_type_text(schema_view_value_type(*in_force.value_schema));
+    // The expected type is only read for the finding's text.
+    std::string expected =
+        finding_texts_wanted() ? schema::value_type_text(schema_view_value_type(*in_force.value_schema)) : std::string();
     return type_mismatch_failure(std::move(expected), Kind::found, subject.range(), subject.rules);
   }
   return validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force);
@@ -61,6 +63,18 @@ std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& sub
 // between them, so they keep the machine stack themselves.
 template <class Kind>
 std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
+  // A record of another kind that names types gives a type mismatch and
+  // looks at nothing else, so its validation never nests: it cannot be in
+  // progress further up, and needs neither the guard nor the stack check.
+  // Most candidates of a combinator that admits several kinds end here.
+  const SchemaKind kind = member.value_schema->kind();
+  if (kind < SchemaKind::OneOf && !Kind::own_form(kind) && schema_names_types(member)) {
+    subject.run.count_step();
+    ValidationResult mismatch = validate_resolved_schema(subject, member);
+    const schema::SchemaKeywords* keywords = member.node ? member.node->as_keywords() : nullptr;
+    if (keywords && keywords->type) ++score_of(mismatch).type_checks;
+    return mismatch;
+  }
   return platform::with_stack_room([&] { return validate_candidate_here(subject, member); });
 }
 

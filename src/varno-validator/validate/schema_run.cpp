@@ -12,26 +12,63 @@ Resolution resolution_of(schema::ResolveResult result) {
   return {std::move(**result)};
 }
 
+schema::ResolutionMemo& memo_of(SchemaContext& context) {
+  if (!context.resolutions) context.resolutions = std::make_shared<schema::ResolutionMemo>();
+  return *context.resolutions;
+}
+
+// The answer kept for the entry at this place, else `resolve()`'s, kept
+// when the entry was looked up there before and is no store error.
+template <class Slot, class Resolve>
+Resolution remembered(SchemaContext& context, const std::shared_ptr<Slot>& slot, std::string_view key,
+                      const CurrentSchema& referrer, Resolve resolve) {
+  schema::ResolutionMemo& memo = memo_of(context);
+  const std::uint64_t version = context.store->resource_registry_version();
+  const auto lookup = memo.find(slot.get(), key, referrer, version);
+  const std::optional<CurrentSchema>* kept = lookup.kept;
+  if (kept == nullptr) {
+    schema::ResolveResult result = resolve();
+    if (!lookup.seen) return resolution_of(std::move(result));
+    if (!result) return {std::move(result).error().message()};
+    kept = &memo.store(lookup, slot, key, referrer, version, std::move(*result));
+  }
+  if (!kept->has_value()) return {};
+  return {&**kept};
+}
+
 }  // namespace
 
 Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& referrer, SchemaContext& context) {
   if (!cell) return {};
-  return resolution_of(schema::resolve_cell(cell, schema::SchemaPlace::of(referrer), *context.store));
+  return remembered(context, cell, {}, referrer, [&] {
+    return schema::resolve_cell(cell, schema::SchemaPlace::of(referrer), *context.store);
+  });
 }
 
 Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, const CurrentSchema& referrer,
                             SchemaContext& context) {
-  return resolution_of(schema::resolve_map_entry(map, key, schema::SchemaPlace::of(referrer), *context.store));
+  return remembered(context, map, key, referrer, [&] {
+    return schema::resolve_map_entry(map, key, schema::SchemaPlace::of(referrer), *context.store);
+  });
 }
 
 std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list, const CurrentSchema& referrer,
                                                SchemaContext& context) {
+  schema::ResolutionMemo& memo = memo_of(context);
+  const std::uint64_t version = context.store->resource_registry_version();
+  const auto lookup = memo.find_members(list.get(), referrer, version);
+  if (lookup.kept) {
+    // Resolving the list while it is being resolved further up gives nothing.
+    if (!context.in_progress->try_enter(list)) return std::nullopt;
+    return ResolvedMembers{*lookup.kept, {}};
+  }
   std::optional<schema::MemberSchemas> resolved = schema::resolve_current_schema_collecting_errors(
       list, schema::SchemaPlace::of(referrer), *context.store, *context.in_progress);
   if (!resolved) return std::nullopt;
-  ResolvedMembers members{std::move(resolved->schemas), {}};
+  ResolvedMembers members{std::make_shared<const std::vector<CurrentSchema>>(std::move(resolved->schemas)), {}};
   members.errors.reserve(resolved->errors.size());
   for (const schema::StoreError& error : resolved->errors) members.errors.push_back(error.message());
+  if (lookup.seen && members.errors.empty()) memo.store_members(lookup, list, referrer, version, members.list);
   return members;
 }
 

@@ -40,11 +40,15 @@ inline bool has_sub_schemas(const SchemaContext& context) {
 }
 
 // What resolving one entry gives: a store error's message, no schema, or the
-// schema in force there.
+// schema in force there (owned, or borrowed from the run's resolution memo,
+// which keeps it for the whole run).
 struct Resolution {
-  std::variant<std::monostate, CurrentSchema, std::string> value;
+  std::variant<std::monostate, CurrentSchema, std::string, const CurrentSchema*> value;
 
-  const CurrentSchema* schema() const { return std::get_if<CurrentSchema>(&value); }
+  const CurrentSchema* schema() const {
+    if (const auto* borrowed = std::get_if<const CurrentSchema*>(&value)) return *borrowed;
+    return std::get_if<CurrentSchema>(&value);
+  }
   const std::string* error() const { return std::get_if<std::string>(&value); }
 };
 
@@ -56,9 +60,12 @@ Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view 
 
 // The members of a combinator as schemas in force, with the store errors of
 // those that did not resolve; none while the same list is being resolved.
+// The member list is shared with the run's resolution memo.
 struct ResolvedMembers {
-  std::vector<CurrentSchema> schemas;
+  std::shared_ptr<const std::vector<CurrentSchema>> list;  // never null
   std::vector<std::string> errors;
+
+  const std::vector<CurrentSchema>& schemas() const { return *list; }
 };
 std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list, const CurrentSchema& referrer,
                                                SchemaContext& context);

@@ -204,9 +204,9 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
       if (!members) continue;
       const Subject<TableKind> subject{table_run.table, table_run.path, table_run.run, table_run.directives, nullptr};
       CandidateResults::Slots* const slots = keep ? kept[i] : nullptr;
-      if (slots) slots->emplace().results.reserve(members->schemas.size());
+      if (slots) slots->emplace().results.reserve(members->schemas().size());
       EvaluationState from_members;
-      for (const CurrentSchema& member : members->schemas) {
+      for (const CurrentSchema& member : members->schemas()) {
         std::optional<ValidationResult> result = validate_candidate(subject, member);
         if (result && result->matches()) {
           if (slots) {
@@ -296,8 +296,9 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   }
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
-    if (table_run.run.verdict_only()) {
-      // The finding's text is not made: its fields are left out.
+    if (!finding_texts_wanted()) {
+      // The finding's text is not made (below a "not" or an "if", or while
+      // candidates are tried): its fields are left out.
       push_warning_diagnostic(kind::TableStrictAdditionalKeys{}, check.key_and_value(), table_run.diagnostics);
     } else {
       const std::string uri =

@@ -7,6 +7,7 @@
 #include "varno-schema-store/schema/accessor_pattern_lookup.hpp"
 #include "varno-schema-store/schema/document_schema.hpp"
 #include "varno-schema-store/schema/in_progress_set.hpp"
+#include "varno-schema-store/schema/resolution_memo.hpp"
 
 namespace varno::schema {
 namespace {
@@ -92,6 +93,90 @@ TEST(InProgressSet, KeysAndGuards) {
   }
   EXPECT_TRUE(set->try_enter(a));
   EXPECT_TRUE(set->try_enter_at_path(a, path));
+}
+
+// Nested guards past the bound of the short key list move to the hash set
+// and back; a key stays refused while it stands, whichever holds it, and
+// guards may leave out of order.
+TEST(InProgressSet, ManyNestedKeys) {
+  auto set = InProgressSet::create();
+  std::vector<std::shared_ptr<int>> schemas;
+  for (int i = 0; i < 80; ++i) schemas.push_back(std::make_shared<int>(i));
+  std::vector<std::optional<InProgressGuard>> guards(80);
+  for (int i = 0; i < 80; ++i) {
+    auto guard = set->try_enter(schemas[i]);
+    ASSERT_TRUE(guard) << i;
+    guards[i].emplace(std::move(*guard));
+    EXPECT_FALSE(set->try_enter(schemas[i / 2])) << i;
+  }
+  for (int i = 0; i < 40; ++i) guards[i].reset();  // the outer half leaves first
+  EXPECT_TRUE(set->try_enter(schemas[10]));
+  EXPECT_FALSE(set->try_enter(schemas[60]));
+  guards.clear();
+  for (int i = 0; i < 80; ++i) EXPECT_TRUE(set->try_enter(schemas[i])) << i;
+  auto first = set->try_enter(schemas[0]);
+  auto second = set->try_enter(schemas[1]);
+  first.reset();  // out of order within the short list
+  EXPECT_TRUE(set->try_enter(schemas[0]));
+  EXPECT_FALSE(set->try_enter(schemas[1]));
+}
+
+// An answer is kept from the second lookup of an entry at a place on, and is
+// found only for the same entry, key, place (definitions, base, scope list,
+// strict setting) and registry version.
+TEST(ResolutionMemo, KeptPerEntryPlaceAndVersion) {
+  ResolutionMemo memo;
+  auto cell = std::make_shared<int>(0);
+  auto other_cell = std::make_shared<int>(1);
+  CurrentSchema place;
+  place.base_uri = share_url(*platform::Url::parse("https://example.com/s.json"));
+  place.scope_uris = {place.base_uri};
+  CurrentSchema answer;
+  answer.value_schema = std::make_shared<const ValueSchema>(NullSchema{});
+
+  auto lookup = memo.find(cell.get(), "a", place, 7);
+  EXPECT_EQ(lookup.kept, nullptr);
+  EXPECT_FALSE(lookup.seen);
+  lookup = memo.find(cell.get(), "a", place, 7);
+  EXPECT_EQ(lookup.kept, nullptr);
+  ASSERT_TRUE(lookup.seen);
+  memo.store(lookup, cell, "a", place, 7, answer);
+  memo.store(memo.find(cell.get(), "b", place, 7), cell, "b", place, 7, std::nullopt);
+
+  const auto hit = memo.find(cell.get(), "a", place, 7);
+  ASSERT_NE(hit.kept, nullptr);
+  ASSERT_TRUE(hit.kept->has_value());
+  EXPECT_EQ((*hit.kept)->value_schema, answer.value_schema);
+  const auto none = memo.find(cell.get(), "b", place, 7);
+  ASSERT_NE(none.kept, nullptr);
+  EXPECT_FALSE(none.kept->has_value());
+
+  EXPECT_EQ(memo.find(other_cell.get(), "a", place, 7).kept, nullptr);
+  EXPECT_EQ(memo.find(cell.get(), "c", place, 7).kept, nullptr);
+  EXPECT_EQ(memo.find(cell.get(), "a", place, 8).kept, nullptr);
+  CurrentSchema strict = place;
+  strict.strict = true;
+  EXPECT_EQ(memo.find(cell.get(), "a", strict, 7).kept, nullptr);
+  CurrentSchema same_text = place;  // an equal URI in another record is another place
+  same_text.base_uri = share_url(*place.base_uri);
+  same_text.scope_uris = {same_text.base_uri};
+  EXPECT_EQ(memo.find(cell.get(), "a", same_text, 7).kept, nullptr);
+  CurrentSchema deeper = place;
+  deeper.scope_uris.push_back(share_url(*platform::Url::parse("https://example.com/outer.json")));
+  EXPECT_EQ(memo.find(cell.get(), "a", deeper, 7).kept, nullptr);
+  EXPECT_NE(memo.find(cell.get(), "a", place, 7).kept, nullptr);
+
+  const auto list = std::make_shared<int>(2);
+  auto members = memo.find_members(list.get(), place, 7);
+  EXPECT_FALSE(members.seen);
+  members = memo.find_members(list.get(), place, 7);
+  ASSERT_TRUE(members.seen);
+  memo.store_members(members, list, place, 7,
+                     std::make_shared<const std::vector<CurrentSchema>>(std::vector<CurrentSchema>{answer}));
+  const auto kept = memo.find_members(list.get(), place, 7);
+  ASSERT_NE(kept.kept, nullptr);
+  EXPECT_EQ((*kept.kept)->size(), 1u);
+  EXPECT_EQ(memo.find(list.get(), "", place, 7).kept, nullptr);  // lists and entries are kept apart
 }
 
 TEST(AccessorPatternLookup, MostExactMatchesFirstAmongEquals) {

@@ -1,0 +1,108 @@
+#include "varno-schema-store/schema/resolution_memo.hpp"
+
+#include <functional>
+
+#include "platform/mix_hash.hpp"
+
+namespace varno::schema {
+
+namespace {
+
+std::uint64_t step(std::uint64_t hash, std::uint64_t value) { return platform::mix_hash(hash ^ value) + value; }
+
+std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+template <class Map>
+auto find_in(const Map& map, std::uint64_t hash, const void* slot, std::string_view key, const CurrentSchema& referrer,
+             std::uint64_t version) -> decltype(&map.begin()->second.answer) {
+  const auto [first, last] = map.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.key.names(slot, key, referrer, version)) return &it->second.answer;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_key, const CurrentSchema& referrer,
+                                std::uint64_t other_version) const {
+  if (slot.get() != other_slot || version != other_version || key != other_key) return false;
+  if (definitions != referrer.definitions || base_uri != referrer.base_uri || strict != referrer.strict) return false;
+  if (scope_uris.size() != referrer.scope_uris.size()) return false;
+  for (std::size_t i = 0; i < scope_uris.size(); ++i) {
+    if (scope_uris[i] != referrer.scope_uris[i]) return false;
+  }
+  return true;
+}
+
+std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, const CurrentSchema& referrer,
+                                   std::uint64_t version) {
+  std::uint64_t hash = step(address(slot), version);
+  if (!key.empty()) hash = step(hash, std::hash<std::string_view>{}(key));
+  hash = step(hash, address(referrer.definitions.get()));
+  hash = step(hash, address(referrer.base_uri.get()));
+  hash = step(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
+  for (const UrlPtr& uri : referrer.scope_uris) hash = step(hash, address(uri.get()));
+  return hash;
+}
+
+ResolutionMemo::Key ResolutionMemo::key_of(std::shared_ptr<const void> slot, std::string_view key,
+                                           const CurrentSchema& referrer, std::uint64_t version) {
+  return Key{std::move(slot),      std::string(key), referrer.definitions, referrer.base_uri,
+             referrer.scope_uris, referrer.strict,  version};
+}
+
+bool ResolutionMemo::sighted(std::uint64_t hash) {
+  if (hash == 0) hash = 1;
+  if ((sighting_count_ + 1) * 2 > sightings_.size()) {
+    std::vector<std::uint64_t> old = std::move(sightings_);
+    sightings_.assign(old.empty() ? 256 : old.size() * 2, 0);
+    sighting_count_ = 0;
+    for (const std::uint64_t value : old) {
+      if (value != 0) sighted(value);
+    }
+  }
+  const std::size_t mask = sightings_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (sightings_[at] == hash) return true;
+    if (sightings_[at] == 0) {
+      sightings_[at] = hash;
+      ++sighting_count_;
+      return false;
+    }
+  }
+}
+
+ResolutionMemo::Lookup<std::optional<CurrentSchema>> ResolutionMemo::find(const void* slot, std::string_view key,
+                                                                          const CurrentSchema& referrer,
+                                                                          std::uint64_t version) {
+  const std::uint64_t at = hash(slot, key, referrer, version);
+  const std::optional<CurrentSchema>* kept = find_in(entries_, at, slot, key, referrer, version);
+  return {at, kept, kept != nullptr || sighted(at)};
+}
+
+const std::optional<CurrentSchema>& ResolutionMemo::store(const Lookup<std::optional<CurrentSchema>>& lookup,
+                                                          std::shared_ptr<const void> slot, std::string_view key,
+                                                          const CurrentSchema& referrer, std::uint64_t version,
+                                                          std::optional<CurrentSchema> answer) {
+  auto it = entries_.emplace(lookup.hash, Entry<std::optional<CurrentSchema>>{
+                                              key_of(std::move(slot), key, referrer, version), std::move(answer)});
+  return it->second.answer;
+}
+
+ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(const void* list,
+                                                                             const CurrentSchema& referrer,
+                                                                             std::uint64_t version) {
+  // Lists and other entries are kept apart, but their lookups share the
+  // sightings: the key tells them apart.
+  const std::uint64_t at = hash(list, "[]", referrer, version);
+  const Members* kept = find_in(members_, at, list, "[]", referrer, version);
+  return {at, kept, kept != nullptr || sighted(at)};
+}
+
+void ResolutionMemo::store_members(const Lookup<Members>& lookup, std::shared_ptr<const void> list,
+                                   const CurrentSchema& referrer, std::uint64_t version, Members members) {
+  members_.emplace(lookup.hash, Entry<Members>{key_of(std::move(list), "[]", referrer, version), std::move(members)});
+}
+
+}  // namespace varno::schema
