@@ -57,6 +57,42 @@ function formatResult(raw) {
   return result;
 }
 
+// Fetching the options' properties through Node-API costs more than the rest
+// of reading the arguments; they are fetched here, in the order and with the
+// failure the native module has, and handed over with the options. Reading a
+// `config` that is no object touches nothing, so `overrideConfig` follows at
+// once; an object `config` is read by the native module, which then fetches
+// `overrideConfig` itself. A text or path that is no string fails natively
+// before the options are looked at.
+function fetchFailure() {
+  const error = new Error('Failed to get property');
+  error.code = 'GenericFailure';
+  return error;
+}
+
+function callWithFields(operation, source, path, options) {
+  if (options === undefined || options === null || typeof source !== 'string' || typeof path !== 'string') {
+    return operation(source, path, options);
+  }
+  let config;
+  try {
+    config = options.config;
+  } catch {
+    throw fetchFailure();
+  }
+  const kind = typeof config;
+  if (kind !== 'undefined' && kind !== 'boolean' && kind !== 'string') {
+    return operation(source, path, options, config);
+  }
+  let overrideConfig;
+  try {
+    overrideConfig = options.overrideConfig;
+  } catch {
+    throw fetchFailure();
+  }
+  return operation(source, path, options, config, overrideConfig);
+}
+
 exports.lint = function lint(source, path, options) {
   return native.lint(source, path, options).then(lintResult);
 };
@@ -65,8 +101,8 @@ exports.format = function format(source, path, options) {
 };
 exports.version = native.version;
 exports.lintSync = function lintSync(source, path, options) {
-  return lintResult(native.lintSync(source, path, options));
+  return lintResult(callWithFields(native.lintSync, source, path, options));
 };
 exports.formatSync = function formatSync(source, path, options) {
-  return formatResult(native.formatSync(source, path, options));
+  return formatResult(callWithFields(native.formatSync, source, path, options));
 };

@@ -68,3 +68,34 @@ test('config: true is refused by the request', async () => {
   assert.throws(() => varno.formatSync('a = 1', 'a.toml', { config: true }), { code: 'GenericFailure', message });
   await assert.rejects(varno.lint('a = 1', 'a.toml', { config: true }), { code: 'GenericFailure', message });
 });
+
+test('the synchronous and Promise roads fetch the same options properties in the same order', async () => {
+  const configs = [undefined, false, 'x = 1', { content: '', path: 'c.toml' }, 3, null];
+  for (const config of configs) {
+    const fetched = { lintSync: [], lint: [] };
+    for (const name of Object.keys(fetched)) {
+      const log = fetched[name];
+      const watched = (value, label) => new Proxy(value, {
+        get(target, key) { log.push(`${label}.${String(key)}`); return target[key]; },
+      });
+      const options = watched({ config: typeof config === 'object' && config ? watched(config, 'config') : config,
+        overrideConfig: { lint: {} } }, 'options');
+      try {
+        await varno[name]('a = 1', 'a.toml', options);
+      } catch {
+        // the failures themselves are compared above
+      }
+    }
+    assert.deepEqual(fetched.lintSync, fetched.lint, String(config));
+  }
+});
+
+test('texts on either side of the short-string buffer are read whole', () => {
+  for (let size = 500; size <= 520; size++) {
+    for (const filler of ['x', 'é', '€', '😀']) {
+      const count = Math.floor((size - 6) / Buffer.byteLength(filler));
+      const source = `a = "${filler.repeat(count)}"\n`;
+      assert.equal(varno.formatSync(source, `${filler.repeat(count)}.toml`, { config: false }).formatted, source);
+    }
+  }
+});

@@ -86,19 +86,30 @@ HostResult<std::optional<Options>> options_from_host(napi_env env, napi_value va
   if (!type) return unexpected(std::move(type).error());
   if (*type == napi_undefined || *type == napi_null) return std::optional<Options>();
 
-  Options options;
   auto config = property(env, value, "config");
   if (!config) return unexpected(std::move(config).error());
-  auto config_option = config_from_host(env, *config);
+  return options_from_fields(env, value, *config, nullptr);
+}
+
+HostResult<std::optional<Options>> options_from_fields(napi_env env, napi_value value, napi_value config,
+                                                       const napi_value* given_override) {
+  Options options;
+  auto config_option = config_from_host(env, config);
   if (!config_option) return unexpected(std::move(config_option).error());
   options.config = std::move(*config_option);
 
-  auto override_config = property(env, value, "overrideConfig");
-  if (!override_config) return unexpected(std::move(override_config).error());
-  auto absent = is_undefined(env, *override_config);
+  napi_value override_config = nullptr;
+  if (given_override) {
+    override_config = *given_override;
+  } else {
+    auto fetched = property(env, value, "overrideConfig");
+    if (!fetched) return unexpected(std::move(fetched).error());
+    override_config = *fetched;
+  }
+  auto absent = is_undefined(env, override_config);
   if (!absent) return unexpected(std::move(absent).error());
   if (!*absent) {
-    auto json = json_from_host(env, *override_config);
+    auto json = json_from_host(env, override_config);
     if (!json) return unexpected(on_field(std::move(json).error(), "overrideConfig"));
     options.override_config = std::move(*json);
   }

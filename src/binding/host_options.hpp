@@ -16,4 +16,10 @@ namespace varno::binding {
 // any JSON value.
 HostResult<std::optional<Options>> options_from_host(napi_env env, napi_value value);
 
+// The same once the caller has fetched `config` from the object `value`, and
+// maybe `overrideConfig` too (`given_override`, else fetched here after
+// `config` is read), in the order options_from_host fetches them.
+HostResult<std::optional<Options>> options_from_fields(napi_env env, napi_value value, napi_value config,
+                                                       const napi_value* given_override);
+
 }  // namespace varno::binding

@@ -12,6 +12,10 @@ namespace {
 // U+FFFD in UTF-8: what the host writes for a lone surrogate.
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
+// Strings whose UTF-8 form, with the host's NUL, fits in this many bytes less
+// four are read without a heap buffer of their own first.
+constexpr std::size_t kSmallBytes = 512;
+
 // Strings up to this many UTF-16 units are read in one pass.
 constexpr std::size_t kOnePassUnits = 16384;
 
@@ -180,12 +184,22 @@ HostResult<napi_valuetype> type_of(napi_env env, napi_value value) {
 }
 
 HostResult<std::string> string_from_host(napi_env env, napi_value value) {
-  auto type = type_of(env, value);
-  if (!type) return unexpected(std::move(type).error());
-  if (*type != napi_string) {
+  // Most strings (paths, short documents) fit a small buffer on the stack: one
+  // host call reads them, and only a value that is no string is asked its type.
+  char small[kSmallBytes];
+  std::size_t length = 0;
+  if (const napi_status status = napi_get_value_string_utf8(env, value, small, sizeof small, &length);
+      status == napi_string_expected) {
+    auto type = type_of(env, value);
+    if (!type) return unexpected(std::move(type).error());
     return unexpected(BindingError{
         kStringExpected, fmt::format("Expected a string, got {}", value_type_name(*type))});
+  } else if (status != napi_ok) {
+    return unexpected(status_error(status, "Failed to read a string"));
   }
+  // The host writes whole characters only, up to four bytes each, and leaves
+  // room for its NUL: a text shorter than that margin was written whole.
+  if (length + 4 < sizeof small) return std::string(small, length);
   // A short string is written in one pass into room for its longest UTF-8
   // form (three bytes per UTF-16 unit); a long one is measured first, so that
   // it takes no more room than it needs.
@@ -194,7 +208,6 @@ HostResult<std::string> string_from_host(napi_env env, napi_value value) {
       status != napi_ok) {
     return unexpected(status_error(status, "Failed to read a string"));
   }
-  std::size_t length = 0;
   if (units <= kOnePassUnits) {
     std::string text(units * 3, '\0');
     if (const napi_status status =

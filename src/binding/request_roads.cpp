@@ -7,8 +7,8 @@
 namespace varno::binding {
 
 HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info info) {
-  std::size_t count = 3;
-  napi_value values[3] = {};
+  std::size_t count = 5;
+  napi_value values[5] = {};
   if (const napi_status status = napi_get_cb_info(env, info, &count, values, nullptr, nullptr);
       status != napi_ok) {
     return platform::unexpected(status_error(status, "Failed to initialize napi function call."));
@@ -17,7 +17,8 @@ HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info i
   if (!source) return platform::unexpected(std::move(source).error());
   auto path = string_from_host(env, values[1]);
   if (!path) return platform::unexpected(std::move(path).error());
-  auto options = options_from_host(env, values[2]);
+  auto options = count >= 4 ? options_from_fields(env, values[2], values[3], count >= 5 ? &values[4] : nullptr)
+                            : options_from_host(env, values[2]);
   if (!options) return platform::unexpected(std::move(options).error());
   return CallArguments{std::move(*source), std::move(*path), std::move(*options)};
 }

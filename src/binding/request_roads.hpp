@@ -27,8 +27,11 @@ struct CallArguments {
   std::optional<Options> options;
 };
 
-// Source text, file path and options; missing arguments read as `undefined` and
-// those after the third are ignored.
+// Source text, file path and options; missing arguments read as `undefined`.
+// index.js may pass the options' `config`, already fetched, as a fourth
+// argument and their `overrideConfig` as a fifth (the options are then an
+// object or primitive, neither `undefined` nor `null`): what Node-API would
+// fetch again at a higher cost. Arguments after the fifth are ignored.
 HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info info);
 
 // The message of an exception that reached the boundary.
