@@ -47,7 +47,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   }
 
   // The document's schema; a lookup that fails is dropped.
-  const DocumentSchemaLookup schema = look_up_document_schema(*setup.store, ast::Root(parsed), file_path, false);
+  const DocumentSchemaLookup schema = look_up_document_schema(setup, ast::Root(parsed), file_path, false);
 
   // The head directives, their findings dropped: switching formatting off gives
   // the source back as it is, before the parse errors below are looked at.
@@ -97,7 +97,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     // path, and the store that resolves their references. Combinators choose
     // their members by validation under the same context.
     schema_store::SchemaContext schema_context = build_schema_context(
-        schema.source_schema, *setup.store, version, head.content, configured_deprecation_level(*setup.config));
+        schema.source_schema, setup.schema_store(), version, head.content, configured_deprecation_level(*setup.config));
     const std::optional<schema::CurrentSchema> root_schema =
         schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
     validate::ValidationRun validation(schema_context, *tree.root);

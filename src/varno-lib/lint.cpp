@@ -71,7 +71,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
 
   // The document's schema, from its "#:schema" comment or its path; the
   // validator below takes it.
-  DocumentSchemaLookup schema = look_up_document_schema(*setup.store, ast::Root(parsed), file_path, true);
+  DocumentSchemaLookup schema = look_up_document_schema(setup, ast::Root(parsed), file_path, true);
   if (schema.resolution_warning) diagnostics.push_back(std::move(*schema.resolution_warning));
 
   // The head directives: their findings follow; switching linting off counts
@@ -103,7 +103,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
 
     // The tree against the document's schema, under the run's schema context.
     schema_store::SchemaContext schema_context =
-        build_schema_context(schema.source_schema, *setup.store, version, head.content,
+        build_schema_context(schema.source_schema, setup.schema_store(), version, head.content,
                              configured_deprecation_level(*setup.config));
     if (auto found = validate::validate_document_tree(*tree.root, schema_context)) {
       append_validation_findings(std::move(*found), rules.key_empty, diagnostics);

@@ -2,6 +2,8 @@
 
 #include "config/config_file.hpp"
 #include "config/override_match.hpp"
+#include "varno-schema-store/http_client.hpp"
+#include "varno-schema-store/schema_directive.hpp"
 
 namespace varno::lib {
 
@@ -23,24 +25,50 @@ platform::Expected<void, EntryError> set_up_operation(config::ConfigSource sourc
   setup.config_path = std::move(loaded->path);
 
   // Configurations resolved by the binding always carry `enabled = false`:
-  // there the store loads no configured schema and no catalog.
-  auto store = open_schema_store(*setup.config, setup.config_path);
-  if (!store) return platform::unexpected(EntryError{EntryError::Kind::SchemaStore, store.error().message()});
-  setup.store = std::move(*store);
+  // there the store loads no configured schema and no catalog, so it cannot
+  // fail here and is left to be made where it is used.
+  if (!schemas_switched_off(*setup.config)) {
+    auto store = open_schema_store(*setup.config, setup.config_path);
+    if (!store) return platform::unexpected(EntryError{EntryError::Kind::SchemaStore, store.error().message()});
+    setup.store = std::move(*store);
+  }
 
   setup.chosen_override = choose_override(*setup.config, file_path, setup.config_path);
   return {};
 }
 
-platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::SchemaStoreError> open_schema_store(
-    const config::Config& config, const std::optional<std::filesystem::path>& config_path) {
+namespace {
+
+// A store made with the configuration's `schema` options, nothing loaded yet.
+// The client this build has holds nothing and serves every store.
+std::unique_ptr<schema_store::SchemaStore> empty_store(const config::Config& config) {
+  static const auto* const client =
+      new std::shared_ptr<schema_store::HttpClient>(std::make_shared<schema_store::DefaultHttpClient>());
   schema_store::SchemaStoreOptions options;
   if (config.schema) {
     options.strict = config.schema->strict;
     options.format = config.schema->format;
     options.lint = config.schema->lint;
   }
-  auto store = std::make_unique<schema_store::SchemaStore>(std::move(options));
+  return std::make_unique<schema_store::SchemaStore>(
+      schema_store::SchemaSources::with_client(std::move(options), *client));
+}
+
+}  // namespace
+
+schema_store::SchemaStore& OperationSetup::schema_store() {
+  if (!store) store = empty_store(*config);
+  return *store;
+}
+
+bool schemas_switched_off(const config::Config& config) {
+  return config.schema && config.schema->enabled == false;
+}
+
+platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::SchemaStoreError> open_schema_store(
+    const config::Config& config, const std::optional<std::filesystem::path>& config_path) {
+  auto store = empty_store(config);
+  if (schemas_switched_off(config)) return store;
   if (auto failed = store->load_config(config, config_path)) return platform::unexpected(std::move(*failed));
   return store;
 }
@@ -63,6 +91,14 @@ DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, c
     }
   }
   return lookup;
+}
+
+DocumentSchemaLookup look_up_document_schema(OperationSetup& setup, const ast::Root& root,
+                                             std::string_view file_path, bool report_failure) {
+  const bool has_entries =
+      setup.store && !setup.store->visit_schema_entries([](const auto& entries) { return entries.empty(); });
+  if (!has_entries && !schema_store::find_schema_directive(root, std::nullopt)) return {};
+  return look_up_document_schema(setup.schema_store(), root, file_path, report_failure);
 }
 
 void add_schema_versions(const std::optional<schema_store::SourceSchema>& source_schema,

@@ -31,7 +31,13 @@ struct OperationSetup {
   // `*config`, so the setup is never copied.
   const config::OverrideItem* chosen_override = nullptr;
   // The request's schema store, with the configured schema sources loaded.
+  // A configuration that switches schemas off gives the store nothing to
+  // load: it is then made on first use, as schema_store() is called, and a
+  // request that never needs it (a format without a schema, a lint that
+  // finds an error) never makes it.
   std::unique_ptr<schema_store::SchemaStore> store;
+
+  schema_store::SchemaStore& schema_store();
 
   OperationSetup() = default;
   OperationSetup(const OperationSetup&) = delete;
@@ -47,6 +53,11 @@ platform::Expected<void, EntryError> set_up_operation(config::ConfigSource sourc
                                                       std::string_view file_path,
                                                       OperationSetup& setup);
 
+// Whether the configuration switches schemas off (`schema.enabled = false`):
+// a store then loads no configured schema, no catalog and not even the
+// configuration's directory, so that loading it can neither fail nor change it.
+bool schemas_switched_off(const config::Config& config);
+
 // A store made with the configuration's `schema` options, its configured
 // schemas and catalogs loaded.
 platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::SchemaStoreError> open_schema_store(
@@ -61,6 +72,11 @@ struct DocumentSchemaLookup {
   std::optional<document::Diagnostic> resolution_warning;
 };
 DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, const ast::Root& root,
+                                             std::string_view file_path, bool report_failure);
+// The same through the setup's store, which is made only when the document has
+// a "#:schema" comment or the store can hold entries: without either the
+// lookup finds nothing.
+DocumentSchemaLookup look_up_document_schema(OperationSetup& setup, const ast::Root& root,
                                              std::string_view file_path, bool report_failure);
 
 // The first entry, in list order, whose file patterns match the document.
