@@ -109,13 +109,18 @@ function main() {
         `${times(peakOf('lintSync', file(name)), bytes).padStart(9)} ${times(peakOf('formatSync', file(name)), bytes).padStart(11)}`);
     }
 
-    for (const operation of ['lintSync', 'formatSync']) {
-      const tiny = 'a = 1\n';
-      const batch = 2000;
-      const perCall = secondsOf(rounds, () => {
-        for (let i = 0; i < batch; i++) varno[operation](tiny, 'tiny.toml', options);
-      }) / batch;
-      console.log(`tiny ${operation}: ${(perCall * 1e6).toFixed(2)} us per call`);
+    // A tiny call with the defaults, and with the options left out: the
+    // configuration is then searched for from the current directory, which
+    // the cache checks with a file-system look per searched directory.
+    for (const [label, given] of [['config: false', options], ['default options', undefined]]) {
+      for (const operation of ['lintSync', 'formatSync']) {
+        const tiny = 'a = 1\n';
+        const batch = 2000;
+        const perCall = secondsOf(rounds, () => {
+          for (let i = 0; i < batch; i++) varno[operation](tiny, 'tiny.toml', given);
+        }) / batch;
+        console.log(`tiny ${operation} (${label}): ${(perCall * 1e6).toFixed(2)} us per call`);
+      }
     }
     const findings = fs.readFileSync(file('findings-40k.toml'), 'utf8');
     const count = varno.lintSync(findings, 'bench.toml', options).diagnostics.length;
