@@ -7,6 +7,8 @@ namespace varno::lib {
 
 std::vector<PositionedDiagnostic> diagnostics_to_positions(
     std::vector<document::Diagnostic> diagnostics, const text::LineIndex& line_index) {
+  // Most calls on clean documents find nothing: no cursor, no buffers.
+  if (diagnostics.empty()) return {};
   // Every start and end offset, tagged with its place (2 i for a start, 2 i + 1
   // for an end), sorted by offset.
   struct Request {
