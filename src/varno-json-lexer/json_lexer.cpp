@@ -42,11 +42,23 @@ void JsonLexer::next_token(JsonToken& token) {
   std::uint32_t at = cursor_;
   while (at < size) {
     const char c = bytes[at];
-    if (c == ' ' || c == '\t' || c == '\r') {
+    if (c == ' ') {
+      // Indentation: the run of spaces in the next eight bytes at once.
+      if constexpr (std::endian::native == std::endian::little) {
+        if (at + 8 <= size) {
+          std::uint64_t word;
+          std::memcpy(&word, bytes + at, sizeof word);
+          const std::uint64_t others = word ^ 0x2020202020202020ULL;
+          at += others == 0 ? 8 : static_cast<std::uint32_t>(std::countr_zero(others)) / 8;
+          continue;
+        }
+      }
+      ++at;
+    } else if (c == '\t' || c == '\r') {
       ++at;
     } else if (c == '\n') {
       ++at;
-      line_starts_.push_back(at);
+      if (record_line_starts_) line_starts_.push_back(at);
     } else {
       break;
     }
@@ -187,7 +199,7 @@ JsonLexer::Scanned JsonLexer::scan_string() {
     // A control byte; a line feed still starts a line.
     valid = false;
     ++position;
-    if (c == '\n') line_starts_.push_back(position);
+    if (c == '\n' && record_line_starts_) line_starts_.push_back(position);
   }
 }
 

@@ -25,11 +25,14 @@ struct JsonToken {
 
 class JsonLexer {
  public:
-  // `source` must outlive the lexer and be shorter than 4 GiB.
-  explicit JsonLexer(std::string_view source) : source_(source) {
+  // `source` must outlive the lexer and be shorter than 4 GiB. Without
+  // `record_line_starts` the line starts stay {0}, for a caller that has
+  // them already.
+  explicit JsonLexer(std::string_view source, bool record_line_starts = true)
+      : source_(source), record_line_starts_(record_line_starts) {
     // About one line per 32 bytes in indented texts; a guess that spares
     // most of the list's regrowth.
-    line_starts_.reserve(source.size() / 32 + 1);
+    if (record_line_starts) line_starts_.reserve(source.size() / 32 + 1);
     line_starts_.push_back(0);
   }
 
@@ -83,6 +86,7 @@ class JsonLexer {
   std::string_view source_;
   std::uint32_t cursor_ = 0;
   std::uint32_t token_start_ = 0;
+  bool record_line_starts_;
 };
 
 }  // namespace varno::json_lexer

@@ -31,7 +31,7 @@ std::size_t find_member(const RawMember* members, std::size_t count, const std::
   if (slots == nullptr) return find_member(members, count, nullptr, 0, key);
   const std::size_t mask = slot_count - 1;
   const std::uint64_t tag = static_cast<std::uint64_t>(hash) & 0xFFFFFFFF00000000ULL;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = first_slot(hash, mask);; slot = (slot + 1) & mask) {
     const std::uint64_t entry = slots[slot];
     if (entry == 0) return count;
     if ((entry & 0xFFFFFFFF00000000ULL) != tag) continue;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/json_value.hpp"
+#include "varno-text/owned_line_index.hpp"
 #include "varno-text/span.hpp"
 
 namespace varno::json {
@@ -37,7 +38,9 @@ struct RawObject {
   const RawMember* members;
   // Per slot: the member's position plus one in the low half, 0 when free,
   // and the upper half of its key's hash in the high half, so that a probe
-  // passes over other keys without reading their members. Null while small.
+  // passes over other keys without reading their members. A key's probe
+  // starts at the slot its upper half names, so a larger table is filled
+  // from the entries alone. Null while small.
   const std::uint64_t* slots;
   std::uint32_t slot_count;    // a power of two, or 0
 };
@@ -67,6 +70,11 @@ std::size_t hash_key(std::string_view key);
 // The slot entry of the member at `position` whose key hashes to `hash`.
 inline std::uint64_t slot_entry(std::size_t position, std::size_t hash) {
   return (static_cast<std::uint64_t>(hash) & 0xFFFFFFFF00000000ULL) | (position + 1);
+}
+// The first slot a probe for a key of this hash (or a slot entry of it)
+// looks at, under `mask` (the slot count less one).
+inline std::size_t first_slot(std::uint64_t hash_or_entry, std::size_t mask) {
+  return static_cast<std::size_t>(hash_or_entry >> 32) & mask;
 }
 // The position of `key` among `count` members, `count` when absent.
 std::size_t find_member(const RawMember* members, std::size_t count, const std::uint64_t* slots,
@@ -250,6 +258,10 @@ class JsonTree {
     return copy;
   }
 
+  // Keeps `text` for as long as the tree lives, so that string nodes may
+  // view its bytes instead of holding copies.
+  void keep_text(text::OwnedLineIndex text) { text_.emplace(std::move(text)); }
+
   // The root, once set by whoever builds the tree.
   const detail::RawNode* root = nullptr;
 
@@ -264,6 +276,7 @@ class JsonTree {
   char* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t next_block_size_;
+  std::optional<text::OwnedLineIndex> text_;
 };
 
 // A node together with a share of the tree that holds it.

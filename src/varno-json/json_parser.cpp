@@ -1,11 +1,20 @@
 #include "varno-json/json_parser.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/unicode.hpp"
 #include "varno-json-lexer/json_lexer.hpp"
@@ -87,7 +96,7 @@ bool decimal_overflows(std::string_view text) {
 JsonNumber convert_number(std::string_view text) {
   const bool negative = text[0] == '-';
   const std::string_view digits = negative ? text.substr(1) : text;
-  if (digits.size() <= 15 && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+  if (digits.size() <= 15 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     // Exact in a float, so the float's classification gives the same integer.
     std::int64_t value = 0;
     for (char c : digits) value = value * 10 + (c - '0');
@@ -103,6 +112,73 @@ JsonNumber convert_number(std::string_view text) {
   return platform::json_number_from_float(value);
 }
 
+// The set bits of `bits`, counted in registers: the baseline instruction
+// set has no count instruction, and std::popcount would call out for it.
+std::size_t bit_count(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555ULL;
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<std::size_t>((bits * 0x0101010101010101ULL) >> 56);
+}
+
+// 0, then the offset after every line feed of `text`. In a text that
+// parses every line feed stands between tokens, so these are the line
+// starts the lexer would find; they are known before the parse, which then
+// runs over the copy of the text that the line index owns.
+std::vector<std::uint32_t> line_starts_of(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  // Filled through a pointer, with room for a whole block's starts ahead of
+  // the last, so that a block's first starts are written without a test.
+  std::size_t capacity = size / 24 + 128;
+  std::unique_ptr<std::uint32_t[]> starts(new std::uint32_t[capacity]);
+  std::size_t count = 0;
+  starts[count++] = 0;
+  // Room for 64 more starts.
+  const auto make_room = [&] {
+    if (count + 64 <= capacity) return;
+    std::unique_ptr<std::uint32_t[]> larger(new std::uint32_t[capacity * 2]);
+    std::copy(starts.get(), starts.get() + count, larger.get());
+    starts = std::move(larger);
+    capacity *= 2;
+  };
+  std::size_t position = 0;
+#if defined(__SSE2__)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  const auto marks_of = [&](std::size_t at) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feeds))));
+  };
+  for (; position + 64 <= size; position += 64) {
+    std::uint64_t marks = marks_of(position) | marks_of(position + 16) << 16 | marks_of(position + 32) << 32 |
+                          marks_of(position + 48) << 48;
+    make_room();
+    const std::size_t hits = bit_count(marks);
+    const auto after = static_cast<std::uint32_t>(position + 1);
+    std::uint32_t* const out = starts.get() + count;
+    // Indented lines are mostly longer than 16 bytes: four starts are
+    // written whatever the block holds, and the count keeps the true ones.
+    for (std::size_t k = 0; k < 4; ++k) {
+      out[k] = after + static_cast<std::uint32_t>(std::countr_zero(marks));
+      marks &= marks - 1;
+    }
+    for (std::size_t k = 4; k < hits; ++k) {
+      out[k] = after + static_cast<std::uint32_t>(std::countr_zero(marks));
+      marks &= marks - 1;
+    }
+    count += hits;
+  }
+#endif
+  make_room();  // the rest is shorter than a block, or the whole text without SSE2
+  for (; position < size; ++position) {
+    if (bytes[position] == '\n') {
+      starts[count++] = static_cast<std::uint32_t>(position + 1);
+      if (count == capacity) make_room();
+    }
+  }
+  return std::vector<std::uint32_t>(starts.get(), starts.get() + count);
+}
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -112,7 +188,9 @@ int hex_value(char c) {
 
 class JsonParser {
  public:
-  JsonParser(std::string_view source, JsonTree& tree) : lexer_(source), source_(source), tree_(tree) {
+  // `source` is the text the tree keeps, whose line starts are known.
+  JsonParser(std::string_view source, JsonTree& tree)
+      : lexer_(source, /*record_line_starts=*/false), source_(source), tree_(tree) {
     // Room for the open containers' elements of most texts, so the stacks
     // seldom grow (and copy) while the parse runs.
     items_.reserve(source.size() / 64 + 16);
@@ -128,7 +206,6 @@ class JsonParser {
   }
 
   JsonParseError& error() { return error_; }
-  std::vector<std::uint32_t> take_line_starts() { return lexer_.take_line_starts(); }
 
  private:
   void advance() { lexer_.next_token(current_); }
@@ -150,17 +227,24 @@ class JsonParser {
   bool parse_value(std::uint32_t depth, RawNode& out) {
     switch (current_.kind) {
       case JsonSyntaxKind::NULL_:
-        out = make_null_node(current_.span);
+        put_node(out, JsonNodeKind::Null, false, 0, current_.span, 0);
         advance();
         return true;
       case JsonSyntaxKind::BOOLEAN:
-        out = make_bool_node(token_text() == "true", current_.span);
+        put_node(out, JsonNodeKind::Bool, source_[current_.span.start] == 't', 0, current_.span, 0);
         advance();
         return true;
-      case JsonSyntaxKind::NUMBER:
-        out = make_number_node(convert_number(token_text()), current_.span);
+      case JsonSyntaxKind::NUMBER: {
+        const JsonNumber number = convert_number(token_text());
+        if (number.is_integer()) {
+          put_node(out, JsonNodeKind::Number, true, 0, current_.span,
+                   std::bit_cast<std::uint64_t>(number.integer_value()));
+        } else {
+          put_node(out, JsonNodeKind::Number, false, 0, current_.span, std::bit_cast<std::uint64_t>(number.float_value()));
+        }
         advance();
         return true;
+      }
       case JsonSyntaxKind::STRING: return parse_string(out);
       case JsonSyntaxKind::BRACKET_START: return parse_array(depth, out);
       case JsonSyntaxKind::BRACE_START: return parse_object(depth, out);
@@ -168,9 +252,55 @@ class JsonParser {
     }
   }
 
+  // Writes every byte of a node in place, a few wide stores at a time: a
+  // node put together elsewhere and copied in whole would be loaded before
+  // its pieces are stored, which stalls the processor. `payload` holds the
+  // bits of the pointer or number.
+  static void put_node(RawNode& out, JsonNodeKind kind, bool flag, std::uint32_t count, text::Span span,
+                       std::uint64_t payload) {
+    static_assert(offsetof(RawNode, kind) == 0 && offsetof(RawNode, flag) == 1 && offsetof(RawNode, count) == 4 &&
+                  offsetof(RawNode, span) == 8 && offsetof(RawNode, integer) == 16 && sizeof(RawNode) == 24);
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t head = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(flag) << 8 |
+                                 static_cast<std::uint64_t>(count) << 32;
+      const std::uint64_t where = static_cast<std::uint64_t>(span.start) | static_cast<std::uint64_t>(span.end) << 32;
+      auto* bytes = reinterpret_cast<unsigned char*>(&out);
+      std::memcpy(bytes, &head, 8);
+      std::memcpy(bytes + 8, &where, 8);
+      std::memcpy(bytes + 16, &payload, 8);
+    } else {
+      std::memset(static_cast<void*>(&out), 0, sizeof out);
+      out.kind = kind;
+      out.flag = flag;
+      out.count = count;
+      out.span = span;
+      std::memcpy(&out.integer, &payload, 8);
+    }
+  }
+
+  // Whether the current token starts an array or object, whose parse
+  // pushes onto the stacks below.
+  bool at_container() const {
+    return current_.kind == JsonSyntaxKind::BRACKET_START || current_.kind == JsonSyntaxKind::BRACE_START;
+  }
+
+  // Parses a value into `stack[index]`. A scalar is written there at once; a
+  // container, whose elements may move the stack, is written once it closes.
+  template <class Element, class Field>
+  bool parse_value_into(std::uint32_t depth, std::vector<Element>& stack, std::size_t index, Field field) {
+    if (!at_container()) return parse_value(depth, stack[index].*field);
+    RawNode container;
+    if (!parse_value(depth, container)) return false;
+    stack[index].*field = container;
+    return true;
+  }
+
   // The elements and members of the open containers wait on two stacks
   // shared by all levels, and are copied into the tree when their container
-  // closes.
+  // closes. Each gets its place on the stack before it is read, so that its
+  // node is written there field by field: a node put together elsewhere and
+  // copied in whole is loaded before its pieces are stored, which stalls the
+  // processor.
   bool parse_array(std::uint32_t depth, RawNode& out) {
     if (depth >= kMaxNestingDepth) return fail(JsonParseErrorKind::NestingTooDeep);
     const std::uint32_t start = current_.span.start;
@@ -178,9 +308,9 @@ class JsonParser {
     const std::size_t base = items_.size();
     if (current_.kind != JsonSyntaxKind::BRACKET_END) {
       while (true) {
-        RawNode item;
-        if (!parse_value(depth + 1, item)) return false;
-        items_.push_back(item);
+        const std::size_t index = items_.size();
+        items_.emplace_back();
+        if (!parse_value_into(depth + 1, items_, index, &Item::node)) return false;
         if (current_.kind == JsonSyntaxKind::COMMA) {
           advance();
           if (current_.kind == JsonSyntaxKind::BRACKET_END) break;
@@ -192,7 +322,9 @@ class JsonParser {
     }
     const std::uint32_t end = current_.span.end;
     advance();
-    out = make_array_node(tree_, items_.data() + base, items_.size() - base, text::Span{start, end});
+    static_assert(sizeof(Item) == sizeof(RawNode));
+    out = make_array_node(tree_, reinterpret_cast<const RawNode*>(items_.data() + base), items_.size() - base,
+                          text::Span{start, end});
     items_.resize(base);
     return true;
   }
@@ -206,10 +338,11 @@ class JsonParser {
     if (current_.kind != JsonSyntaxKind::BRACE_END) {
       while (true) {
         if (current_.kind != JsonSyntaxKind::STRING) return unexpected(JsonSyntaxKind::STRING);
-        RawMember member;
-        if (!parse_string(member.key)) return false;
-        const std::size_t count = members_.size() - base;
-        const std::string_view key_text{member.key.text, member.key.count};
+        const std::size_t at = members_.size();
+        const std::size_t count = at - base;
+        members_.emplace_back();
+        if (!parse_string(members_[at].key)) return false;
+        const std::string_view key_text{members_[at].key.text, members_[at].key.count};
         const std::size_t hash = MemberIndex::needs_hash(count) ? detail::hash_key(key_text) : 0;
         const std::size_t found = index.find(members_.data() + base, count, key_text, hash);
         if (found < count) {
@@ -219,8 +352,7 @@ class JsonParser {
         }
         if (current_.kind != JsonSyntaxKind::COLON) return unexpected(JsonSyntaxKind::COLON);
         advance();
-        if (!parse_value(depth + 1, member.value)) return false;
-        members_.push_back(member);
+        if (!parse_value_into(depth + 1, members_, at, &RawMember::value)) return false;
         index.add(members_.data() + base, count + 1, hash);
         if (current_.kind == JsonSyntaxKind::COMMA) {
           advance();
@@ -246,7 +378,9 @@ class JsonParser {
     const std::string_view content = source_.substr(span.start + 1, span.length() - 2);
     advance();
     if (!has_escapes) {
-      out = make_string_node(tree_, content, span);
+      // Views the text the tree keeps.
+      put_node(out, JsonNodeKind::String, false, static_cast<std::uint32_t>(content.size()), span,
+               reinterpret_cast<std::uintptr_t>(content.data()));
       return true;
     }
     if (!decode_escapes(content, decoded_)) return false;
@@ -316,7 +450,13 @@ class JsonParser {
   std::string_view source_;
   JsonTree& tree_;
   JsonParseError error_;
-  std::vector<RawNode> items_;
+  // An element on the stack: a node that `emplace_back` leaves as it is
+  // rather than zeroing it first.
+  struct Item {
+    Item() {}  // NOLINT: no initialisation on purpose
+    RawNode node;
+  };
+  std::vector<Item> items_;
   std::vector<RawMember> members_;
   std::string decoded_;  // reused for strings with escapes
 };
@@ -327,16 +467,19 @@ platform::Expected<ParsedJson, JsonError> parse_json(std::string_view text) {
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return platform::unexpected(JsonError::plain("JSON text too large (4 GiB or more)"));
   }
+  // The tree keeps the line index's copy of the text, and strings without
+  // escapes view their bytes there instead of being copied one by one.
+  text::OwnedLineIndex owned = text::OwnedLineIndex::copy_of(text, line_starts_of(text));
   // The nodes take about as much room as the text; one block of that size
   // holds most trees whole.
   auto tree = std::make_shared<JsonTree>(text.size() + text.size() / 2);
-  JsonParser parser(text, *tree);
+  JsonParser parser(owned.text(), *tree);
   auto* root = tree->allocate_array<RawNode>(1);
   if (!parser.parse_document(*root)) return platform::unexpected(JsonError::parse(std::move(parser.error())));
   tree->root = root;
+  tree->keep_text(owned);
   JsonNodeRef root_ref(root);
-  return ParsedJson{JsonValueNode(std::move(tree), root_ref),
-                    text::OwnedLineIndex::copy_of(text, parser.take_line_starts())};
+  return ParsedJson{JsonValueNode(std::move(tree), root_ref), std::move(owned)};
 }
 
 }  // namespace varno::json

@@ -24,10 +24,17 @@ void fill_slots(std::uint64_t* slots, std::size_t capacity, const RawMember* mem
   const std::size_t mask = capacity - 1;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t hash = detail::hash_key({members[i].key.text, members[i].key.count});
-    std::size_t slot = hash & mask;
+    std::size_t slot = detail::first_slot(hash, mask);
     while (slots[slot] != 0) slot = (slot + 1) & mask;
     slots[slot] = detail::slot_entry(i, hash);
   }
+}
+
+// Puts `entry` into the first free slot of its probe.
+void place_entry(std::uint64_t* slots, std::size_t mask, std::uint64_t entry) {
+  std::size_t slot = detail::first_slot(entry, mask);
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = entry;
 }
 
 std::size_t slot_capacity(std::size_t count) {
@@ -47,15 +54,22 @@ std::size_t MemberIndex::find(const RawMember* members, std::size_t count, std::
 void MemberIndex::add(const RawMember* members, std::size_t count, std::size_t hash) {
   check_count(count);
   if (count <= detail::kLinearSearchLimit) return;
-  if (count * 2 > slots_.size()) {
+  if (slots_.empty()) {
     slots_.resize(slot_capacity(count));
     fill_slots(slots_.data(), slots_.size(), members, count);
     return;
   }
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = detail::slot_entry(count - 1, hash);
+  if (count * 2 > slots_.size()) {
+    // Refilled from the entries, which name their first slots: the keys,
+    // spread over the tree by now, are not read or hashed again.
+    std::vector<std::uint64_t> larger(slot_capacity(count), 0);
+    const std::size_t larger_mask = larger.size() - 1;
+    for (const std::uint64_t entry : slots_) {
+      if (entry != 0) place_entry(larger.data(), larger_mask, entry);
+    }
+    slots_.swap(larger);
+  }
+  place_entry(slots_.data(), slots_.size() - 1, detail::slot_entry(count - 1, hash));
 }
 
 RawNode make_null_node(text::Span span) {

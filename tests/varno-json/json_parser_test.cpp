@@ -132,6 +132,26 @@ TEST(JsonParser, SpansAndLineIndex) {
   EXPECT_FALSE(object.get("Key"));
 }
 
+// Line feeds alone, in runs of many lengths at many offsets, and beside
+// carriage returns: each one starts a line.
+TEST(JsonParser, LineStartsFollowEveryLineFeed) {
+  for (int run : {1, 3, 4, 5, 9, 17, 64, 70}) {
+    for (int lead : {0, 1, 15, 16, 60, 63, 64, 65}) {
+      std::string text = "[";
+      text.append(static_cast<std::size_t>(lead), ' ').append(static_cast<std::size_t>(run), '\n');
+      text.append("1,\r\n\t2").append(static_cast<std::size_t>(run % 7), '\n').append("]");
+      std::vector<std::uint32_t> expected{0};
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i + 1));
+      }
+      auto parsed = parse_json(text);
+      ASSERT_TRUE(parsed);
+      EXPECT_EQ(parsed->line_index.index().line_starts(), expected) << run << " " << lead;
+      EXPECT_EQ(parsed->root->as_array()[1].span().start, text.find('2'));
+    }
+  }
+}
+
 TEST(JsonParser, ObjectLookupInLargeObjects) {
   std::string text = "{";
   for (int i = 0; i < 100; ++i) {
