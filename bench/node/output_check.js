@@ -3,9 +3,11 @@
 // Writes one line per (document, configuration, function) with a hash of the
 // whole result (or of the error thrown), so that two builds of the module can
 // be compared byte for byte before and after a change that must not alter
-// output:
+// output. VARNO_MODULE_PATH names the other build's package directory (the
+// one holding its index.js, which unpacks the native results), not its .node
+// file:
 //
-//   VARNO_MODULE_PATH=/tmp/before/varno.node node bench/node/output_check.js > before.txt
+//   VARNO_MODULE_PATH=/path/to/before node bench/node/output_check.js > before.txt
 //   node bench/node/output_check.js > after.txt && diff before.txt after.txt
 //
 // Documents: every TOML file and case of tests/data, the benchmark documents
