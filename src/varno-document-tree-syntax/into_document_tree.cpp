@@ -34,7 +34,7 @@ KeyKind key_kind(SyntaxKind kind) {
 struct KeyValueParts {
   text::Span node_span;
   DirectiveList leading;  // held in the arena, or absent
-  std::vector<Key> keys;
+  KeyList keys;
   std::optional<DocumentTreeValue> value;
 };
 
@@ -73,7 +73,7 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
 // table per key but the first. Needs at least one key and the value.
 [[gnu::noinline]] KeyValueEntry key_value_entry(document::TreeArena& arena, KeyValueParts& parts) {
   DocumentTreeValue& value = *parts.value;
-  std::vector<Key>& keys = parts.keys;
+  KeyList& keys = parts.keys;
   DirectiveList own;
   if (const DirectiveList* found = value.comment_directives()) own = *found;
   DirectiveList all = parts.leading;
@@ -211,7 +211,7 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
     errors.push_back(DocumentTreeError::incomplete_node(node_span));
     return table;
   }
-  std::vector<Key> keys = keys_into_document_tree(context, *keys_node, errors);
+  KeyList keys = keys_into_document_tree(context, *keys_node, errors);
   if (keys.empty()) return table;
 
   table.entries.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
@@ -311,10 +311,9 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
   return header_into_document_tree(context, array_of_table, errors);
 }
 
-std::vector<Key> keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
+KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
   const SyntaxTape& tape = context.tape;
-  std::vector<Key> keys;
-  keys.reserve(keys_node.key_count());
+  KeyList keys;
   for (const parser::SyntaxElement key : keys_node.key_nodes()) {
     const auto token = own_token(tape, key.index);
     if (!token) {

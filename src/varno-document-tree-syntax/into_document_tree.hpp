@@ -8,6 +8,7 @@
 // Key texts and string values are views of the source and the decoded text
 // pool, which must outlive the tree.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,8 +51,48 @@ document::DocumentTreeTable array_of_table_into_document_tree(const BuildContext
 document::DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& key_value,
                                                          Errors& errors);
 
+// The keys of one key or header, in order. A key of a few parts, the most
+// common, is held in place; a longer one moves to the heap whole. Built once
+// per key-value, so it costs no allocation on the common road.
+class KeyList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  document::Key* begin() { return data(); }
+  document::Key* end() { return data() + size_; }
+  document::Key& operator[](std::size_t index) { return data()[index]; }
+
+  void reserve(std::size_t count) {
+    if (count > kInPlace && !spilled_) spill(count);
+  }
+  void push_back(const document::Key& key) {
+    if (!spilled_ && size_ == kInPlace) spill(2 * kInPlace);
+    if (spilled_) {
+      heap_.push_back(key);
+    } else {
+      in_place_[size_] = key;
+    }
+    ++size_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 4;
+
+  document::Key* data() { return spilled_ ? heap_.data() : in_place_.data(); }
+  void spill(std::size_t capacity) {
+    heap_.reserve(capacity);
+    heap_.assign(in_place_.begin(), in_place_.begin() + static_cast<std::ptrdiff_t>(size_));
+    spilled_ = true;
+  }
+
+  std::array<document::Key, kInPlace> in_place_{};
+  std::vector<document::Key> heap_;  // all of the keys once spilled
+  std::size_t size_ = 0;
+  bool spilled_ = false;
+};
+
 // The keys of a KEYS node in order. A key whose text does not decode is kept
 // under its raw source text, with a ParseStringError.
-std::vector<document::Key> keys_into_document_tree(const BuildContext& context, const ast::Keys& keys, Errors& errors);
+KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& keys, Errors& errors);
 
 }  // namespace varno::document_tree

@@ -33,10 +33,19 @@ void take_comment_group(const ast::DanglingCommentGroup& group, document::Direct
 }
 
 std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::DirectiveBuffer& directives, Errors& errors) {
+  // The comments of ast::leading_comments, taken as the walk meets them rather
+  // than gathered into a list first.
+  const SyntaxTape& tape = node.tape();
   std::uint32_t after = node.index();
-  for (const ast::Comment& comment : ast::leading_comments(node)) {
-    take_comment(comment, directives, errors);
-    after = comment.index() + 1;
+  for (const std::uint32_t child : tape.children(node.index())) {
+    const parser::TapeEntry& entry = tape.entry(child);
+    if (!entry.is_token()) break;
+    if (entry.kind == SyntaxKind::COMMENT) {
+      take_comment(ast::Comment(tape, child), directives, errors);
+      after = child + 1;
+    } else if (entry.kind != SyntaxKind::WHITESPACE && entry.kind != SyntaxKind::LINE_BREAK) {
+      break;
+    }
   }
   return after;
 }

@@ -10,11 +10,77 @@ namespace {
 // block of its own.
 constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 20;
 
+// Blocks of the largest size that the trees of this thread gave up, kept for
+// the next trees. The allocator hands blocks that big back to the system, so
+// that each fresh one costs a page fault per page; a kept one is in memory
+// already. A thread keeps at most kKeptBlocks (8 MiB), enough for the trees
+// of documents of a megabyte or two, and frees them when it ends. A tree
+// released on another thread than the one that built it gives its blocks to
+// the releasing thread.
+constexpr std::size_t kKeptBlocks = 8;
+
+class KeptBlocks {
+ public:
+  KeptBlocks() { blocks_.reserve(kKeptBlocks); }
+  KeptBlocks(const KeptBlocks&) = delete;
+  KeptBlocks& operator=(const KeptBlocks&) = delete;
+  ~KeptBlocks() {
+    gone_ = true;
+    for (void* block : blocks_) std::free(block);
+  }
+
+  // A kept block, or null.
+  static void* take() {
+    if (gone_) return nullptr;
+    KeptBlocks& kept = of_thread();
+    if (kept.blocks_.empty()) return nullptr;
+    void* block = kept.blocks_.back();
+    kept.blocks_.pop_back();
+    return block;
+  }
+
+  // Keeps `block` when there is room, else frees it.
+  static void give(void* block) noexcept {
+    if (!gone_) {
+      try {
+        KeptBlocks& kept = of_thread();
+        // The reserve above makes room for all of them: no push reallocates.
+        if (kept.blocks_.size() < kKeptBlocks && kept.blocks_.capacity() >= kKeptBlocks) {
+          kept.blocks_.push_back(block);
+          return;
+        }
+      } catch (...) {
+        // No room to keep it: freed below.
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  static KeptBlocks& of_thread() {
+    thread_local KeptBlocks kept;
+    return kept;
+  }
+
+  std::vector<void*> blocks_;
+  // Set once the thread's blocks are freed, for arenas released later during
+  // the thread's end.
+  static thread_local bool gone_;
+};
+
+thread_local bool KeptBlocks::gone_ = false;
+
 }  // namespace
 
 TreeArena::~TreeArena() {
   for (auto at = releases_.rbegin(); at != releases_.rend(); ++at) at->release(at->object);
-  for (const Block& block : blocks_) std::free(block.data);
+  for (const Block& block : blocks_) {
+    if (block.bytes == kLargestBlockBytes) {
+      KeptBlocks::give(block.data);
+    } else {
+      std::free(block.data);
+    }
+  }
   for (auto& [data, piece] : large_) piece.release();
 }
 
@@ -93,7 +159,8 @@ void* TreeArena::allocate_in_new_block(std::size_t bytes, std::size_t alignment)
   const std::size_t needed = bytes + alignment;
   const std::size_t size = needed > next_block_bytes_ ? needed : next_block_bytes_;
   blocks_.reserve(blocks_.size() + 1);  // so that the push below cannot throw after the malloc
-  void* block = std::malloc(size);
+  void* block = size == kLargestBlockBytes ? KeptBlocks::take() : nullptr;
+  if (block == nullptr) block = std::malloc(size);
   if (block == nullptr) throw std::bad_alloc();
   blocks_.push_back({block, size});
   if (next_block_bytes_ < kLargestBlockBytes) next_block_bytes_ *= 2;

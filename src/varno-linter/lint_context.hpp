@@ -7,15 +7,38 @@
 // runs the tasks of its children one after another, in document order, so the
 // findings stand in walk order.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "config/config.hpp"
+#include "varno-ast-syntax/views.hpp"
 #include "varno-document/diagnostic.hpp"
+#include "varno-linter/rule/order_groups.hpp"
 #include "varno-text/toml_version.hpp"
 
 namespace varno::linter {
+
+// An element (a KEY_VALUE in an inline table, a value node in an array) and
+// the COMMA node that follows it, if any.
+struct CommaEntry {
+  std::uint32_t element;
+  std::optional<std::uint32_t> comma;
+};
+
+// Lists that the tasks of a run reuse from node to node instead of allocating
+// them for each: the key-value groups and key-values of one header's body
+// (headers do not nest), the lists of the ordering rules, and two stacks for
+// the arrays and inline tables, which nest: each container pushes its
+// elements on top and takes them off when it is done.
+struct LintScratch {
+  std::vector<ast::KeyValueGroup> header_groups;
+  std::vector<ast::KeyValue> header_key_values;
+  OrderGroupLists order_groups;
+  std::vector<CommaEntry> comma_entries;
+  std::vector<ast::KeyValue> inline_key_values;
+};
 
 struct LintContext {
   // Decides how key texts decode and whether the v1.0.0 inline-table rules apply.
@@ -26,6 +49,8 @@ struct LintContext {
   std::string_view source;
   // Already holds the parse errors and the head-directive findings.
   std::vector<document::Diagnostic>& diagnostics;
+  // Owned by the run; no task keeps anything in it across a call.
+  LintScratch scratch{};
 };
 
 }  // namespace varno::linter

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/internal_error.hpp"
 #include "support/small_stack.hpp"
@@ -231,6 +234,40 @@ TEST(ArenaList, KeepsItsRecordsWhileGrowingPastAMegabyte) {
   large.reserve(arena, 200'000);  // a fresh mapping
   large.push_back(arena, 3);
   EXPECT_EQ(large[0], 3u);
+}
+
+TEST(TreeArena, ReusedBlocksHoldEachArenasOwnRecords) {
+  // Arenas of several megabytes, one after another on one thread, then built
+  // on one thread and released on another, and one released while its thread
+  // ends: each reads back what it wrote, although the later ones are given
+  // the blocks the earlier ones left.
+  const auto fill = [](TreeArena& arena, std::uint64_t seed) {
+    std::vector<std::uint64_t*> records;
+    for (std::uint64_t i = 0; i < 300'000; ++i) records.push_back(arena.make<std::uint64_t>(seed + i));
+    return records;
+  };
+  const auto check = [](const std::vector<std::uint64_t*>& records, std::uint64_t seed) {
+    for (std::uint64_t i = 0; i < records.size(); ++i) ASSERT_EQ(*records[i], seed + i) << i;
+  };
+  for (std::uint64_t round = 0; round < 3; ++round) {
+    TreeArena arena;
+    const auto records = fill(arena, round << 32);
+    check(records, round << 32);
+  }
+  auto built = std::make_unique<TreeArena>();
+  auto records = fill(*built, 7);
+  std::thread([&] {
+    // Made before the thread keeps any block, so released after its kept
+    // blocks are freed.
+    thread_local std::unique_ptr<TreeArena> kept_to_the_end;
+    TreeArena local;
+    check(fill(local, 9), 9);
+    built.reset();  // its blocks go to this thread, which then ends
+    kept_to_the_end = std::make_unique<TreeArena>();
+    check(fill(*kept_to_the_end, 11), 11);
+  }).join();
+  TreeArena after;
+  check(fill(after, 13), 13);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ namespace {
 using lexer::SyntaxKind;
 
 void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintContext& context) {
-  // The key-value groups of the body, after the closing bracket.
-  std::vector<ast::KeyValueGroup> groups;
-  std::vector<ast::KeyValue> key_values;
+  // The key-value groups of the body, after the closing bracket, in the run's
+  // lists: nothing below lints another header.
+  std::vector<ast::KeyValueGroup>& groups = context.scratch.header_groups;
+  std::vector<ast::KeyValue>& key_values = context.scratch.header_key_values;
+  groups.clear();
+  key_values.clear();
   ast::ChildIter body(node);
   while (const auto element = ast::table_body_elements_next(body)) {
     const auto group = ast::cast<ast::KeyValueGroup>(*element);

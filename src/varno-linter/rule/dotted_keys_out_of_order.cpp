@@ -7,7 +7,8 @@ namespace varno::linter {
 
 void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, SeverityLevel level, LintContext& context) {
   if (key_values.empty()) return;
-  OrderGroups groups(key_values.size(), key_values.front().tape(), ast::TrailingComment::Excluded);
+  OrderGroups groups(context.scratch.order_groups, key_values.size(), key_values.front().tape(),
+                     ast::TrailingComment::Excluded);
   for (std::uint32_t ordinal = 0; ordinal < key_values.size(); ++ordinal) {
     const ast::KeyValue& key_value = key_values[ordinal];
     const auto keys = key_value.keys();

@@ -13,12 +13,11 @@ using lexer::SyntaxKind;
 using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
 
 template <class IsElement>
-std::vector<CommaEntry> comma_entries(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
-                                      IsElement is_element) {
+void comma_entries(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
+                   IsElement is_element, std::vector<CommaEntry>& entries) {
   const parser::SyntaxTape& tape = composite.tape();
-  std::vector<CommaEntry> entries;
   ast::ChildIter children(composite);
-  if (!opening(children)) return entries;
+  if (!opening(children)) return;
   while (const auto child = children.next()) {
     if (child->is_token || child->kind() != group_kind) continue;
     bool has_pending = false;
@@ -37,19 +36,20 @@ std::vector<CommaEntry> comma_entries(const ast::SyntaxView& composite, OpeningS
     }
     if (has_pending) entries.push_back(CommaEntry{pending, std::nullopt});
   }
-  return entries;
 }
 
 }  // namespace
 
-std::vector<CommaEntry> inline_table_comma_entries(const ast::InlineTable& table) {
-  return comma_entries(table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
-                       [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; });
+void inline_table_comma_entries(const ast::InlineTable& table, std::vector<CommaEntry>& entries) {
+  comma_entries(
+      table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
+      [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; }, entries);
 }
 
-std::vector<CommaEntry> array_comma_entries(const ast::Array& array) {
-  return comma_entries(array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
-                       [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); });
+void array_comma_entries(const ast::Array& array, std::vector<CommaEntry>& entries) {
+  comma_entries(
+      array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
+      [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); }, entries);
 }
 
 void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,

@@ -15,18 +15,12 @@
 
 namespace varno::linter {
 
-// An element (a KEY_VALUE in an inline table, a value node in an array) and
-// the COMMA node that follows it, if any.
-struct CommaEntry {
-  std::uint32_t element;
-  std::optional<std::uint32_t> comma;
-};
-
 // The elements of the element groups (KEY_VALUE_WITH_COMMA_GROUP in an inline
 // table, VALUE_WITH_COMMA_GROUP in an array) after the opening brace or
-// bracket, in document order, each with its comma.
-std::vector<CommaEntry> inline_table_comma_entries(const ast::InlineTable& table);
-std::vector<CommaEntry> array_comma_entries(const ast::Array& array);
+// bracket, in document order, each with its comma (CommaEntry, in
+// lint_context.hpp), appended to `entries`.
+void inline_table_comma_entries(const ast::InlineTable& table, std::vector<CommaEntry>& entries);
+void array_comma_entries(const ast::Array& array, std::vector<CommaEntry>& entries);
 
 // Pushes `kind` at level error after every entry but the last that has no comma.
 void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,

@@ -1,11 +1,15 @@
 #include "varno-linter/rule/order_groups.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace varno::linter {
 
-OrderGroups::OrderGroups(std::size_t expected_items, const parser::SyntaxTape& tape, ast::TrailingComment comment)
-    : tape_(tape), comment_(comment) {
+OrderGroups::OrderGroups(OrderGroupLists& lists, std::size_t expected_items, const parser::SyntaxTape& tape,
+                         ast::TrailingComment comment)
+    : tape_(tape), comment_(comment), groups_(lists.groups), items_(lists.items) {
+  groups_.clear();
+  items_.clear();
   // At most one group per item.
   groups_.reserve(expected_items);
   items_.reserve(expected_items);
@@ -18,8 +22,8 @@ std::uint32_t OrderGroups::find_group(std::string_view key) const {
     }
     return kNoGroup;
   }
-  const auto found = group_of_key_.find(key);
-  return found == group_of_key_.end() ? kNoGroup : found->second;
+  const auto found = group_of_key_->find(key);
+  return found == group_of_key_->end() ? kNoGroup : found->second;
 }
 
 void OrderGroups::add(std::string_view key, std::uint32_t position, std::uint32_t node) {
@@ -29,10 +33,11 @@ void OrderGroups::add(std::string_view key, std::uint32_t position, std::uint32_
     groups_.push_back(Group{key, position, 1, false});
     if (groups_.size() > kLinearGroups) {
       // Past the walk's limit: index every group once, then each new one.
-      if (group_of_key_.empty()) {
-        for (std::uint32_t each = 0; each < groups_.size(); ++each) group_of_key_.emplace(groups_[each].key, each);
+      if (!group_of_key_) {
+        group_of_key_.emplace();
+        for (std::uint32_t each = 0; each < groups_.size(); ++each) group_of_key_->emplace(groups_[each].key, each);
       } else {
-        group_of_key_.emplace(key, group);
+        group_of_key_->emplace(key, group);
       }
     }
   } else {
@@ -56,6 +61,10 @@ void OrderGroups::report(LintWarningKind kind, SeverityLevel level,
                          std::vector<document::Diagnostic>& diagnostics) const {
   // Each scattered group's first slot in the output, in group order; then the
   // items, already in document order, are placed into their group's slots.
+  // Most scopes have no scattered group: they allocate nothing here.
+  const bool any_scattered =
+      std::any_of(groups_.begin(), groups_.end(), [](const Group& group) { return group.scattered; });
+  if (!any_scattered) return;
   constexpr std::uint32_t kNotReported = UINT32_MAX;
   std::vector<std::uint32_t> next_slot(groups_.size(), kNotReported);
   std::uint32_t total = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,32 @@
 
 namespace varno::linter {
 
+// The lists of one grouping. A lint run keeps one set and lends it to each
+// grouping in turn (no two groupings of a run are open at once), so that a
+// document of many tables and inline tables does not allocate them anew for
+// each scope.
+struct OrderGroupLists {
+  struct Group {
+    std::string_view key;
+    std::uint32_t last_position;
+    std::uint32_t size;
+    bool scattered;
+  };
+  struct Item {
+    std::uint32_t group;
+    std::uint32_t node;
+  };
+  std::vector<Group> groups;
+  std::vector<Item> items;
+};
+
 class OrderGroups {
  public:
   // The items are nodes of `tape`; a warning covers its node's finding range
   // (ast::finding_range with `comment`), worked out only for the items that
-  // are reported.
-  OrderGroups(std::size_t expected_items, const parser::SyntaxTape& tape, ast::TrailingComment comment);
+  // are reported. `lists` are emptied and then filled by this grouping only.
+  OrderGroups(OrderGroupLists& lists, std::size_t expected_items, const parser::SyntaxTape& tape,
+              ast::TrailingComment comment);
 
   // The item at `position` (ascending from call to call) with its first key's
   // text and its node; the text is a view that outlives this object, or a text
@@ -37,16 +58,8 @@ class OrderGroups {
   void report(LintWarningKind kind, SeverityLevel level, std::vector<document::Diagnostic>& diagnostics) const;
 
  private:
-  struct Group {
-    std::string_view key;
-    std::uint32_t last_position;
-    std::uint32_t size;
-    bool scattered;
-  };
-  struct Item {
-    std::uint32_t group;
-    std::uint32_t node;
-  };
+  using Group = OrderGroupLists::Group;
+  using Item = OrderGroupLists::Item;
 
   // Up to this many groups a key is looked up by a walk over the groups; most
   // scopes hold a handful of keys and never build the index.
@@ -59,9 +72,11 @@ class OrderGroups {
   const parser::SyntaxTape& tape_;
   ast::TrailingComment comment_;
   std::vector<std::unique_ptr<std::string>> owned_keys_;  // stable addresses for the groups' views
-  tsl::ordered_map<std::string_view, std::uint32_t> group_of_key_;  // built past kLinearGroups groups
-  std::vector<Group> groups_;
-  std::vector<Item> items_;
+  // Built past kLinearGroups groups; absent before, as an empty map already
+  // allocates.
+  std::optional<tsl::ordered_map<std::string_view, std::uint32_t>> group_of_key_;
+  std::vector<Group>& groups_;
+  std::vector<Item>& items_;
 };
 
 }  // namespace varno::linter

@@ -28,7 +28,7 @@ std::optional<std::string_view> first_raw_key_text(const ast::Keys& keys, std::s
 
 void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext& context) {
   const parser::SyntaxTape& tape = root.tape();
-  OrderGroups groups(0, tape, ast::TrailingComment::Included);
+  OrderGroups groups(context.scratch.order_groups, 0, tape, ast::TrailingComment::Included);
   // Positions count the recorded headers only: a header between two members
   // of a group separates them exactly when it is recorded under another key.
   std::uint32_t position = 0;

@@ -14,21 +14,34 @@ namespace varno::linter {
 
 void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   const parser::SyntaxTape& tape = table.tape();
-  const std::vector<CommaEntry> entries = inline_table_comma_entries(table);
-  missing_comma(tape, entries, LintWarningKind::MissingInlineTableComma, context);
+  // The entries and key-values go on top of the run's stacks, taken off at
+  // the end; the key-values nested below push above them and may move the
+  // stacks, so the last loop reads by position.
+  std::vector<CommaEntry>& entry_stack = context.scratch.comma_entries;
+  std::vector<ast::KeyValue>& key_value_stack = context.scratch.inline_key_values;
+  const std::size_t first_entry = entry_stack.size();
+  const std::size_t first_key_value = key_value_stack.size();
+  inline_table_comma_entries(table, entry_stack);
+  const std::size_t count = entry_stack.size() - first_entry;
+  const auto entries = [&] { return std::span<const CommaEntry>(entry_stack).subspan(first_entry, count); };
+  missing_comma(tape, entries(), LintWarningKind::MissingInlineTableComma, context);
 
-  std::vector<ast::KeyValue> key_values;
-  key_values.reserve(entries.size());
-  for (const CommaEntry& entry : entries) key_values.emplace_back(tape, entry.element);
+  for (const CommaEntry& entry : entries()) key_value_stack.emplace_back(tape, entry.element);
+  const auto key_values = [&] { return std::span<const ast::KeyValue>(key_value_stack).subspan(first_key_value, count); };
 
   const auto content = collect_lint_directive_content(comment_directive::inline_table_inner_directive_comments(table),
                                                       DirectiveScope::Table);
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
-  if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, level, context);
+  if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values(), level, context);
 
-  if (text::is_v1_0_0(context.toml_version)) inline_table_toml_version(table, entries, context);
+  if (text::is_v1_0_0(context.toml_version)) inline_table_toml_version(table, entries(), context);
 
-  for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ast::KeyValue key_value = key_value_stack[first_key_value + i];
+    lint_key_value(key_value, context);
+  }
+  entry_stack.erase(entry_stack.begin() + static_cast<std::ptrdiff_t>(first_entry), entry_stack.end());
+  key_value_stack.erase(key_value_stack.begin() + static_cast<std::ptrdiff_t>(first_key_value), key_value_stack.end());
 }
 
 }  // namespace varno::linter
