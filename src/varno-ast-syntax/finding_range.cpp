@@ -38,13 +38,9 @@ ShownChildren shown_children(const SyntaxTape& tape, std::uint32_t node, Trailin
   return shown;
 }
 
-}  // namespace
-
-text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
-  const parser::TapeEntry& entry = tape.entry(node);
-  if (entry.is_token()) return tape.span(node);
-
-  const ShownChildren shown = shown_children(tape, node, comment);
+// The range from the shown children of `node`.
+text::Span range_of_shown(const SyntaxTape& tape, std::uint32_t node, const ShownChildren& shown,
+                          TrailingComment comment) {
   if (!shown.start || !shown.last) return tape.span(node);
   std::uint32_t last = *shown.last;
   // The comment after a key-value's value lies inside the value's node.
@@ -53,6 +49,33 @@ text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingCom
   }
   const std::uint32_t end = tape.end(last);
   return {*shown.start, end < *shown.start ? *shown.start : end};
+}
+
+}  // namespace
+
+text::Span finding_range(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
+  const parser::TapeEntry& entry = tape.entry(node);
+  if (entry.is_token()) return tape.span(node);
+  return range_of_shown(tape, node, shown_children(tape, node, comment), comment);
+}
+
+KeyValueLayout key_value_layout(const SyntaxTape& tape, std::uint32_t key_value) {
+  constexpr TrailingComment kComment = TrailingComment::Excluded;
+  const auto entries = tape.entries();
+  KeyValueLayout layout;
+  ShownChildren shown;
+  for (std::uint32_t child = key_value + 1, end = tape.entry(key_value).subtree_end; child < end;
+       child = entries[child].subtree_end) {
+    const parser::TapeEntry& entry = entries[child];
+    if (!shown.start && !is_leading_trivia(entry)) shown.start = entry.start;
+    if (!is_trailing_trivia(entry, kComment)) shown.last = child;
+    if (entry.is_token()) continue;
+    if (!layout.keys && entry.kind == SyntaxKind::KEYS) layout.keys = child;
+    if (!layout.value && is_value_kind(entry.kind)) layout.value = child;
+  }
+  layout.range = tape.entry(key_value).is_token() ? tape.span(key_value)
+                                                  : range_of_shown(tape, key_value, shown, kComment);
+  return layout;
 }
 
 }  // namespace varno::ast

@@ -10,6 +10,7 @@
 // validator through the tree's ranges.
 
 #include <cstdint>
+#include <optional>
 
 #include "varno-parser/tape.hpp"
 #include "varno-text/span.hpp"
@@ -31,5 +32,16 @@ enum class TrailingComment : bool { Excluded, Included };
 // own range; a node holding nothing else gives its own span.
 text::Span finding_range(const SyntaxTape& tape, std::uint32_t node,
                          TrailingComment comment = TrailingComment::Excluded);
+
+// What the document tree reads of a KEY_VALUE node, found in one walk over its
+// children: its finding range (trailing comment excluded), its first KEYS
+// child (KeyValue::keys) and its first child of a value kind
+// (KeyValue::value).
+struct KeyValueLayout {
+  text::Span range;
+  std::optional<std::uint32_t> keys;
+  std::optional<std::uint32_t> value;
+};
+KeyValueLayout key_value_layout(const SyntaxTape& tape, std::uint32_t key_value);
 
 }  // namespace varno::ast

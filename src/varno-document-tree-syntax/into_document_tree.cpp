@@ -47,18 +47,19 @@ struct KeyValueEntry {
 };
 
 KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
-  KeyValueParts parts{ast::finding_range(context.tape, node.index()), {}, {}, std::nullopt};
+  // The range, the keys and the value in one walk over the children.
+  const ast::KeyValueLayout layout = ast::key_value_layout(context.tape, node.index());
+  KeyValueParts parts{layout.range, {}, {}, std::nullopt};
   DirectiveBuffer leading;
   take_leading_comments(node, leading, errors);
   adopt(context.arena, parts.leading, leading);
-  const auto keys = node.keys();
-  if (!keys) {
+  if (!layout.keys) {
     errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
     return parts;
   }
-  parts.keys = keys_into_document_tree(context, *keys, errors);
-  if (const auto value = node.value()) {
-    parts.value = value_into_document_tree(context, *value, errors);
+  parts.keys = keys_into_document_tree(context, ast::Keys(context.tape, *layout.keys), errors);
+  if (layout.value) {
+    parts.value = value_into_document_tree(context, *ast::value_cast(context.tape, *layout.value), errors);
     return parts;
   }
   errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
