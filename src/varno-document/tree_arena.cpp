@@ -120,7 +120,8 @@ void TreeArena::recycle(void* data, std::size_t bytes) {
   // A piece must hold the link to the next; it keeps its own alignment.
   if (data == nullptr || bytes < sizeof(void*)) return;
   const auto at = reinterpret_cast<std::uintptr_t>(data);
-  const bool ours = std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) {
+  // Newest block first: most pieces handed back were carved out of it lately.
+  const bool ours = std::any_of(blocks_.rbegin(), blocks_.rend(), [&](const Block& block) {
     return at >= reinterpret_cast<std::uintptr_t>(block.data) &&
            at + bytes <= reinterpret_cast<std::uintptr_t>(block.data) + block.bytes;
   });
