@@ -24,6 +24,12 @@ bool is_trailing_trivia(const parser::TapeEntry& entry, TrailingComment comment)
 struct ShownChildren {
   std::optional<std::uint32_t> start;
   std::optional<std::uint32_t> last;
+
+  // Takes in the next child, met in text order.
+  void see(const parser::TapeEntry& entry, std::uint32_t child, TrailingComment comment) {
+    if (!start && !is_leading_trivia(entry)) start = entry.start;
+    if (!is_trailing_trivia(entry, comment)) last = child;
+  }
 };
 
 ShownChildren shown_children(const SyntaxTape& tape, std::uint32_t node, TrailingComment comment) {
@@ -31,9 +37,7 @@ ShownChildren shown_children(const SyntaxTape& tape, std::uint32_t node, Trailin
   ShownChildren shown;
   for (std::uint32_t child = node + 1, end = tape.entry(node).subtree_end; child < end;
        child = entries[child].subtree_end) {
-    const parser::TapeEntry& entry = entries[child];
-    if (!shown.start && !is_leading_trivia(entry)) shown.start = entry.start;
-    if (!is_trailing_trivia(entry, comment)) shown.last = child;
+    shown.see(entries[child], child, comment);
   }
   return shown;
 }
@@ -67,8 +71,7 @@ KeyValueLayout key_value_layout(const SyntaxTape& tape, std::uint32_t key_value)
   for (std::uint32_t child = key_value + 1, end = tape.entry(key_value).subtree_end; child < end;
        child = entries[child].subtree_end) {
     const parser::TapeEntry& entry = entries[child];
-    if (!shown.start && !is_leading_trivia(entry)) shown.start = entry.start;
-    if (!is_trailing_trivia(entry, kComment)) shown.last = child;
+    shown.see(entry, child, kComment);
     if (entry.is_token()) continue;
     if (!layout.keys && entry.kind == SyntaxKind::KEYS) layout.keys = child;
     if (!layout.value && is_value_kind(entry.kind)) layout.value = child;
