@@ -89,9 +89,12 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   const text::TomlVersion version = toml_version_in_force(version_sources, *setup.config);
 
   // The linter's root task, under the version and the lint rules in force: its
-  // findings follow the parse errors and the head-directive findings.
-  linter::LintContext lint_context{version, rules, source, diagnostics};
-  linter::lint_root(ast::Root(parsed), lint_context);
+  // findings follow the parse errors and the head-directive findings. Its
+  // context, with the lists the linter reuses, is gone before the tree is built.
+  {
+    linter::LintContext lint_context{version, rules, source, diagnostics};
+    linter::lint_root(ast::Root(parsed), lint_context);
+  }
 
   const bool has_error = std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& d) {
     return d.level == document::DiagnosticLevel::Error;

@@ -30,8 +30,8 @@ struct CommaEntry {
 // Lists that the tasks of a run reuse from node to node instead of allocating
 // them for each: the key-value groups and key-values of one header's body
 // (headers do not nest), the lists of the ordering rules, and two stacks for
-// the arrays and inline tables, which nest: each container pushes its
-// elements on top and takes them off when it is done.
+// the inline tables, which nest: each pushes its entries and key-values on
+// top and takes them off when it is done.
 struct LintScratch {
   std::vector<ast::KeyValueGroup> header_groups;
   std::vector<ast::KeyValue> header_key_values;

@@ -1,65 +1,64 @@
 #include "varno-linter/rule/missing_comma.hpp"
 
-#include "varno-ast-syntax/child_iter.hpp"
+#include <utility>
+
 #include "varno-ast-syntax/finding_range.hpp"
 
 namespace varno::linter {
-namespace {
 
 using lexer::SyntaxKind;
 
-// Walks the children after the opening token: inside each element group, an
-// element waits for its comma until the next element or the group's end.
-using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
+CommaEntryCursor::CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
+                                   IsElement is_element)
+    : tape_(&composite.tape()), groups_(composite), group_kind_(group_kind), is_element_(is_element) {
+  done_ = !opening(groups_);
+}
 
-template <class IsElement>
-void comma_entries(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
-                   IsElement is_element, std::vector<CommaEntry>& entries) {
-  const parser::SyntaxTape& tape = composite.tape();
-  ast::ChildIter children(composite);
-  if (!opening(children)) return;
-  while (const auto child = children.next()) {
-    if (child->is_token || child->kind() != group_kind) continue;
-    bool has_pending = false;
-    std::uint32_t pending = 0;
-    for (const std::uint32_t node : tape.children(child->index)) {
-      const parser::TapeEntry& entry = tape.entry(node);
+CommaEntryCursor CommaEntryCursor::of_array(const ast::Array& array) {
+  return CommaEntryCursor(array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
+                          [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); });
+}
+
+CommaEntryCursor CommaEntryCursor::of_inline_table(const ast::InlineTable& table) {
+  return CommaEntryCursor(table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
+                          [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; });
+}
+
+// Inside each element group, an element waits for its comma until the next
+// element or the group's end.
+std::optional<CommaEntry> CommaEntryCursor::next() {
+  while (!done_) {
+    while (at_ < group_end_) {
+      const std::uint32_t node = at_;
+      const parser::TapeEntry& entry = tape_->entry(node);
+      at_ = entry.subtree_end;
       if (entry.is_token()) continue;
-      if (is_element(entry)) {
-        if (has_pending) entries.push_back(CommaEntry{pending, std::nullopt});
-        has_pending = true;
-        pending = node;
-      } else if (entry.kind == SyntaxKind::COMMA && has_pending) {
-        entries.push_back(CommaEntry{pending, node});
-        has_pending = false;
+      if (is_element_(entry)) {
+        const std::optional<std::uint32_t> before = std::exchange(pending_, node);
+        if (before) return CommaEntry{*before, std::nullopt};
+      } else if (entry.kind == SyntaxKind::COMMA && pending_) {
+        return CommaEntry{*std::exchange(pending_, std::nullopt), node};
       }
     }
-    if (has_pending) entries.push_back(CommaEntry{pending, std::nullopt});
+    if (pending_) return CommaEntry{*std::exchange(pending_, std::nullopt), std::nullopt};
+    const auto group = groups_.next();
+    if (!group) {
+      done_ = true;
+    } else if (!group->is_token && group->kind() == group_kind_) {
+      at_ = group->index + 1;
+      group_end_ = tape_->entry(group->index).subtree_end;
+    }
   }
+  return std::nullopt;
 }
 
-}  // namespace
-
-void inline_table_comma_entries(const ast::InlineTable& table, std::vector<CommaEntry>& entries) {
-  comma_entries(
-      table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
-      [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; }, entries);
-}
-
-void array_comma_entries(const ast::Array& array, std::vector<CommaEntry>& entries) {
-  comma_entries(
-      array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
-      [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); }, entries);
-}
-
-void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,
-                   LintContext& context) {
-  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-    if (entries[i].comma) continue;
+void MissingComma::see(const CommaEntry& entry) {
+  if (waiting_) {
     // Where the comma belongs: after the element, before a comment behind it.
-    const std::uint32_t end = ast::finding_range(tape, entries[i].element).end;
-    push_lint_warning(LintWarning{text::Span{end, end}, kind, SeverityLevel::Error}, context.diagnostics);
+    const std::uint32_t end = ast::finding_range(*tape_, *waiting_).end;
+    push_lint_warning(LintWarning{text::Span{end, end}, kind_, SeverityLevel::Error}, context_->diagnostics);
   }
+  waiting_ = entry.comma ? std::nullopt : std::optional<std::uint32_t>(entry.element);
 }
 
 }  // namespace varno::linter

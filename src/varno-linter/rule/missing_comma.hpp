@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
-
+#include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-linter/lint_context.hpp"
 #include "varno-linter/lint_warning.hpp"
@@ -18,12 +16,46 @@ namespace varno::linter {
 // The elements of the element groups (KEY_VALUE_WITH_COMMA_GROUP in an inline
 // table, VALUE_WITH_COMMA_GROUP in an array) after the opening brace or
 // bracket, in document order, each with its comma (CommaEntry, in
-// lint_context.hpp), appended to `entries`.
-void inline_table_comma_entries(const ast::InlineTable& table, std::vector<CommaEntry>& entries);
-void array_comma_entries(const ast::Array& array, std::vector<CommaEntry>& entries);
+// lint_context.hpp), one at a time; a walk that allocates nothing, so that
+// the elements of a large array are never listed.
+class CommaEntryCursor {
+ public:
+  static CommaEntryCursor of_array(const ast::Array& array);
+  static CommaEntryCursor of_inline_table(const ast::InlineTable& table);
 
-// Pushes `kind` at level error after every entry but the last that has no comma.
-void missing_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entries, LintWarningKind kind,
-                   LintContext& context);
+  // The next entry, or none at the end.
+  std::optional<CommaEntry> next();
+
+ private:
+  using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
+  using IsElement = bool (*)(const parser::TapeEntry&);
+  CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep opening, lexer::SyntaxKind group_kind,
+                   IsElement is_element);
+
+  const parser::SyntaxTape* tape_;
+  ast::ChildIter groups_;  // the children of the container
+  lexer::SyntaxKind group_kind_;
+  IsElement is_element_;
+  // The walk inside the current element group: its next child and its end.
+  std::uint32_t at_ = 0;
+  std::uint32_t group_end_ = 0;
+  std::optional<std::uint32_t> pending_;  // an element waiting for its comma
+  bool done_ = false;
+};
+
+// Pushes `kind` at level error after every entry but the last that has no
+// comma, as the entries are seen in order.
+class MissingComma {
+ public:
+  MissingComma(const parser::SyntaxTape& tape, LintWarningKind kind, LintContext& context)
+      : tape_(&tape), kind_(kind), context_(&context) {}
+  void see(const CommaEntry& entry);
+
+ private:
+  const parser::SyntaxTape* tape_;
+  LintWarningKind kind_;
+  LintContext* context_;
+  std::optional<std::uint32_t> waiting_;  // the element before, when it has no comma
+};
 
 }  // namespace varno::linter

@@ -6,18 +6,13 @@
 namespace varno::linter {
 
 void lint_array(const ast::Array& array, LintContext& context) {
-  // The elements go on top of the run's stack; nested containers push theirs
-  // above them (which may move the stack), so they are read by position.
-  std::vector<CommaEntry>& stack = context.scratch.comma_entries;
-  const std::size_t first = stack.size();
-  array_comma_entries(array, stack);
-  const std::size_t count = stack.size() - first;
-  missing_comma(array.tape(), std::span<const CommaEntry>(stack).subspan(first, count),
-                LintWarningKind::MissingArrayComma, context);
-  for (std::size_t i = 0; i < count; ++i) {
-    lint_value(*ast::value_cast(array.tape(), stack[first + i].element), context);
+  // Two walks over the elements, so that the missing commas come before the
+  // findings inside the elements and no list of the elements is kept.
+  MissingComma missing(array.tape(), LintWarningKind::MissingArrayComma, context);
+  for (auto entries = CommaEntryCursor::of_array(array); const auto entry = entries.next();) missing.see(*entry);
+  for (auto entries = CommaEntryCursor::of_array(array); const auto entry = entries.next();) {
+    lint_value(*ast::value_cast(array.tape(), entry->element), context);
   }
-  stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
 }
 
 }  // namespace varno::linter

@@ -21,10 +21,13 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   std::vector<ast::KeyValue>& key_value_stack = context.scratch.inline_key_values;
   const std::size_t first_entry = entry_stack.size();
   const std::size_t first_key_value = key_value_stack.size();
-  inline_table_comma_entries(table, entry_stack);
+  MissingComma missing(tape, LintWarningKind::MissingInlineTableComma, context);
+  for (auto cursor = CommaEntryCursor::of_inline_table(table); const auto entry = cursor.next();) {
+    entry_stack.push_back(*entry);
+    missing.see(*entry);
+  }
   const std::size_t count = entry_stack.size() - first_entry;
   const auto entries = [&] { return std::span<const CommaEntry>(entry_stack).subspan(first_entry, count); };
-  missing_comma(tape, entries(), LintWarningKind::MissingInlineTableComma, context);
 
   for (const CommaEntry& entry : entries()) key_value_stack.emplace_back(tape, entry.element);
   const auto key_values = [&] { return std::span<const ast::KeyValue>(key_value_stack).subspan(first_key_value, count); };
