@@ -247,9 +247,9 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
                                 const schema::TableSchema& table_schema, const CurrentSchema& in_force,
                                 ValidationRun& run, const directive::TableRules* rules,
                                 const document::DirectiveList* directives) {
-  // Where only the verdict is read, a table that fails on its key counts
-  // fails at once, before any of its keys or members is validated.
-  if (run.verdict_only() && fails_key_counts(table, table_schema)) {
+  // Where a failure is read only as such, a table that fails on its key
+  // counts fails at once, before any of its keys or members is validated.
+  if (run.stops_at_failure() && fails_key_counts(table, table_schema)) {
     ValidationFailure failure;
     failure.has_error = true;
     return failure;
@@ -260,9 +260,10 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   const Subject<TableKind> subject{table, path, run, directives, rules};
 
   // The combinators do not depend on the table's own checks; where only the
-  // verdict is read they go first, so that a table they reject is not walked.
+  // verdict of a failure is read they go first, so that a table they reject
+  // is not walked.
   std::optional<ValidationResult> combined;
-  if (run.verdict_only()) {
+  if (run.stops_at_failure()) {
     combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
     if (!combined->matches()) return std::move(*combined);
   }

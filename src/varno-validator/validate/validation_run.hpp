@@ -144,6 +144,12 @@ class ValidationRun {
   // matching result's state is whole, as the keys it evaluates may still
   // decide an "unevaluatedProperties" further up.
   bool verdict_only() const { return verdict_only_; }
+  // Whether a failure of the validation now running is read for nothing but
+  // being a failure: where only the verdict is read, and while candidates are
+  // tried (a failing candidate is dropped when another matches, and
+  // validated again in full when none does). A table may then stop as soon
+  // as it knows it fails; a matching result is always made whole.
+  bool stops_at_failure() const { return verdict_only_ || trying_; }
   class VerdictScope {
    public:
     explicit VerdictScope(ValidationRun& run);
