@@ -9,14 +9,12 @@ InProgressGuard::~InProgressGuard() {
 }
 
 std::optional<InProgressGuard> InProgressSet::try_enter(std::shared_ptr<const void> schema) {
-  std::lock_guard lock(mutex_);
   return enter(std::move(schema), 0, 0);
 }
 
 std::optional<InProgressGuard> InProgressSet::try_enter_at_path(std::shared_ptr<const void> schema,
                                                                 std::span<const accessor::Accessor> path,
                                                                 std::uint32_t facet) {
-  std::lock_guard lock(mutex_);
   const std::size_t number = path_number(path);
   std::optional<InProgressGuard> guard = enter(std::move(schema), number, facet);
   if (!guard) --paths_[number - 1].users;
@@ -59,7 +57,6 @@ std::optional<InProgressGuard> InProgressSet::enter(std::shared_ptr<const void> 
 }
 
 void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_t facet) {
-  std::lock_guard lock(mutex_);
   const Key key{schema, path_key, facet};
   if (many_) {
     many_keys_.erase(key);

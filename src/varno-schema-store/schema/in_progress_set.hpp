@@ -5,7 +5,6 @@
 // further up, and it is not started again.
 
 #include <memory>
-#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +38,10 @@ class InProgressGuard {
   std::uint32_t facet_;
 };
 
+// One set belongs to one request's schema context (or one editor context) and
+// is entered and left only on that request's thread: a request runs no
+// threads of its own. It therefore takes no lock; a set must not be shared
+// between requests running at the same time.
 class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
  public:
   static std::shared_ptr<InProgressSet> create() { return std::shared_ptr<InProgressSet>(new InProgressSet()); }
@@ -76,7 +79,6 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
     std::size_t users;
   };
 
-  std::mutex mutex_;
   // The keys under way are as many as the guarded works nested at this
   // moment, nearly always a few: they are kept in a short vector, searched
   // from the end, and only while more than kFewKeys stand in a hash set.

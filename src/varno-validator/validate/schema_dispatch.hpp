@@ -3,6 +3,7 @@
 // part of a kind record, a schema of another kind, and one candidate of an
 // "anyOf" or "oneOf".
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/stack_room.hpp"
@@ -59,6 +60,15 @@ ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const Cu
 template <class Kind>
 std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member);
 
+// Whether a table tried against a table record `candidate` is known to fail
+// without the table's own validation being set up: only a failure as such is
+// read, no configured sub-schema can take over at its place, no schema rebuilt
+// for tables replaces the candidate, and the table misses a key the candidate
+// requires or holds too many or too few keys. The table's own validation
+// would then come to the same bare failure.
+bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, const CurrentSchema& candidate,
+                                   ValidationRun& run);
+
 // Candidates recur through combinator members without a kind's validation
 // between them, so they keep the machine stack themselves.
 template <class Kind>
@@ -92,7 +102,15 @@ std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& sub
   std::optional<ValidationResult> counted;
   bool own = false;
   if (Kind::own_form(kind)) {
-    counted = Kind::validate(subject.value, subject.path, &member, subject.run);
+    if constexpr (std::is_same_v<Kind, TableKind>) {
+      if (table_candidate_fails_at_once(subject.value, member, subject.run)) {
+        subject.run.count_step();  // the step the table's own validation counts
+        ValidationFailure failure;
+        failure.has_error = true;
+        counted.emplace(std::move(failure));
+      }
+    }
+    if (!counted) counted = Kind::validate(subject.value, subject.path, &member, subject.run);
     own = true;
   } else {
     switch (kind) {

@@ -336,6 +336,14 @@ void TableRun::report_needless(std::string_view rule_name) {
 }
 
 
+bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, const CurrentSchema& candidate,
+                                   ValidationRun& run) {
+  if (!run.stops_at_failure() || has_sub_schemas(run.context())) return false;
+  const schema::TableSchema* table_schema = candidate.value_schema->as_table();
+  if (table_schema == nullptr || !fails_key_counts(table, *table_schema)) return false;
+  return !derive_type_schema(&candidate, TableKind::json_type, TableKind::derive_forms, run);
+}
+
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
   return validate_container<TableKind>(
