@@ -43,14 +43,11 @@ std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema&
 }
 
 ValidationRun::VerdictScope::VerdictScope(ValidationRun& run)
-    : run_(run), saved_(std::exchange(run.verdict_only_, true)), saved_texts_(finding_texts_wanted()) {
+    : FlagScope(run, &ValidationRun::verdict_only_, true), saved_texts_(finding_texts_wanted()) {
   set_finding_texts(false);
 }
 
-ValidationRun::VerdictScope::~VerdictScope() {
-  run_.verdict_only_ = saved_;
-  set_finding_texts(saved_texts_);
-}
+ValidationRun::VerdictScope::~VerdictScope() { set_finding_texts(saved_texts_); }
 
 const schema::StringFormats* ValidationRun::string_formats() const {
   return context_.root_schema ? &context_.root_schema->string_formats : nullptr;

@@ -100,6 +100,22 @@ class ValidationRun {
   };
   std::vector<SubschemaMark>& subschema_marks() { return subschema_marks_; }
 
+  // Sets one of the run's flags while it lives and gives it back its value
+  // after; the scopes below name the flag each sets.
+  class FlagScope {
+   public:
+    FlagScope(ValidationRun& run, bool ValidationRun::*flag, bool value)
+        : run_(run), flag_(flag), saved_(std::exchange(run.*flag, value)) {}
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+    ~FlagScope() { run_.*flag_ = saved_; }
+
+   private:
+    ValidationRun& run_;
+    bool ValidationRun::*flag_;
+    bool saved_;
+  };
+
   // Whether the scores of this part of the walk may be compared: only below
   // a candidate of an "anyOf" or "oneOf" does a score's member count decide
   // anything, so only there are members recorded, or taken in from the
@@ -124,16 +140,9 @@ class ValidationRun {
   // parent does not, and an "anyOf" or "oneOf" candidate only when its
   // combinator's result has. The table validation needs the whole set only then.
   bool states_wanted() const { return states_wanted_; }
-  class StatesScope {
+  class StatesScope : FlagScope {
    public:
-    StatesScope(ValidationRun& run, bool wanted) : run_(run), saved_(std::exchange(run.states_wanted_, wanted)) {}
-    StatesScope(const StatesScope&) = delete;
-    StatesScope& operator=(const StatesScope&) = delete;
-    ~StatesScope() { run_.states_wanted_ = saved_; }
-
-   private:
-    ValidationRun& run_;
-    bool saved_;
+    StatesScope(ValidationRun& run, bool wanted) : FlagScope(run, &ValidationRun::states_wanted_, wanted) {}
   };
 
   // Whether only the verdict of the validation now running is read: below a
@@ -150,7 +159,7 @@ class ValidationRun {
   // validated again in full when none does). A table may then stop as soon
   // as it knows it fails; a matching result is always made whole.
   bool stops_at_failure() const { return verdict_only_ || trying_; }
-  class VerdictScope {
+  class VerdictScope : FlagScope {
    public:
     explicit VerdictScope(ValidationRun& run);
     VerdictScope(const VerdictScope&) = delete;
@@ -158,8 +167,6 @@ class ValidationRun {
     ~VerdictScope();
 
    private:
-    ValidationRun& run_;
-    bool saved_;
     bool saved_texts_;
   };
 
@@ -170,27 +177,14 @@ class ValidationRun {
   // level.
   bool tries_candidates() const { return tries_candidates_; }
   // While it lives, candidates are being tried: see scores_members.
-  class TrialScope {
+  class TrialScope : FlagScope {
    public:
-    explicit TrialScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.trying_, true)) {}
-    TrialScope(const TrialScope&) = delete;
-    TrialScope& operator=(const TrialScope&) = delete;
-    ~TrialScope() { run_.trying_ = saved_; }
-
-   private:
-    ValidationRun& run_;
-    bool saved_;
+    explicit TrialScope(ValidationRun& run) : FlagScope(run, &ValidationRun::trying_, true) {}
   };
-  class RevalidationScope {
+  // While it lives, candidates are validated with their texts at once.
+  class RevalidationScope : FlagScope {
    public:
-    explicit RevalidationScope(ValidationRun& run) : run_(run), saved_(std::exchange(run.tries_candidates_, false)) {}
-    RevalidationScope(const RevalidationScope&) = delete;
-    RevalidationScope& operator=(const RevalidationScope&) = delete;
-    ~RevalidationScope() { run_.tries_candidates_ = saved_; }
-
-   private:
-    ValidationRun& run_;
-    bool saved_;
+    explicit RevalidationScope(ValidationRun& run) : FlagScope(run, &ValidationRun::tries_candidates_, false) {}
   };
 
   // Counts one step of the walk: a value's validation against one schema, or
