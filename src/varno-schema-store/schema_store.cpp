@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <unordered_set>
@@ -141,6 +142,14 @@ void SchemaStore::remove_resource_entry(const std::string& key) {
 
 void SchemaStore::insert_schema_document(const platform::Url& uri, std::optional<SourceStamp> stamp,
                                          std::variant<DocumentSchemaPtr, SchemaStoreError> result) {
+  if (const auto* document = std::get_if<DocumentSchemaPtr>(&result);
+      this == &built_in_documents() && document != nullptr && *document && (*document)->definitions) {
+    std::unique_lock lock(kept_definitions_mutex_);
+    const schema::SchemaTablePtr& definitions = (*document)->definitions;
+    if (std::find(kept_definitions_.begin(), kept_definitions_.end(), definitions) == kept_definitions_.end()) {
+      kept_definitions_.push_back(definitions);
+    }
+  }
   SchemaDocumentEntry entry{stamp, std::move(result)};
   std::optional<SchemaDocumentEntry> replaced;  // released after the lock
   std::unique_lock lock(documents_mutex_);
@@ -150,6 +159,16 @@ void SchemaStore::insert_schema_document(const platform::Url& uri, std::optional
   } else {
     documents_.emplace(uri.href(), std::move(entry));
   }
+}
+
+bool SchemaStore::keeps_resolution(const schema::SchemaPlace& place, const schema::ReferableValueSchema& resolved) const {
+  const schema::ResolvedSchema* schema = resolved.as_resolved();
+  if (schema == nullptr || !place.definitions) return false;
+  if (schema->schema_uri && schema->schema_uri->scheme() != "varno") return false;
+  const SchemaStore& built_in = built_in_documents();
+  std::shared_lock lock(built_in.kept_definitions_mutex_);
+  return std::find(built_in.kept_definitions_.begin(), built_in.kept_definitions_.end(), place.definitions) !=
+         built_in.kept_definitions_.end();
 }
 
 void SchemaStore::publish_under_construction(const platform::Url& uri, DocumentSchemaPtr document) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "varno-schema-store/schema/document_schema.hpp"
 #include "varno-schema-store/schema/schema_source.hpp"
@@ -80,6 +81,11 @@ class SchemaStore final : public schema::SchemaSource {
   void publish_under_construction(const platform::Url& uri, schema::DocumentSchemaPtr document) override;
   void withdraw_under_construction(const platform::Url& uri) override;
   schema::WriteBackLog& write_back_log() override { return write_back_log_; }
+  // True for resolutions at a place whose definitions are those of a
+  // document of the built-in store, to schemas of built-in documents or read
+  // in place: those documents are never released and refer only to one
+  // another, so what such a slot resolves to is the same for every store.
+  bool keeps_resolution(const schema::SchemaPlace& place, const schema::ReferableValueSchema& resolved) const override;
 
   // Stores the entry under `uri`, replacing an earlier one.
   void insert_schema_document(const platform::Url& uri, std::optional<SourceStamp> stamp,
@@ -149,6 +155,10 @@ class SchemaStore final : public schema::SchemaSource {
   std::atomic<std::uint64_t> resources_version_ = next_registry_version();
   static std::uint64_t next_registry_version();
   schema::WriteBackLog write_back_log_;
+  // In the built-in store only: the definitions tables of the documents it
+  // registered, each kept alive so that its address names it alone.
+  mutable std::shared_mutex kept_definitions_mutex_;
+  std::vector<schema::SchemaTablePtr> kept_definitions_;
   mutable std::shared_mutex schemas_mutex_;
   std::vector<SchemaEntry> schemas_;
   mutable std::shared_mutex config_dir_mutex_;

@@ -22,7 +22,8 @@ std::optional<MemberSchemas> resolve_current_schema_collecting_errors(const Memb
       continue;
     }
     if (was_reference && member.is_resolved()) {
-      if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, member)) {
+      if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, member);
+          replaced && !store.keeps_resolution(place, member)) {
         store.write_back_log().record(list, index, std::move(*replaced));
       }
     }

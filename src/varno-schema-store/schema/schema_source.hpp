@@ -19,6 +19,8 @@ namespace varno::schema {
 struct DocumentSchema;
 using DocumentSchemaPtr = std::shared_ptr<const DocumentSchema>;
 struct SchemaResourceEntry;
+struct SchemaPlace;
+class ReferableValueSchema;
 class WriteBackLog;
 
 // A parsed source text: the root and the line index of the text.
@@ -56,6 +58,18 @@ class SchemaSource {
   virtual void withdraw_under_construction(const platform::Url& uri) = 0;
 
   virtual WriteBackLog& write_back_log() = 0;
+
+  // Whether `resolved`, found for a slot of a schema at `place`, may stay in
+  // that slot for the life of the process rather than being logged and put
+  // back when the store is released. Only slots of documents that are never
+  // released, resolved to schemas of such documents, qualify: the answer is
+  // then the same for every store, and a cycle it closes frees nothing that
+  // would otherwise be freed.
+  virtual bool keeps_resolution(const SchemaPlace& place, const ReferableValueSchema& resolved) const {
+    (void)place;
+    (void)resolved;
+    return false;
+  }
 };
 
 }  // namespace varno::schema

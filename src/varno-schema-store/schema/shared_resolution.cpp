@@ -7,22 +7,23 @@ namespace varno::schema {
 namespace {
 
 // Resolves a copy of an entry; `store_back` stores a resolved copy into the
-// slot and gives the reference it replaced, if it did.
+// slot and logs the reference it replaced, if it did, unless the store keeps
+// the resolution for good.
 template <class StoreBack>
 ResolveResult resolve_copy(ReferableValueSchema entry, const SchemaPlace& place, SchemaSource& store,
                            StoreBack store_back) {
   if (entry.is_resolved()) return resolve_reference(entry, place, store);
   ResolveResult result = resolve_referable_at(entry, place, store);
   if (!result) return result;
-  if (entry.is_resolved()) store_back(std::move(entry));
+  if (entry.is_resolved()) store_back(store.keeps_resolution(place, entry), std::move(entry));
   return result;
 }
 
 }  // namespace
 
 ResolveResult resolve_cell(const SchemaCellPtr& cell, const SchemaPlace& place, SchemaSource& store) {
-  return resolve_copy(cell->snapshot(), place, store, [&](ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = cell->store_resolution(std::move(resolved))) {
+  return resolve_copy(cell->snapshot(), place, store, [&](bool kept, ReferableValueSchema resolved) {
+    if (std::optional<ReferenceSchema> replaced = cell->store_resolution(std::move(resolved)); replaced && !kept) {
       store.write_back_log().record(cell, std::move(*replaced));
     }
   });
@@ -32,8 +33,9 @@ ResolveResult resolve_list_member(const MemberListPtr& list, std::size_t index, 
                                   SchemaSource& store) {
   std::optional<ReferableValueSchema> member = list->at(index);
   if (!member) return std::optional<CurrentSchema>();
-  return resolve_copy(std::move(*member), place, store, [&](ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, std::move(resolved))) {
+  return resolve_copy(std::move(*member), place, store, [&](bool kept, ReferableValueSchema resolved) {
+    if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, std::move(resolved));
+        replaced && !kept) {
       store.write_back_log().record(list, index, std::move(*replaced));
     }
   });
@@ -43,8 +45,8 @@ ResolveResult resolve_map_entry(const PropertyMapPtr& map, std::string_view key,
                                 SchemaSource& store) {
   std::optional<PropertySchema> entry = map->find(key);
   if (!entry) return std::optional<CurrentSchema>();
-  return resolve_copy(std::move(entry->schema), place, store, [&](ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = map->store_resolution(key, std::move(resolved))) {
+  return resolve_copy(std::move(entry->schema), place, store, [&](bool kept, ReferableValueSchema resolved) {
+    if (std::optional<ReferenceSchema> replaced = map->store_resolution(key, std::move(resolved)); replaced && !kept) {
       store.write_back_log().record(map, std::string(key), std::move(*replaced));
     }
   });

@@ -3,7 +3,8 @@
 // on first use: the entry is copied out, the copy resolved with no lock held,
 // and a resolved copy stored back unless another resolution came first. Each
 // stored resolution is logged with the store, which puts the reference back
-// when it is released.
+// when it is released, unless the store keeps it for good (see
+// `SchemaSource::keeps_resolution`).
 
 #include <string_view>
 

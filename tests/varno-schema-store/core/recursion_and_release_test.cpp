@@ -1,6 +1,7 @@
 // Recursive schemas: long reference chains, references that lead back to
 // themselves and documents that refer to each other end on a small stack;
-// resolutions stored into recursive schemas are released with their store;
+// resolutions stored into recursive schemas are released with their store,
+// those of the built-in documents stay;
 // one store serves several threads at once.
 
 #include <gtest/gtest.h>
@@ -90,6 +91,40 @@ TEST(RecursiveSchemas, ResolutionsAreKeptAndReleasedWithTheStore) {
   }
   // The child refers to its own table: only putting the reference back frees it.
   EXPECT_TRUE(kept.expired());
+}
+
+TEST(RecursiveSchemas, BuiltInDocumentsKeepTheirResolutionsAfterTheStore) {
+  // The same reference in a built-in text and in a file schema: the built-in
+  // slot keeps what a store resolved it to once that store is gone (every
+  // store would find the same), the file schema's slot goes back to its
+  // reference.
+  const platform::Url cargo = *platform::Url::parse("varno://www.schemastore.org/cargo.json");
+  testing::SchemaFiles files;
+  const platform::Url own = files.write("own.json", R"({"type": "object",
+      "properties": {"lib": {"$ref": "#/definitions/Library"}},
+      "definitions": {"Library": {"type": "object", "title": "own"}}})");
+  const auto lib_slot = [](SchemaStore& store, const platform::Url& uri) -> schema::PropertyMapPtr {
+    const std::optional<schema::CurrentSchema> root = testing::root_of(store, uri);
+    const schema::TableSchema* table = root ? root->value_schema->as_table() : nullptr;
+    return table ? table->properties : nullptr;
+  };
+  schema::PropertyMapPtr built_in_properties;
+  schema::PropertyMapPtr own_properties;
+  {
+    SchemaStore store;
+    built_in_properties = lib_slot(store, cargo);
+    own_properties = lib_slot(store, own);
+    ASSERT_TRUE(built_in_properties && own_properties);
+    EXPECT_EQ(outcome(testing::property_of(store, cargo, "lib")).substr(0, 5), "Table");
+    EXPECT_EQ(outcome(testing::property_of(store, own, "lib")), "Table:own{}");
+    EXPECT_TRUE(own_properties->find("lib")->schema.is_resolved());
+  }
+  EXPECT_TRUE(built_in_properties->find("lib")->schema.is_resolved());
+  EXPECT_FALSE(own_properties->find("lib")->schema.is_resolved());
+  // A later store reads the kept resolution as the first one did.
+  SchemaStore later;
+  EXPECT_EQ(lib_slot(later, cargo), built_in_properties);
+  EXPECT_EQ(outcome(testing::property_of(later, cargo, "lib")).substr(0, 5), "Table");
 }
 
 TEST(RecursiveSchemas, PointerTargetsAreReadOnceAndReleasedWithTheStore) {
