@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varno::json_lexer {
 
 namespace {
@@ -35,59 +39,6 @@ std::uint64_t attention_bits(std::uint64_t word) {
 }
 
 }  // namespace
-
-void JsonLexer::next_token(JsonToken& token) {
-  const auto size = static_cast<std::uint32_t>(source_.size());
-  const char* const bytes = source_.data();
-  std::uint32_t at = cursor_;
-  while (at < size) {
-    const char c = bytes[at];
-    if (c == ' ') {
-      // Indentation: the run of spaces in the next eight bytes at once.
-      if constexpr (std::endian::native == std::endian::little) {
-        if (at + 8 <= size) {
-          std::uint64_t word;
-          std::memcpy(&word, bytes + at, sizeof word);
-          const std::uint64_t others = word ^ 0x2020202020202020ULL;
-          at += others == 0 ? 8 : static_cast<std::uint32_t>(std::countr_zero(others)) / 8;
-          continue;
-        }
-      }
-      ++at;
-    } else if (c == '\t' || c == '\r') {
-      ++at;
-    } else if (c == '\n') {
-      ++at;
-      if (record_line_starts_) line_starts_.push_back(at);
-    } else {
-      break;
-    }
-  }
-  cursor_ = at;
-  token_start_ = at;
-  if (at >= size) {
-    token.span = text::Span{size, size};
-    token.kind = JsonSyntaxKind::EOF_;
-    token.has_escapes = false;
-    return;
-  }
-
-  switch (bytes[at]) {
-    case ',': return one_byte(token, at, JsonSyntaxKind::COMMA);
-    case ':': return one_byte(token, at, JsonSyntaxKind::COLON);
-    case '[': return one_byte(token, at, JsonSyntaxKind::BRACKET_START);
-    case ']': return one_byte(token, at, JsonSyntaxKind::BRACKET_END);
-    case '{': return one_byte(token, at, JsonSyntaxKind::BRACE_START);
-    case '}': return one_byte(token, at, JsonSyntaxKind::BRACE_END);
-    case '"': return scanned(token, at, scan_string());
-    case 't': return scanned(token, at, scan_literal("true", JsonSyntaxKind::BOOLEAN));
-    case 'f': return scanned(token, at, scan_literal("false", JsonSyntaxKind::BOOLEAN));
-    case 'n': return scanned(token, at, scan_literal("null", JsonSyntaxKind::NULL_));
-    case '-': case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': return scanned(token, at, scan_number());
-    default: return scanned(token, at, invalid_to_delimiter());
-  }
-}
 
 JsonLexer::Scanned JsonLexer::invalid_to_delimiter() {
   const auto size = static_cast<std::uint32_t>(source_.size());
@@ -139,25 +90,48 @@ JsonLexer::Scanned JsonLexer::scan_string() {
   bool valid = true;
   bool has_escapes = false;
   while (true) {
-    // Skip plain content a word at a time. On a little-endian machine the
-    // lowest mark gives the stopping byte at once; elsewhere the byte loop
-    // below finds it within the word.
-    while (position + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + position, sizeof word);
-      const std::uint64_t marks = attention_bits(word);
+    // Skip plain content to the next quote, backslash or control byte.
+    bool stopped = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the unsigned minimum with 0x1F leaves exactly
+    // the control bytes as they are.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (position + 16 <= size) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + position));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                        _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk));
+      const auto marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
       if (marks != 0) {
-        if constexpr (std::endian::native == std::endian::little) {
-          position += static_cast<std::uint32_t>(std::countr_zero(marks)) / 8;
-        }
+        position += static_cast<std::uint32_t>(std::countr_zero(marks));
+        stopped = true;
         break;
       }
-      position += 8;
+      position += 16;
     }
-    while (position < size) {
-      const auto c = static_cast<unsigned char>(bytes[position]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++position;
+#endif
+    if (!stopped) {
+      // A word at a time. On a little-endian machine the lowest mark gives
+      // the stopping byte at once; elsewhere the byte loop below finds it
+      // within the word.
+      while (position + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + position, sizeof word);
+        const std::uint64_t marks = attention_bits(word);
+        if (marks != 0) {
+          if constexpr (std::endian::native == std::endian::little) {
+            position += static_cast<std::uint32_t>(std::countr_zero(marks)) / 8;
+          }
+          break;
+        }
+        position += 8;
+      }
+      while (position < size) {
+        const auto c = static_cast<unsigned char>(bytes[position]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++position;
+      }
     }
     if (position >= size) {
       // Unterminated: everything to the end of the text.

@@ -4,7 +4,9 @@
 // the parser decides what is an error. It works on the bytes of valid UTF-8
 // text; every byte that starts or ends a token is ASCII.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +47,11 @@ class JsonLexer {
   // The same, written into `token` one field at a time. The parser keeps its
   // look-ahead token in place and reads it field by field; a whole token
   // handed back by value would be stored in pieces and loaded whole, which
-  // stalls the processor on every token.
-  void next_token(JsonToken& token);
+  // stalls the processor on every token. Defined here so that each place in
+  // the parser that moves on gets its own copy of the dispatch on the first
+  // byte: what follows a key, a value or a comma differs, and one shared
+  // jump would be mispredicted on most tokens.
+  [[gnu::always_inline]] inline void next_token(JsonToken& token);
 
   // 0, then the offset after every line feed passed so far, in order.
   const std::vector<std::uint32_t>& line_starts() const { return line_starts_; }
@@ -88,5 +93,58 @@ class JsonLexer {
   std::uint32_t token_start_ = 0;
   bool record_line_starts_;
 };
+
+void JsonLexer::next_token(JsonToken& token) {
+  const auto size = static_cast<std::uint32_t>(source_.size());
+  const char* const bytes = source_.data();
+  std::uint32_t at = cursor_;
+  while (at < size) {
+    const char c = bytes[at];
+    if (c == ' ') {
+      // Indentation: the run of spaces in the next eight bytes at once.
+      if constexpr (std::endian::native == std::endian::little) {
+        if (at + 8 <= size) {
+          std::uint64_t word;
+          std::memcpy(&word, bytes + at, sizeof word);
+          const std::uint64_t others = word ^ 0x2020202020202020ULL;
+          at += others == 0 ? 8 : static_cast<std::uint32_t>(std::countr_zero(others)) / 8;
+          continue;
+        }
+      }
+      ++at;
+    } else if (c == '\t' || c == '\r') {
+      ++at;
+    } else if (c == '\n') {
+      ++at;
+      if (record_line_starts_) line_starts_.push_back(at);
+    } else {
+      break;
+    }
+  }
+  cursor_ = at;
+  token_start_ = at;
+  if (at >= size) {
+    token.span = text::Span{size, size};
+    token.kind = JsonSyntaxKind::EOF_;
+    token.has_escapes = false;
+    return;
+  }
+
+  switch (bytes[at]) {
+    case ',': return one_byte(token, at, JsonSyntaxKind::COMMA);
+    case ':': return one_byte(token, at, JsonSyntaxKind::COLON);
+    case '[': return one_byte(token, at, JsonSyntaxKind::BRACKET_START);
+    case ']': return one_byte(token, at, JsonSyntaxKind::BRACKET_END);
+    case '{': return one_byte(token, at, JsonSyntaxKind::BRACE_START);
+    case '}': return one_byte(token, at, JsonSyntaxKind::BRACE_END);
+    case '"': return scanned(token, at, scan_string());
+    case 't': return scanned(token, at, scan_literal("true", JsonSyntaxKind::BOOLEAN));
+    case 'f': return scanned(token, at, scan_literal("false", JsonSyntaxKind::BOOLEAN));
+    case 'n': return scanned(token, at, scan_literal("null", JsonSyntaxKind::NULL_));
+    case '-': case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9': return scanned(token, at, scan_number());
+    default: return scanned(token, at, invalid_to_delimiter());
+  }
+}
 
 }  // namespace varno::json_lexer

@@ -208,7 +208,9 @@ class JsonParser {
   JsonParseError& error() { return error_; }
 
  private:
-  void advance() { lexer_.next_token(current_); }
+  // Inlined wherever the parse moves on, as the lexer's dispatch is (see
+  // JsonLexer::next_token).
+  [[gnu::always_inline]] void advance() { lexer_.next_token(current_); }
   std::string_view token_text() const {
     return source_.substr(current_.span.start, current_.span.length());
   }
@@ -225,6 +227,17 @@ class JsonParser {
   }
 
   bool parse_value(std::uint32_t depth, RawNode& out) {
+    switch (current_.kind) {
+      case JsonSyntaxKind::BRACKET_START: return parse_array(depth, out);
+      case JsonSyntaxKind::BRACE_START: return parse_object(depth, out);
+      default: return parse_scalar(out);
+    }
+  }
+
+  // A value that is no array or object, or the error of a token that starts
+  // no value. Inlined into each place that reads values, so that each has
+  // its own copies of the branches that follow.
+  [[gnu::always_inline]] bool parse_scalar(RawNode& out) {
     switch (current_.kind) {
       case JsonSyntaxKind::NULL_:
         put_node(out, JsonNodeKind::Null, false, 0, current_.span, 0);
@@ -246,8 +259,6 @@ class JsonParser {
         return true;
       }
       case JsonSyntaxKind::STRING: return parse_string(out);
-      case JsonSyntaxKind::BRACKET_START: return parse_array(depth, out);
-      case JsonSyntaxKind::BRACE_START: return parse_object(depth, out);
       default: return fail(JsonParseErrorKind::InvalidValue);
     }
   }
@@ -288,7 +299,7 @@ class JsonParser {
   // container, whose elements may move the stack, is written once it closes.
   template <class Element, class Field>
   bool parse_value_into(std::uint32_t depth, std::vector<Element>& stack, std::size_t index, Field field) {
-    if (!at_container()) return parse_value(depth, stack[index].*field);
+    if (!at_container()) return parse_scalar(stack[index].*field);
     RawNode container;
     if (!parse_value(depth, container)) return false;
     stack[index].*field = container;
@@ -370,7 +381,7 @@ class JsonParser {
     return true;
   }
 
-  bool parse_string(RawNode& out) {
+  [[gnu::always_inline]] bool parse_string(RawNode& out) {
     if (current_.kind != JsonSyntaxKind::STRING) return unexpected(JsonSyntaxKind::STRING);
     // Field by field: the token was written that way (see JsonLexer).
     const text::Span span = current_.span;
