@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "varno-json-lexer/json_syntax_kind.hpp"
 #include "varno-text/span.hpp"
 
@@ -51,6 +55,10 @@ class JsonLexer {
   // the parser that moves on gets its own copy of the dispatch on the first
   // byte: what follows a key, a value or a comma differs, and one shared
   // jump would be mispredicted on most tokens.
+  // `likely`, when not 0, is the first byte of the token the caller
+  // expects there (a punctuation byte or a quote), tested ahead of the
+  // dispatch; the token read is the same whatever it is.
+  template <char likely = 0>
   [[gnu::always_inline]] inline void next_token(JsonToken& token);
 
   // 0, then the offset after every line feed passed so far, in order.
@@ -69,6 +77,10 @@ class JsonLexer {
 
   // Each reads the token that starts at `token_start_`.
   Scanned scan_string();
+  // The same for the common string, one with no escape or control byte
+  // that ends well before the text does, read where the token is met; any
+  // other goes to `scan_string`.
+  [[gnu::always_inline]] inline Scanned scan_plain_string();
   Scanned scan_number();
   Scanned scan_literal(std::string_view word, JsonSyntaxKind kind);
   // An INVALID_TOKEN from the token start to the next delimiter after it.
@@ -94,12 +106,41 @@ class JsonLexer {
   bool record_line_starts_;
 };
 
+JsonLexer::Scanned JsonLexer::scan_plain_string() {
+#if defined(__SSE2__)
+  const auto size = static_cast<std::uint32_t>(source_.size());
+  const char* const bytes = source_.data();
+  // Sixteen bytes at a time up to the first quote, backslash or control
+  // byte; the unsigned minimum with 0x1F leaves exactly the control bytes
+  // as they are.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  for (std::uint32_t position = token_start_ + 1; position + 16 <= size; position += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + position));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (marks != 0) {
+      const std::uint32_t stop = position + static_cast<std::uint32_t>(std::countr_zero(marks));
+      if (bytes[stop] == '"') return {stop + 1, JsonSyntaxKind::STRING, false};
+      break;
+    }
+  }
+#endif
+  return scan_string();
+}
+
+template <char likely>
 void JsonLexer::next_token(JsonToken& token) {
   const auto size = static_cast<std::uint32_t>(source_.size());
   const char* const bytes = source_.data();
   std::uint32_t at = cursor_;
   while (at < size) {
     const char c = bytes[at];
+    // Most tokens follow no blank or a single run of them: a byte above the
+    // space ends the loop with one test.
+    if (static_cast<unsigned char>(c) > ' ') break;
     if (c == ' ') {
       // Indentation: the run of spaces in the next eight bytes at once.
       if constexpr (std::endian::native == std::endian::little) {
@@ -112,11 +153,11 @@ void JsonLexer::next_token(JsonToken& token) {
         }
       }
       ++at;
-    } else if (c == '\t' || c == '\r') {
-      ++at;
     } else if (c == '\n') {
       ++at;
       if (record_line_starts_) line_starts_.push_back(at);
+    } else if (c == '\t' || c == '\r') {
+      ++at;
     } else {
       break;
     }
@@ -130,6 +171,18 @@ void JsonLexer::next_token(JsonToken& token) {
     return;
   }
 
+  if constexpr (likely != 0) {
+    if (bytes[at] == likely) {
+      switch (likely) {
+        case ',': return one_byte(token, at, JsonSyntaxKind::COMMA);
+        case ':': return one_byte(token, at, JsonSyntaxKind::COLON);
+        case ']': return one_byte(token, at, JsonSyntaxKind::BRACKET_END);
+        case '}': return one_byte(token, at, JsonSyntaxKind::BRACE_END);
+        case '"': return scanned(token, at, scan_plain_string());
+        default: break;
+      }
+    }
+  }
   switch (bytes[at]) {
     case ',': return one_byte(token, at, JsonSyntaxKind::COMMA);
     case ':': return one_byte(token, at, JsonSyntaxKind::COLON);
@@ -137,7 +190,7 @@ void JsonLexer::next_token(JsonToken& token) {
     case ']': return one_byte(token, at, JsonSyntaxKind::BRACKET_END);
     case '{': return one_byte(token, at, JsonSyntaxKind::BRACE_START);
     case '}': return one_byte(token, at, JsonSyntaxKind::BRACE_END);
-    case '"': return scanned(token, at, scan_string());
+    case '"': return scanned(token, at, scan_plain_string());
     case 't': return scanned(token, at, scan_literal("true", JsonSyntaxKind::BOOLEAN));
     case 'f': return scanned(token, at, scan_literal("false", JsonSyntaxKind::BOOLEAN));
     case 'n': return scanned(token, at, scan_literal("null", JsonSyntaxKind::NULL_));

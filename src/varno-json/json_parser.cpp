@@ -95,16 +95,54 @@ bool decimal_overflows(std::string_view text) {
 // infinite float, one below it becomes zero.
 JsonNumber convert_number(std::string_view text) {
   const bool negative = text[0] == '-';
-  const std::string_view digits = negative ? text.substr(1) : text;
-  if (digits.size() <= 15 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  const char* position = text.data() + (negative ? 1 : 0);
+  const char* const end = text.data() + text.size();
+  // The digits, read once: at most 15 of them (integer and fraction
+  // together) make a significand below 2^53, exact in a float. Unsigned, so
+  // that the longer runs, left to the full conversion, wrap harmlessly.
+  std::uint64_t significand = 0;
+  std::size_t digits = 0;
+  for (; position != end && *position >= '0' && *position <= '9'; ++position, ++digits) {
+    significand = significand * 10 + static_cast<std::uint64_t>(*position - '0');
+  }
+  if (position == end && digits <= 15) {
     // Exact in a float, so the float's classification gives the same integer.
-    std::int64_t value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
+    const auto value = static_cast<std::int64_t>(significand);
     return JsonNumber::integer(negative ? -value : value);
   }
+  std::int64_t exponent = 0;  // of ten, applied to the significand
+  if (position != end && *position == '.') {
+    for (++position; position != end && *position >= '0' && *position <= '9'; ++position, ++digits, --exponent) {
+      significand = significand * 10 + static_cast<std::uint64_t>(*position - '0');
+    }
+  }
+  if (digits <= 15 && position != end) {
+    // An exponent of at most three digits; longer ones take the full path.
+    ++position;
+    const bool negative_exponent = *position == '-';
+    if (*position == '+' || *position == '-') ++position;
+    std::int64_t written = 0;
+    if (end - position <= 3) {
+      for (; position != end; ++position) written = written * 10 + (*position - '0');
+      exponent += negative_exponent ? -written : written;
+    } else {
+      digits = 16;
+    }
+  }
+  if (digits <= 15 && exponent >= -22 && exponent <= 22) {
+    // Both the significand and the power of ten are exact floats, so one
+    // multiplication or division rounds once, as a full conversion would.
+    static constexpr std::array<double, 23> kPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double value = static_cast<double>(significand);
+    value = exponent < 0 ? value / kPowers[static_cast<std::size_t>(-exponent)]
+                         : value * kPowers[static_cast<std::size_t>(exponent)];
+    return platform::json_number_from_float(negative ? -value : value);
+  }
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)end;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  (void)stop;
   if (error == std::errc::result_out_of_range) {
     const double limit = decimal_overflows(text) ? std::numeric_limits<double>::infinity() : 0.0;
     value = negative ? -limit : limit;
@@ -210,7 +248,10 @@ class JsonParser {
  private:
   // Inlined wherever the parse moves on, as the lexer's dispatch is (see
   // JsonLexer::next_token).
-  [[gnu::always_inline]] void advance() { lexer_.next_token(current_); }
+  // `likely` is the first byte of the token expected next, when there is
+  // one most texts hold there (see JsonLexer::next_token).
+  template <char likely = 0>
+  [[gnu::always_inline]] void advance() { lexer_.next_token<likely>(current_); }
   std::string_view token_text() const {
     return source_.substr(current_.span.start, current_.span.length());
   }
@@ -241,11 +282,11 @@ class JsonParser {
     switch (current_.kind) {
       case JsonSyntaxKind::NULL_:
         put_node(out, JsonNodeKind::Null, false, 0, current_.span, 0);
-        advance();
+        advance<','>();
         return true;
       case JsonSyntaxKind::BOOLEAN:
         put_node(out, JsonNodeKind::Bool, source_[current_.span.start] == 't', 0, current_.span, 0);
-        advance();
+        advance<','>();
         return true;
       case JsonSyntaxKind::NUMBER: {
         const JsonNumber number = convert_number(token_text());
@@ -255,10 +296,10 @@ class JsonParser {
         } else {
           put_node(out, JsonNodeKind::Number, false, 0, current_.span, std::bit_cast<std::uint64_t>(number.float_value()));
         }
-        advance();
+        advance<','>();
         return true;
       }
-      case JsonSyntaxKind::STRING: return parse_string(out);
+      case JsonSyntaxKind::STRING: return parse_string<','>(out);
       default: return fail(JsonParseErrorKind::InvalidValue);
     }
   }
@@ -332,7 +373,7 @@ class JsonParser {
       }
     }
     const std::uint32_t end = current_.span.end;
-    advance();
+    advance<','>();
     static_assert(sizeof(Item) == sizeof(RawNode));
     out = make_array_node(tree_, reinterpret_cast<const RawNode*>(items_.data() + base), items_.size() - base,
                           text::Span{start, end});
@@ -343,7 +384,7 @@ class JsonParser {
   bool parse_object(std::uint32_t depth, RawNode& out) {
     if (depth >= kMaxNestingDepth) return fail(JsonParseErrorKind::NestingTooDeep);
     const std::uint32_t start = current_.span.start;
-    advance();
+    advance<'"'>();
     const std::size_t base = members_.size();
     MemberIndex index;
     if (current_.kind != JsonSyntaxKind::BRACE_END) {
@@ -352,7 +393,7 @@ class JsonParser {
         const std::size_t at = members_.size();
         const std::size_t count = at - base;
         members_.emplace_back();
-        if (!parse_string(members_[at].key)) return false;
+        if (!parse_string<':'>(members_[at].key)) return false;
         const std::string_view key_text{members_[at].key.text, members_[at].key.count};
         const std::size_t hash = MemberIndex::needs_hash(count) ? detail::hash_key(key_text) : 0;
         const std::size_t found = index.find(members_.data() + base, count, key_text, hash);
@@ -366,7 +407,7 @@ class JsonParser {
         if (!parse_value_into(depth + 1, members_, at, &RawMember::value)) return false;
         index.add(members_.data() + base, count + 1, hash);
         if (current_.kind == JsonSyntaxKind::COMMA) {
-          advance();
+          advance<'"'>();
           if (current_.kind == JsonSyntaxKind::BRACE_END) break;
           continue;
         }
@@ -375,19 +416,21 @@ class JsonParser {
       }
     }
     const std::uint32_t end = current_.span.end;
-    advance();
+    advance<','>();
     out = make_object_node(tree_, members_.data() + base, members_.size() - base, text::Span{start, end}, &index);
     members_.resize(base);
     return true;
   }
 
+  // `next` is the first byte of the token that most texts hold after it.
+  template <char next>
   [[gnu::always_inline]] bool parse_string(RawNode& out) {
     if (current_.kind != JsonSyntaxKind::STRING) return unexpected(JsonSyntaxKind::STRING);
     // Field by field: the token was written that way (see JsonLexer).
     const text::Span span = current_.span;
     const bool has_escapes = current_.has_escapes;
     const std::string_view content = source_.substr(span.start + 1, span.length() - 2);
-    advance();
+    advance<next>();
     if (!has_escapes) {
       // Views the text the tree keeps.
       put_node(out, JsonNodeKind::String, false, static_cast<std::uint32_t>(content.size()), span,

@@ -65,9 +65,10 @@ TEST(JsonLexer, TokensAndTheirSpans) {
 
 // Strings are searched several bytes at a time: the search must stop at the
 // first byte that matters wherever it falls, and at no byte next to those
-// (space, "!", "#", "[", "]", DEL).
+// (space, "!", "#", "[", "]", DEL) or above them (the bytes of UTF-8
+// sequences, which a signed comparison would take for control bytes).
 TEST(JsonLexer, StringsEndWhereverTheStoppingByteFalls) {
-  const std::string neighbours = " !#[]\x7f";
+  const std::string neighbours = " !#[]\x7f\xc3\xa9";
   for (std::uint32_t run = 0; run < 40; ++run) {
     std::string plain;
     for (std::uint32_t i = 0; i < run; ++i) plain += neighbours[i % neighbours.size()];

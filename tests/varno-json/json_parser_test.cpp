@@ -100,6 +100,18 @@ TEST(JsonParser, NumbersGoThroughFloats) {
       {"-1e400", JsonNumber::floating(-INFINITY)},
       {"100000000000000000000000000000e300", JsonNumber::floating(INFINITY)},
       {"5e-324", JsonNumber::floating(5e-324)},
+      // Around the short way for up to 15 digits and powers of ten up to 22,
+      // and just beyond it: the nearest float every time.
+      {"0.1", JsonNumber::floating(0.1)},
+      {"-123.456e-2", JsonNumber::floating(-1.23456)},
+      {"2.5e1", JsonNumber::integer(25)},
+      {"01.5", JsonNumber::floating(1.5)},
+      {"123456789012345e-22", JsonNumber::floating(123456789012345e-22)},
+      {"123456789012345e-23", JsonNumber::floating(123456789012345e-23)},
+      {"0.1234567890123456", JsonNumber::floating(0.1234567890123456)},
+      {"9.87654321098765e22", JsonNumber::floating(9.87654321098765e22)},
+      {"1e0022", JsonNumber::floating(1e22)},
+      {"1.7976931348623157e308", JsonNumber::floating(1.7976931348623157e308)},
   };
   for (const Case& c : cases) {
     auto parsed = parse_json(c.text);
