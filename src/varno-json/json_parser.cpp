@@ -217,6 +217,16 @@ std::vector<std::uint32_t> line_starts_of(std::string_view text) {
   return std::vector<std::uint32_t>(starts.get(), starts.get() + count);
 }
 
+// The position of `key` among the first keys of an object, too few to be
+// indexed, or `count`: the index's own search, read in place here.
+std::size_t find_among_few(const RawMember* members, std::size_t count, std::string_view key) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const RawNode& candidate = members[i].key;
+    if (candidate.count == key.size() && std::memcmp(candidate.text, key.data(), key.size()) == 0) return i;
+  }
+  return count;
+}
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -396,7 +406,9 @@ class JsonParser {
         if (!parse_string<':'>(members_[at].key)) return false;
         const std::string_view key_text{members_[at].key.text, members_[at].key.count};
         const std::size_t hash = MemberIndex::needs_hash(count) ? detail::hash_key(key_text) : 0;
-        const std::size_t found = index.find(members_.data() + base, count, key_text, hash);
+        const std::size_t found = MemberIndex::needs_hash(count)
+                                      ? index.find(members_.data() + base, count, key_text, hash)
+                                      : find_among_few(members_.data() + base, count, key_text);
         if (found < count) {
           const RawNode& key = members_[base + found].key;
           error_.key.assign(key.text, key.count);
@@ -405,7 +417,9 @@ class JsonParser {
         if (current_.kind != JsonSyntaxKind::COLON) return unexpected(JsonSyntaxKind::COLON);
         advance();
         if (!parse_value_into(depth + 1, members_, at, &RawMember::value)) return false;
-        index.add(members_.data() + base, count + 1, hash);
+        // The index takes no members until the object grows past the few
+        // that are searched one by one.
+        if (MemberIndex::needs_hash(count)) index.add(members_.data() + base, count + 1, hash);
         if (current_.kind == JsonSyntaxKind::COMMA) {
           advance<'"'>();
           if (current_.kind == JsonSyntaxKind::BRACE_END) break;

@@ -183,6 +183,24 @@ TEST(JsonParser, ObjectLookupInLargeObjects) {
   EXPECT_EQ(error_of(text.substr(0, text.size() - 1) + ",\"k57\":0}"), "Duplicate key: k57");
 }
 
+// Around the size where objects start their key index: every earlier key,
+// repeated as the next one, is found, and every key can be looked up.
+TEST(JsonParser, RepeatsFoundAroundTheIndexStart) {
+  const auto key_of = [](int i) { return std::string("k").append(std::to_string(i)); };
+  for (int size = 1; size <= 12; ++size) {
+    std::string text = "{";
+    for (int i = 0; i < size; ++i) text.append(i > 0 ? ",\"" : "\"").append(key_of(i)).append("\":0");
+    auto parsed = parse_json(text + "}");
+    ASSERT_TRUE(parsed) << size;
+    for (int i = 0; i < size; ++i) EXPECT_TRUE(parsed->root->as_object().get(key_of(i))) << size;
+    EXPECT_FALSE(parsed->root->as_object().get(key_of(size))) << size;
+    for (int repeated = 0; repeated < size; ++repeated) {
+      const std::string with_repeat = std::string(text).append(",\"").append(key_of(repeated)).append("\":1}");
+      EXPECT_EQ(error_of(with_repeat), std::string("Duplicate key: ").append(key_of(repeated))) << size << " " << repeated;
+    }
+  }
+}
+
 // A text of several megabytes: its nodes and its copy of the text go into
 // blocks of their own, and the key index of an object of 40,000 members
 // still finds every key and each repeat.
