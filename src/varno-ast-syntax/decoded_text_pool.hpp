@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "varno-ast-syntax/views.hpp"
@@ -54,6 +55,11 @@ class DecodedTextPool {
   std::vector<Error> errors_;                 // per failed escaped entry, ascending by position
   text::TomlVersion version_ = text::kDefaultTomlVersion;
 };
+
+// Whether `text` holds a byte below 0x20 other than a tab, or 0x7F: the
+// control characters that no comment and no single-line string may hold. Read
+// eight bytes at a time.
+bool has_control_character(std::string_view text);
 
 // The decoded text of a string or key token by its kind. Any other kind is an
 // internal failure.

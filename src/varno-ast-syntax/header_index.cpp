@@ -1,10 +1,10 @@
 #include "varno-ast-syntax/header_index.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <forward_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
@@ -14,17 +14,79 @@ namespace {
 
 using PathId = std::uint32_t;
 
-struct PathKey {
-  PathId parent;
-  std::string_view last_key;
-  friend bool operator==(const PathKey&, const PathKey&) = default;
-};
-
-struct PathKeyHash {
-  std::size_t operator()(const PathKey& key) const noexcept {
-    const std::size_t text = std::hash<std::string_view>{}(key.last_key);
-    return text ^ (static_cast<std::size_t>(key.parent) * 0x9E3779B97F4A7C15ull);
+// A cheap hash of a key text, read eight bytes at a time and mixed by
+// multiplication: header keys are short, and the general byte hash of the
+// standard library costs more than the rest of the lookup.
+std::uint64_t text_hash(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = text.size() * kMultiplier;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  const auto mix = [&](std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  };
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    mix(word);
   }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    mix(word);
+  }
+  return hash;
+}
+
+// The path ids by (parent id, last key text): open addressing with linear
+// probing, at most half full, so that a lookup costs one hash and a probe or
+// two and a new path no allocation of its own.
+class PathTable {
+ public:
+  // The id of the path, or `next_id` after recording it under that id;
+  // `inserted` tells which.
+  PathId find_or_add(PathId parent, std::string_view last_key, PathId next_id, bool& inserted) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::uint64_t hash = text_hash(last_key) ^ (static_cast<std::uint64_t>(parent) * 0xC2B2AE3D27D4EB4Full);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.id == 0) {
+        slot = Slot{hash, last_key, parent, next_id};
+        ++count_;
+        inserted = true;
+        return next_id;
+      }
+      if (slot.hash == hash && slot.parent == parent && slot.last_key == last_key) {
+        inserted = false;
+        return slot.id;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::string_view last_key;
+    PathId parent = 0;
+    PathId id = 0;  // 0 for a free slot: the empty path is never stored
+  };
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.id == 0) continue;
+      std::size_t at = static_cast<std::size_t>(slot.hash ^ (slot.hash >> 32)) & mask;
+      while (slots_[at].id != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 // A complete header whose run of nested headers is still open.
@@ -147,11 +209,9 @@ class HeaderIndexBuilder {
   }
 
   PathId path_id(PathId parent, std::string_view last_key) {
-    const auto [found, inserted] = path_ids_.try_emplace(PathKey{parent, last_key}, 0);
-    if (!inserted) return found->second;
-    const auto id = static_cast<PathId>(paths_.size());
-    found->second = id;
-    paths_.push_back(PathRecord{parent, 0, false, {}});
+    bool inserted = false;
+    const PathId id = path_ids_.find_or_add(parent, last_key, static_cast<PathId>(paths_.size()), inserted);
+    if (inserted) paths_.push_back(PathRecord{parent, 0, false, {}});
     return id;
   }
 
@@ -173,7 +233,7 @@ class HeaderIndexBuilder {
     std::vector<PathId> counted_below;
   };
 
-  std::unordered_map<PathKey, PathId, PathKeyHash> path_ids_;
+  PathTable path_ids_;
   // Decoded key texts the path keys view; a list, which makes no allocation
   // while empty (most keys view the tape's text) and never moves its texts.
   std::forward_list<std::string> owned_texts_;

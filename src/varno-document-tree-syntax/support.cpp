@@ -1,19 +1,14 @@
 #include "varno-document-tree-syntax/support.hpp"
 
+#include "varno-ast-syntax/decoded_text_pool.hpp"
+
 namespace varno::document_tree {
-namespace {
-
-bool is_control(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
-
-}  // namespace
 
 platform::Expected<std::string_view, document::DocumentTreeError> validate_comment(const SyntaxTape& tape,
                                                                                    std::uint32_t comment) {
   const std::string_view text = tape.source_text(comment).substr(1);
-  for (const char c : text) {
-    if (is_control(static_cast<unsigned char>(c))) {
-      return platform::unexpected(document::DocumentTreeError::parse_comment(tape.span(comment)));
-    }
+  if (ast::has_control_character(text)) {
+    return platform::unexpected(document::DocumentTreeError::parse_comment(tape.span(comment)));
   }
   return text;
 }

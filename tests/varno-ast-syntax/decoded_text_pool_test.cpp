@@ -40,6 +40,42 @@ TEST(DecodedTextPool, WithoutEscapesIsEmptyAndTextsViewTheSource) {
   EXPECT_EQ(pool.token_text(doc.tape(), doc.find_token(SyntaxKind::LITERAL_STRING, 1)).text(), "lit");
 }
 
+TEST(DecodedTextPool, ControlCharactersAreFoundAnywhereInAString) {
+  // Long bodies are read several bytes at a time: a control character is
+  // refused at any place in a basic or a literal string, while tabs, UTF-8
+  // text and the bytes around the control range are kept.
+  const struct {
+    std::string body;
+    bool refused;
+  } cases[] = {
+      {"tabs\tin a long\tstring body", false},
+      {"caf\xC3\xA9 na\xC3\xAFve, and \x7E\x20 edges", false},
+      {"", false},
+      {std::string("a long body, a nul") + '\0' + " in its third word", true},
+      {"1234567\x1F in the first word", true},
+      {"a long body with a bell at its end\x07", true},
+      {"a long body, then \x7F delete", true},
+      {"\x01", true},
+  };
+  for (const auto& c : cases) {
+    for (const char quote : {'"', '\''}) {
+      const std::string source = std::string("a = ") + quote + c.body + quote + "\n";
+      const auto doc = parse_text(source);
+      const SyntaxKind kind = quote == '"' ? SyntaxKind::BASIC_STRING : SyntaxKind::LITERAL_STRING;
+      const auto decoded = decode_token_text(doc.tape(), doc.find_token(kind), TomlVersion::V1_0_0);
+      if (c.refused) {
+        ASSERT_TRUE(decoded.has_error()) << source;
+        EXPECT_EQ(decoded.error(), TomlTextError::InvalidControlCharacter) << source;
+      } else {
+        ASSERT_TRUE(decoded.is_view()) << source;
+        EXPECT_EQ(decoded.text(), c.body) << source;
+      }
+    }
+  }
+  EXPECT_FALSE(has_control_character("\t\t\t\t\t\t\t\t\t"));
+  EXPECT_TRUE(has_control_character("\t\t\t\t\t\t\t\n\t"));
+}
+
 TEST(DecodedTextPool, EscapedStringsTakeConsecutiveRangesAndErrorsStayPerToken) {
   const auto doc = parse_text("a = \"x\\ty\"\nb = \"bad \\q\"\nc = \"\"\"\n\\u00e9\\\n  z\"\"\"\nd = \"ok\"\n");
   const DecodedTextPool pool = DecodedTextPool::build(doc.tape(), TomlVersion::V1_0_0);

@@ -127,6 +127,32 @@ TEST(IntoDocumentTree, CommentErrorsSpanTheComment) {
   EXPECT_EQ(built.tree.root->find("a")->kind(), ValueKind::Integer);
 }
 
+TEST(IntoDocumentTree, CommentControlCharactersAnywhereInTheComment) {
+  // Long comments are read several bytes at a time: a control character is
+  // found at any place, while tabs, UTF-8 text and the bytes next to the
+  // control range are allowed.
+  const struct {
+    std::string comment;
+    bool refused;
+  } cases[] = {
+      {"# a long comment\tthat holds\ttabs only, and more text", false},
+      {"# caf\xC3\xA9 and na\xC3\xAFve text, long enough for words \x7E\x20", false},
+      {std::string("# a long comment") + '\0' + " nul in the third word", true},
+      {"# a long comment with a bell at the end \x07", true},
+      {"# 1234567\x1F in the first word", true},
+      {"# a long comment, then \x7F delete", true},
+      {"#\x7F", true},
+      {"#\x01", true},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.comment + "\na = 1\n";
+    const auto built = build(text, TomlVersion::V1_0_0);
+    EXPECT_EQ(built.error_codes(), c.refused ? std::vector<std::string>{"parse-comment-error"}
+                                             : std::vector<std::string>{})
+        << c.comment;
+  }
+}
+
 TEST(IntoDocumentTree, HeaderDirectivesAndBodyGroups) {
   const std::string text =
       "# varno: top\n\n"

@@ -26,13 +26,13 @@ std::optional<std::string_view> first_raw_key_text(const ast::Keys& keys, std::s
   return text;
 }
 
-void tables_out_of_order(const ast::Root& root, SeverityLevel level, LintContext& context) {
-  const parser::SyntaxTape& tape = root.tape();
+void tables_out_of_order(const parser::SyntaxTape& tape, std::span<const std::uint32_t> headers, SeverityLevel level,
+                         LintContext& context) {
   OrderGroups groups(context.scratch.order_groups, 0, tape, ast::TrailingComment::Included);
   // Positions count the recorded headers only: a header between two members
   // of a group separates them exactly when it is recorded under another key.
   std::uint32_t position = 0;
-  for (const std::uint32_t child : root.children()) {
+  for (const std::uint32_t child : headers) {
     const auto keys = header_keys(tape, child);
     if (!keys) continue;
     const auto text = first_raw_key_text(*keys, context.source);
