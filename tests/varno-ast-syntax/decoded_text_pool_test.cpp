@@ -112,6 +112,21 @@ TEST(DecodedTextPool, TheVersionDecidesEscapesAndBareKeys) {
   EXPECT_EQ(v1_0.version(), TomlVersion::V1_0_0);
 }
 
+TEST(DecodedTextPool, BareKeysOfPlainBytesViewTheSourceUnderEveryVersion) {
+  const auto doc = parse_text("Plain-key_09 = 1\nlong-plain-prefix-caf\xC3\xA9 = 2\n");
+  const std::uint32_t plain = doc.find_token(SyntaxKind::BARE_KEY, 0);
+  const std::uint32_t accented = doc.find_token(SyntaxKind::BARE_KEY, 1);
+  for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
+    const auto decoded = decode_token_text(doc.tape(), plain, version);
+    ASSERT_TRUE(decoded.is_view());
+    EXPECT_EQ(decoded.text(), "Plain-key_09");
+    EXPECT_TRUE(views_into(decoded.text(), doc.tape().source()));
+  }
+  // A byte past the plain ones still decides.
+  EXPECT_EQ(decode_token_text(doc.tape(), accented, TomlVersion::V1_0_0).error(), TomlTextError::UnicodeKeyBeforeV1_1);
+  EXPECT_EQ(decode_token_text(doc.tape(), accented, TomlVersion::V1_1_0).text(), "long-plain-prefix-caf\xC3\xA9");
+}
+
 TEST(NodeTexts, KeyTextsAndTheirFallbacks) {
   const auto doc = parse_text("a.\"b c\".'d' = 1\n\"bad\\q\" = 2\n[t]\n");
   const auto& tape = doc.tape();
