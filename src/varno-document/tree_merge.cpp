@@ -209,6 +209,11 @@ std::vector<DocumentTreeError> merge_array(TreeArena& arena, DocumentTreeArray& 
 }
 
 std::vector<DocumentTreeError> DocumentTreeTable::insert(TreeArena& arena, Key key, DocumentTreeValue value) {
+  // A new key, the common case, is appended without setting up a merge.
+  if (entries.find(key.text) == nullptr) {
+    entries.append(arena, TableEntry{key, value});
+    return {};
+  }
   Merger merger(arena);
   merger.insert_entry(*this, TableEntry{key, value});
   return merger.take_errors();
