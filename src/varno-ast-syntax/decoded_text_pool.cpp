@@ -1,7 +1,6 @@
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -49,24 +48,6 @@ bool may_hold_control(std::uint64_t word) {
   return (below_space | is_del) != 0;
 }
 
-// The bytes that a bare key may hold under every version.
-constexpr std::array<bool, 256> kPlainKeyBytes = [] {
-  std::array<bool, 256> bytes{};
-  for (int c = 0; c < 256; ++c) {
-    bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.';
-  }
-  return bytes;
-}();
-
-// Whether every byte of `text` is such a byte: then the key is its own text
-// under every version. Read without a branch per byte.
-bool is_plain_key(std::string_view text) {
-  bool plain = true;
-  for (const char c : text) plain &= kPlainKeyBytes[static_cast<unsigned char>(c)];
-  return plain;
-}
-
 }  // namespace
 
 bool has_control_character(std::string_view text) {
@@ -106,7 +87,6 @@ DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text:
     case SyntaxKind::MULTI_LINE_LITERAL_STRING:
       return toml_text::check_multi_line_literal_string(text);
     case SyntaxKind::BARE_KEY:
-      if (is_plain_key(text)) return DecodedText::view(text);
       return toml_text::check_bare_key(text, version);
     default:
       platform::internal_failure(fmt::format("internal error: entered unreachable code: {} does not contain TOML text",

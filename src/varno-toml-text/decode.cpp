@@ -211,6 +211,11 @@ constexpr std::array<BareKeyByte, 256> kBareKeyBytes = [] {
 }  // namespace
 
 DecodedText check_bare_key(std::string_view text, TomlVersion version) {
+  // Most keys hold only bytes every version takes: found without a branch
+  // per byte, they are their own text.
+  bool plain = true;
+  for (const char ch : text) plain &= kBareKeyBytes[static_cast<unsigned char>(ch)] == BareKeyByte::Plain;
+  if (plain) return DecodedText::view(text);
   for (const char ch : text) {
     switch (kBareKeyBytes[static_cast<unsigned char>(ch)]) {
       case BareKeyByte::Plain: continue;
