@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stack_room.hpp"
 #include "varno-comment-directive/rule_options.hpp"
 #include "varno-comment-directive/rule_set.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
@@ -193,6 +194,36 @@ std::optional<ValidationResult> validate_guarded(const Subject<Kind>& subject, c
   if (!guard) return std::nullopt;
   const ValidationRun::StatesScope states(subject.run, true);
   return Kind::validate(subject.value, subject.path, &schema, subject.run);
+}
+
+// The combinators of `schema` when a table's verdict against it is theirs
+// alone, so that the table's own validation need not be set up: only the
+// verdict is read and the evaluated keys are not (below a "not"), no
+// configured sub-schema can take over at the table's place, no schema
+// rebuilt for tables replaces `schema`, the schema is a table record with
+// nothing but its combinators ("type" aside), and neither the table nor any
+// of its keys carries directives and no key is empty. Such a record's own
+// checks can then give nothing but warnings; null when any of this does not hold.
+const schema::SchemaCombinators* table_verdict_combinators(const document::DocumentTreeTable& table,
+                                                           const CurrentSchema& schema, ValidationRun& run);
+
+// The verdict of the value against `schema`'s combinators alone, with the
+// run's guard for `schema` at the value's place as validate_guarded takes it,
+// and the one step the value's own validation would count; none when the
+// pair is in progress. For a schema whose combinators decide its verdict
+// (table_verdict_combinators).
+template <class Kind>
+std::optional<ValidationResult> validate_guarded_combinators(const Subject<Kind>& subject, const CurrentSchema& schema,
+                                                             const schema::SchemaCombinators& combinators) {
+  auto guard = subject.run.enter(schema, subject.path);
+  if (!guard) return std::nullopt;
+  const ValidationRun::StatesScope states(subject.run, true);
+  return platform::with_stack_room([&] {
+    subject.run.count_step();
+    // Without directives the value has no rules of its own.
+    const Subject<Kind> bare{subject.value, subject.path, subject.run, nullptr, nullptr};
+    return validate_with_type_schema(bare, &combinators, schema, nullptr);
+  });
 }
 
 }  // namespace varno::validate

@@ -3,6 +3,7 @@
 // subschema found about the value is never shown; only whether it accepted,
 // so the subschema is validated for its verdict alone.
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,17 @@ ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema:
     // A "not" that leads back to itself for this value accepts nothing there.
     // Only the verdict is read.
     const ValidationRun::VerdictScope verdict(subject.run);
-    if (std::optional<ValidationResult> result = validate_guarded(subject, *target)) accepted = result->matches();
+    std::optional<ValidationResult> result;
+    const schema::SchemaCombinators* combinators = nullptr;
+    if constexpr (std::is_same_v<Kind, TableKind>) {
+      combinators = table_verdict_combinators(subject.value, *target, subject.run);
+    }
+    if (combinators) {
+      result = validate_guarded_combinators(subject, *target, *combinators);
+    } else {
+      result = validate_guarded(subject, *target);
+    }
+    if (result) accepted = result->matches();
   }
   const auto& rule = common_rule(subject.rules, &CommonLintRules::not_schema_match);
   if (accepted) {

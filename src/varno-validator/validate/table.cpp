@@ -344,6 +344,28 @@ bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, con
   return !derive_type_schema(&candidate, TableKind::json_type, TableKind::derive_forms, run);
 }
 
+const schema::SchemaCombinators* table_verdict_combinators(const document::DocumentTreeTable& table,
+                                                           const CurrentSchema& schema, ValidationRun& run) {
+  if (!run.verdict_only() || has_sub_schemas(run.context())) return nullptr;
+  const schema::TableSchema* table_schema = schema.value_schema->as_table();
+  if (table_schema == nullptr) return nullptr;
+  const schema::TableSchema& record = *table_schema;
+  // Every keyword that checks the table or its entries besides the combinators.
+  if (record.properties->size() != 0 || record.pattern_properties || record.additional_properties ||
+      record.additional_properties_schema || record.unevaluated_properties || record.unevaluated_properties_schema ||
+      record.property_names || record.required || record.dependencies || record.dependent_required ||
+      record.dependent_schemas || record.min_properties || record.max_properties || record.const_value ||
+      record.enum_values || record.deprecation.is_deprecated() || record.if_then_else) {
+    return nullptr;
+  }
+  if (table.comment_directives || table.inner_comment_directives || table.dangling_comment_directives) return nullptr;
+  for (const document::TableEntry& entry : table.entries) {
+    if (entry.key.text.empty() || entry.key.comment_directives) return nullptr;
+  }
+  if (derive_type_schema(&schema, TableKind::json_type, TableKind::derive_forms, run)) return nullptr;
+  return &record.combinators;
+}
+
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
   return validate_container<TableKind>(
