@@ -49,6 +49,13 @@ inline bool schema_names_types(const CurrentSchema& schema) {
 template <class Kind>
 ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const CurrentSchema& in_force) {
   if (schema_names_types(in_force)) {
+    if (subject.run.stops_at_failure()) {
+      // Only the failure as such is read here: the finding is not made.
+      ValidationFailure failure;
+      failure.score.type_checks = 1;
+      failure.has_error = true;
+      return failure;
+    }
     // The expected type is only read for the finding's text.
     std::string expected =
         finding_texts_wanted() ? schema::value_type_text(schema_view_value_type(*in_force.value_schema)) : std::string();

@@ -34,7 +34,7 @@ ValidationResult check_string_schema(std::string_view text, const DisplayText& d
   input.format_asserted = string_format_asserted(run, string_schema);
   input.common_rules = rules;
   input.string_rules = rules;
-  input.patterns = &run.patterns();
+  input.run = &run;
   input.report_needless_disable = needless_disable_report(directives, rules);
   ValidationResult checked = validate_string_format(input);
   if (!checked.is_success()) return checked;

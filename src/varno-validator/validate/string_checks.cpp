@@ -9,6 +9,7 @@
 #include "varno-comment-directive/rule_options.hpp"
 #include "varno-validator/validate/format/string_format.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
+#include "varno-validator/validate/validation_run.hpp"
 
 namespace varno::validate {
 namespace {
@@ -137,7 +138,9 @@ class StringChecks {
     if (pattern) {
       std::optional<platform::Regex> compiled_here;
       const platform::Regex* regex = nullptr;
-      if (input_.patterns) {
+      if (input_.run) {
+        regex = input_.run->find_pattern(*pattern);
+      } else if (input_.patterns) {
         regex = input_.patterns->find_or_compile(*pattern);
       } else if (auto compiled = platform::Regex::compile(*pattern)) {
         regex = &compiled_here.emplace(std::move(compiled).value());

@@ -52,6 +52,8 @@ class DisplayText {
 // Empty when the value has no directives.
 using NeedlessDisableReport = std::function<void(std::string_view rule_name, std::vector<document::Diagnostic>&)>;
 
+class ValidationRun;
+
 struct StringCheckInput {
   std::string_view text;     // the decoded string, or the key's text
   DisplayText display;  // the value as messages show it (a string in its TOML quotes)
@@ -62,9 +64,11 @@ struct StringCheckInput {
   // The value's directive rules; both absent when it has no directive.
   const comment_directive::CommonLintRules* common_rules = nullptr;
   const comment_directive::StringLintRules* string_rules = nullptr;
-  // The compiled patterns of the schema; without one the pattern is compiled here.
+  // The compiled patterns of the schema: the run's, else a cache's; without
+  // either the pattern is compiled here.
   platform::RegexCache* patterns = nullptr;
   NeedlessDisableReport report_needless_disable = {};
+  ValidationRun* run = nullptr;
 };
 
 // Success, or a failure. Its `has_error` is set when some check rejected the

@@ -42,6 +42,13 @@ std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema&
   return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(), kind);
 }
 
+const platform::Regex* ValidationRun::find_pattern(std::string_view text) {
+  auto [at, added] = patterns_at_.try_emplace(text.data());
+  PatternAt& known = at->second;
+  if (added || known.text != text) known = PatternAt{std::string(text), patterns_.find_or_compile(text)};
+  return known.regex;
+}
+
 ValidationRun::VerdictScope::VerdictScope(ValidationRun& run)
     : FlagScope(run, &ValidationRun::verdict_only_, true), saved_texts_(finding_texts_wanted()) {
   set_finding_texts(false);

@@ -14,6 +14,9 @@
 #include <map>
 #include <tuple>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,12 @@ class ValidationRun {
 
   ValuePath root_path() { return ValuePath(&path_, 0, kRootHash); }
   platform::RegexCache& patterns() { return patterns_; }
+  // The compiled pattern of a schema's `text` from the run's patterns, or
+  // null when it does not compile. Each text is remembered by where it lies,
+  // with a copy that tells it from another text later put in the same place,
+  // so that a pattern checked again for many values is not hashed and looked
+  // up again each time.
+  const platform::Regex* find_pattern(std::string_view text);
   // Where the run keeps the directive lists it joins.
   document::TreeArena& arena() { return arena_; }
 
@@ -218,6 +227,11 @@ class ValidationRun {
   const document::DocumentTreeTable& document_;
   std::vector<accessor::Accessor> path_;
   platform::RegexCache patterns_;  // behind the process's shared patterns
+  struct PatternAt {
+    std::string text;
+    const platform::Regex* regex;
+  };
+  std::unordered_map<const char*, PatternAt> patterns_at_;
   document::TreeArena arena_;
   struct KindSchema {
     schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
