@@ -22,7 +22,8 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   append_resolution_warnings(own.findings, members->errors, subject.range(), subject.rules);
 
   bool matched = false;
-  EvaluationState merged = own.state;
+  // The own state is read again only through `merged`.
+  EvaluationState merged = std::move(own.state);
   std::vector<std::vector<document::Diagnostic>> matched_lists;
   ValidationFailure best;
   for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas(), known, false)) {
@@ -35,7 +36,8 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
       matched = true;
       merged.merge(std::move(result->failure().state));
       matched_lists.push_back(std::move(result->failure().diagnostics));
-    } else {
+    } else if (!matched) {
+      // Once a member matches, no failure is reported.
       keep_better_failure(best, std::move(result->failure()));
     }
   }

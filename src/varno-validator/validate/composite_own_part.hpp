@@ -52,9 +52,11 @@ CompositeOwnPart validate_composite_own_part(const Subject<Kind>& subject, const
 
 // The best failure with the own findings in front and the own state merged in.
 inline ValidationResult with_own_part_in_front(ValidationFailure best, CompositeOwnPart own) {
-  std::vector<document::Diagnostic> diagnostics = std::move(own.findings);
-  for (auto& diagnostic : best.diagnostics) diagnostics.push_back(std::move(diagnostic));
-  best.diagnostics = std::move(diagnostics);
+  if (!own.findings.empty()) {
+    std::vector<document::Diagnostic> diagnostics = std::move(own.findings);
+    for (auto& diagnostic : best.diagnostics) diagnostics.push_back(std::move(diagnostic));
+    best.diagnostics = std::move(diagnostics);
+  }
   best.state.merge(std::move(own.state));
   return best;
 }

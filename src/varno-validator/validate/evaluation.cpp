@@ -68,8 +68,9 @@ bool holds_same_finding(const std::vector<Diagnostic>& list, const Diagnostic& f
 
 }  // namespace
 
-MemberSets::MemberSets(const MemberSets& other)
-    : sets_(other.sets_ ? std::make_unique<std::array<Set, kMemberSetCount>>(*other.sets_) : nullptr) {}
+void MemberSets::Free::operator()(Sets* sets) const noexcept { delete sets; }
+
+MemberSets::MemberSets(const MemberSets& other) : sets_(other.sets_ ? new Sets(*other.sets_) : nullptr) {}
 
 MemberSets& MemberSets::operator=(const MemberSets& other) {
   if (this != &other) *this = MemberSets(other);
@@ -77,7 +78,7 @@ MemberSets& MemberSets::operator=(const MemberSets& other) {
 }
 
 void MemberSets::insert(MemberSet set, MemberKey member) {
-  if (!sets_) sets_ = std::make_unique<std::array<Set, kMemberSetCount>>();
+  if (!sets_) sets_.reset(new Sets());
   (*sets_)[static_cast<std::size_t>(set)].insert(member);
 }
 

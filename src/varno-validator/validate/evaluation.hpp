@@ -58,16 +58,16 @@ class LazyOrderedSet {
                                std::vector<T>>;
 
   LazyOrderedSet() = default;
-  LazyOrderedSet(const LazyOrderedSet& other) : set_(other.set_ ? std::make_unique<Set>(*other.set_) : nullptr) {}
+  LazyOrderedSet(const LazyOrderedSet& other) : set_(other.set_ ? new Set(*other.set_) : nullptr) {}
   LazyOrderedSet& operator=(const LazyOrderedSet& other) {
-    if (this != &other) set_ = other.set_ ? std::make_unique<Set>(*other.set_) : nullptr;
+    if (this != &other) set_.reset(other.set_ ? new Set(*other.set_) : nullptr);
     return *this;
   }
   LazyOrderedSet(LazyOrderedSet&&) noexcept = default;
   LazyOrderedSet& operator=(LazyOrderedSet&&) noexcept = default;
 
   bool insert(T value) {
-    if (!set_) set_ = std::make_unique<Set>();
+    if (!set_) set_.reset(new Set());
     return set_->insert(std::move(value)).second;
   }
   template <class Key>
@@ -97,7 +97,12 @@ class LazyOrderedSet {
     return empty;
   }
 
-  std::unique_ptr<Set> set_;
+  // A set is freed out of line, so that dropping a result without one (most
+  // results) stays a test for null where it is dropped.
+  struct Free {
+    [[gnu::noinline]] void operator()(Set* set) const noexcept { delete set; }
+  };
+  std::unique_ptr<Set, Free> set_;
 };
 
 // The five sets of member paths that a table or array validation fills.
@@ -143,7 +148,12 @@ class MemberSets {
 
  private:
   using Set = InsertionOrderedSet<MemberKey>;
-  std::unique_ptr<std::array<Set, kMemberSetCount>> sets_;
+  using Sets = std::array<Set, kMemberSetCount>;
+  // Freed out of line, as LazyOrderedSet's set is.
+  struct Free {
+    void operator()(Sets* sets) const noexcept;
+  };
+  std::unique_ptr<Sets, Free> sets_;
 };
 
 struct EvaluationScore {

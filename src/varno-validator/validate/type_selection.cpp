@@ -54,9 +54,10 @@ std::optional<CurrentSchema> select_type_schema(const CurrentSchema& candidate, 
   return selected;
 }
 
-std::optional<CurrentSchema> derive_type_schema(const CurrentSchema* in_force, JsonSchemaType type,
-                                                OwnForms own_forms, ValidationRun& run) {
-  if (in_force == nullptr) return std::nullopt;
+namespace {
+
+std::optional<CurrentSchema> derive_type_schema_anew(const CurrentSchema* in_force, JsonSchemaType type,
+                                                     OwnForms own_forms, ValidationRun& run) {
   const schema::SchemaNode* node = in_force->node.get();
   const SchemaKind kind = in_force->value_schema->kind();
   if (node && node->has_semantic_reference_siblings(type, true) && !node->admits_kind(type)) {
@@ -80,6 +81,20 @@ std::optional<CurrentSchema> derive_type_schema(const CurrentSchema* in_force, J
   std::optional<CurrentSchema> selected = select_type_schema(*in_force, type, run);
   if (selected) selected->node = nullptr;
   return selected;
+}
+
+}  // namespace
+
+std::optional<CurrentSchema> derive_type_schema(const CurrentSchema* in_force, JsonSchemaType type,
+                                                OwnForms own_forms, ValidationRun& run) {
+  if (in_force == nullptr) return std::nullopt;
+  // A schema with a node that stays in force once stays for every value of
+  // the type: the run remembers it.
+  const bool remembered = in_force->node != nullptr;
+  if (remembered && run.type_schema_stays(*in_force, type, own_forms)) return std::nullopt;
+  std::optional<CurrentSchema> derived = derive_type_schema_anew(in_force, type, own_forms, run);
+  if (!derived && remembered) run.remember_type_schema_stays(*in_force, type, own_forms);
+  return derived;
 }
 
 }  // namespace varno::validate

@@ -94,6 +94,19 @@ schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& n
   return built;
 }
 
+std::size_t ValidationRun::StayingKeyHash::operator()(const StayingKey& key) const noexcept {
+  const auto word = [](const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); };
+  std::uint64_t hash = mix_hash(word(key.node) ^ mix_hash(word(key.value_schema)));
+  hash = mix_hash(hash ^ reinterpret_cast<std::uintptr_t>(key.own_forms));
+  return static_cast<std::size_t>(hash ^ static_cast<std::uint64_t>(key.type));
+}
+
+void ValidationRun::remember_type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type,
+                                               OwnFormsTest own_forms) {
+  staying_schemas_.try_emplace(StayingKey{schema.node.get(), schema.value_schema.get(), own_forms, type},
+                               StayingSchema{schema.node, schema.value_schema});
+}
+
 namespace {
 
 // The values and keys of the document, counted without recursion.

@@ -10,6 +10,7 @@
 // path also carries a hash of its steps, the place half of the key under
 // which the run records what it is validating where.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -99,6 +100,24 @@ class ValidationRun {
   // of many values against the same node share one schema and what it
   // resolves.
   schema::ValueSchemaPtr kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type);
+
+  // Whether `schema` was found to stay in force for values of JSON type
+  // `type` validated by a kind whose own forms `own_forms` names (see
+  // derive_type_schema), and remembering that it does. That depends on the
+  // schema's node and value schema alone, both unchanging; the run keeps the
+  // two alive once it remembers them, so that their addresses name them for
+  // the whole run. Values of one schema meet this question by the thousand.
+  using OwnFormsTest = bool (*)(schema::ValueSchema::Kind kind);
+  bool type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type, OwnFormsTest own_forms) {
+    const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
+    // The schemas asked about last, by a slot each, stand in front of the set.
+    StayingKey& recent = recent_staying_[recent_slot(key)];
+    if (recent == key) return true;
+    if (!staying_schemas_.contains(key)) return false;
+    recent = key;
+    return true;
+  }
+  void remember_type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type, OwnFormsTest own_forms);
 
   // The configured sub-schemas the walk switched to, innermost last: the
   // place (path depth and hash) and the schema.
@@ -240,6 +259,29 @@ class ValidationRun {
   using KindSchemaKey = std::tuple<const void*, std::uint8_t, schema::JsonSchemaType>;
   std::map<KindSchemaKey, KindSchema> kind_schemas_;
   std::vector<SubschemaMark> subschema_marks_;
+  struct StayingKey {
+    const void* node;
+    const void* value_schema;
+    OwnFormsTest own_forms;
+    schema::JsonSchemaType type;
+    friend bool operator==(const StayingKey&, const StayingKey&) = default;
+  };
+  struct StayingKeyHash {
+    std::size_t operator()(const StayingKey& key) const noexcept;
+  };
+  struct StayingSchema {
+    schema::SchemaNodePtr node;
+    schema::ValueSchemaPtr value_schema;
+  };
+  std::unordered_map<StayingKey, StayingSchema, StayingKeyHash> staying_schemas_;
+  // Keys of the set only (a key without a node is never asked about).
+  static constexpr std::size_t kRecentStaying = 64;
+  std::array<StayingKey, kRecentStaying> recent_staying_{};
+  static std::size_t recent_slot(const StayingKey& key) {
+    const auto node = reinterpret_cast<std::uintptr_t>(key.node);
+    const auto value_schema = reinterpret_cast<std::uintptr_t>(key.value_schema);
+    return ((node >> 4) ^ (value_schema >> 6) ^ static_cast<std::size_t>(key.type)) % kRecentStaying;
+  }
   std::size_t candidates_ = 0;  // candidates of "anyOf" and "oneOf" being validated
   bool states_wanted_ = true;
   bool verdict_only_ = false;
