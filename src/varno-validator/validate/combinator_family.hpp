@@ -33,6 +33,12 @@
 
 namespace varno::validate {
 
+// Whether a kind record's combinator part holds any combinator.
+inline bool has_combinators(const schema::SchemaCombinators* combinators) {
+  return combinators != nullptr &&
+         (combinators->one_of || combinators->any_of || combinators->all_of || combinators->not_schema);
+}
+
 // The combinator part of a kind record ("oneOf", "anyOf", "allOf", then
 // "not"), each folded into the result in that order; a success when it has none.
 // `known` holds candidate results already made for this value and record.

@@ -60,6 +60,7 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
       std::optional<ValidationResult> own = own_checks(subject, *in_force, read.rules ? &*read.rules : nullptr);
       result = own ? std::move(*own) : validate_other_form(subject, *in_force);
     }
+    if (read.diagnostics.empty()) return result;
     return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
   });
 }
@@ -69,8 +70,12 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
 template <class Kind>
 ValidationResult own_then_combinators(const Subject<Kind>& subject, const CurrentSchema& in_force,
                                       ValidationResult own) {
-  ValidationResult result = merge_validation_results(
-      std::move(own), validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force));
+  const schema::SchemaCombinators* combinators = in_force.value_schema->combinators();
+  // Without combinators their part is a success that adds nothing.
+  ValidationResult result = has_combinators(combinators)
+                                ? merge_validation_results(std::move(own),
+                                                           validate_with_type_schema(subject, combinators, in_force))
+                                : std::move(own);
   if (const schema::IfThenElseSchema* conditional = scalar_conditional(*in_force.value_schema)) {
     result = merge_validation_results(std::move(result), validate_if_then_else(subject, *conditional, in_force));
   }
