@@ -5,6 +5,8 @@
 // that chose the schema. Every field is owned or shared, so a current schema
 // outlives whatever made it.
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,7 +15,34 @@
 
 namespace varno::schema {
 
-using ScopeUris = std::vector<UrlPtr>;
+// The URIs of the resources entered on the way to a schema, innermost first.
+// A list never changes once made and is shared by its copies: the current
+// schemas and places of a walk copy their list at every step, and most steps
+// keep it as it is. Putting a URI in front makes a new list.
+class ScopeUris {
+ public:
+  using const_iterator = const UrlPtr*;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  ScopeUris() = default;
+  ScopeUris(std::initializer_list<UrlPtr> uris) : ScopeUris(std::vector<UrlPtr>(uris)) {}
+  explicit ScopeUris(std::vector<UrlPtr> uris)
+      : list_(uris.empty() ? nullptr : std::make_shared<const std::vector<UrlPtr>>(std::move(uris))) {}
+
+  const_iterator begin() const { return list_ ? list_->data() : nullptr; }
+  const_iterator end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const UrlPtr& operator[](std::size_t index) const { return (*list_)[index]; }
+
+  // Whether both are copies of one list (then they are equal).
+  bool shares_list_with(const ScopeUris& other) const { return list_ == other.list_; }
+
+ private:
+  std::shared_ptr<const std::vector<UrlPtr>> list_;  // null when empty
+};
 
 struct CurrentSchema {
   SchemaTablePtr definitions;

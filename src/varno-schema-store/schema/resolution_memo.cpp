@@ -28,6 +28,7 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
                                 std::uint64_t other_version) const {
   if (slot.get() != other_slot || version != other_version || key != other_key) return false;
   if (definitions != referrer.definitions || base_uri != referrer.base_uri || strict != referrer.strict) return false;
+  if (scope_uris.shares_list_with(referrer.scope_uris)) return true;
   if (scope_uris.size() != referrer.scope_uris.size()) return false;
   for (std::size_t i = 0; i < scope_uris.size(); ++i) {
     if (scope_uris[i] != referrer.scope_uris[i]) return false;

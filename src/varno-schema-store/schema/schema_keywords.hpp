@@ -10,6 +10,7 @@
 // keyword record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,10 +43,18 @@ struct Spanned {
   friend bool operator==(const Spanned&, const Spanned&) = default;
 };
 
+// Hashes a key given as any string form alike, so that a map can be searched
+// with a view of a key without first copying it into a string.
+struct StringKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 // Insertion-ordered; the values sit in a vector, which (unlike the default
-// deque) allocates nothing while the map is empty, as most are.
+// deque) allocates nothing while the map is empty, as most are. Searchable
+// by string view.
 template <class T>
-using OrderedMap = tsl::ordered_map<std::string, T, std::hash<std::string>, std::equal_to<std::string>,
+using OrderedMap = tsl::ordered_map<std::string, T, StringKeyHash, std::equal_to<>,
                                     std::allocator<std::pair<std::string, T>>, std::vector<std::pair<std::string, T>>>;
 
 // Not deprecated, deprecated, or deprecated with a message.

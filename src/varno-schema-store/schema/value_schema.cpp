@@ -95,22 +95,20 @@ MemberListPtr make_member_list(std::vector<ReferableValueSchema> members) {
 }
 
 std::vector<std::string> PropertyMap::keys() const {
-  std::lock_guard lock(mutex_);
   std::vector<std::string> out;
   out.reserve(entries_.size());
   for (const auto& [key, entry] : entries_) out.push_back(key);
   return out;
 }
 
-std::size_t PropertyMap::size() const {
-  std::lock_guard lock(mutex_);
-  return entries_.size();
-}
+std::size_t PropertyMap::size() const { return entries_.size(); }
+
+bool PropertyMap::contains(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
 std::optional<PropertySchema> PropertyMap::find(std::string_view key) const {
-  std::lock_guard lock(mutex_);
-  const auto found = entries_.find(std::string(key));
+  const auto found = entries_.find(key);
   if (found == entries_.end()) return std::nullopt;
+  std::lock_guard lock(mutex_);
   return found->second;
 }
 
@@ -120,9 +118,9 @@ std::vector<std::pair<std::string, PropertySchema>> PropertyMap::snapshot() cons
 }
 
 std::optional<ReferenceSchema> PropertyMap::store_resolution(std::string_view key, ReferableValueSchema resolved) {
-  std::lock_guard lock(mutex_);
-  auto found = entries_.find(std::string(key));
+  auto found = entries_.find(key);
   if (found == entries_.end()) return std::nullopt;
+  std::lock_guard lock(mutex_);
   const ReferenceSchema* reference = found->second.schema.as_reference();
   if (reference == nullptr) return std::nullopt;
   ReferenceSchema replaced = *reference;
@@ -133,9 +131,10 @@ std::optional<ReferenceSchema> PropertyMap::store_resolution(std::string_view ke
 void PropertyMap::restore(std::string_view key, ReferenceSchema reference) {
   ReferableValueSchema old = std::move(reference);
   {
+    auto found = entries_.find(key);
+    if (found == entries_.end()) return;
     std::lock_guard lock(mutex_);
-    auto found = entries_.find(std::string(key));
-    if (found != entries_.end()) std::swap(old, found.value().schema);
+    std::swap(old, found.value().schema);
   }
 }
 

@@ -136,6 +136,12 @@ struct PropertySchema {
 
 // The shared properties (or pattern properties) of a table schema, in
 // declaration order, keyed by property name (or pattern text).
+//
+// The keys, their order and the map's index are fixed when the map is built;
+// only the entries' schemas change afterwards (a resolution stored or put
+// back), each under the mutex. So what depends on the keys alone (`keys`,
+// `size`, `contains`, and finding an entry's place) reads without the lock:
+// no write ever touches what it reads.
 class PropertyMap {
  public:
   explicit PropertyMap(OrderedMap<PropertySchema> entries) : entries_(std::move(entries)) {}
@@ -144,6 +150,8 @@ class PropertyMap {
 
   std::vector<std::string> keys() const;
   std::size_t size() const;
+  bool contains(std::string_view key) const;
+  // A copy of the entry under `key`.
   std::optional<PropertySchema> find(std::string_view key) const;
   // Every entry, in order.
   std::vector<std::pair<std::string, PropertySchema>> snapshot() const;

@@ -163,7 +163,7 @@ bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force) {
 bool TableRun::is_evaluated(std::string_view key) const {
   if (schema.additional_properties.has_value()) return true;
   if (!schema.unevaluated_properties_schema && schema.unevaluated_properties == true) return true;
-  return evaluated.evaluated_keys.contains(key) || schema.properties->find(key).has_value() || patterns.any_match(key);
+  return evaluated.evaluated_keys.contains(key) || schema.properties->contains(key) || patterns.any_match(key);
 }
 
 EvaluationState collect_evaluated_keys(TableRun& table_run) {
@@ -175,7 +175,7 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     const bool has_additional = table_schema.additional_properties.has_value();
     for (const document::TableEntry& entry : table_run.table.entries) {
       const std::string_view key = entry.key.text;
-      const bool property = table_schema.properties->find(key).has_value();
+      const bool property = table_schema.properties->contains(key);
       if (property || table_run.patterns.any_match(key) || has_additional) {
         state.evaluated_keys.insert(std::string(key));
       }
@@ -241,7 +241,7 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
                    std::move(key_rules)};
   SchemaContext& context = table_run.run.context();
 
-  if (table_schema.properties->find(key.text)) {
+  if (table_schema.properties->contains(key.text)) {
     check.matched = true;
     check.apply(resolve_property(table_schema.properties, key.text, table_run.in_force, context));
   }

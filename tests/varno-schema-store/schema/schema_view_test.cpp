@@ -162,8 +162,11 @@ TEST(ResolutionMemo, KeptPerEntryPlaceAndVersion) {
   same_text.scope_uris = {same_text.base_uri};
   EXPECT_EQ(memo.find(cell.get(), "a", same_text, 7).kept, nullptr);
   CurrentSchema deeper = place;
-  deeper.scope_uris.push_back(share_url(*platform::Url::parse("https://example.com/outer.json")));
+  deeper.scope_uris = {place.base_uri, share_url(*platform::Url::parse("https://example.com/outer.json"))};
   EXPECT_EQ(memo.find(cell.get(), "a", deeper, 7).kept, nullptr);
+  CurrentSchema rebuilt = place;  // a list of its own holding the same records is the same place
+  rebuilt.scope_uris = {place.base_uri};
+  EXPECT_NE(memo.find(cell.get(), "a", rebuilt, 7).kept, nullptr);
   EXPECT_NE(memo.find(cell.get(), "a", place, 7).kept, nullptr);
 
   const auto list = std::make_shared<int>(2);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "schema_text.hpp"
 
 namespace varno::schema {
@@ -233,6 +236,53 @@ TEST(ValueSchema, TableRecords) {
   const ReferableValueSchema name_schema = names->value().as_table()->property_names->snapshot();
   ASSERT_EQ(describe(name_schema), "String");
   EXPECT_EQ(name_schema.as_resolved()->value_schema->as_string()->pattern, "^a");
+}
+
+// Keys are looked up by view, without the lock for what depends on the keys
+// alone; stores and restores change entries but never the keys, so lookups
+// running beside them on other threads see every key throughout.
+TEST(ValueSchema, PropertyMapLookupsByView) {
+  auto read = read_schema(R"({"type": "object", "properties": {
+                               "a": {"$ref": "#/$defs/s"}, "a-key-longer-than-a-short-string": true, "": false},
+                             "$defs": {"s": {"type": "string"}}})",
+                          kDraft2020);
+  const PropertyMapPtr& map = read->value().as_table()->properties;
+  const std::string buffer = "ba-key-longer-than-a-short-stringb";
+  const std::string_view inner = std::string_view(buffer).substr(1, buffer.size() - 2);
+  const std::vector<std::pair<std::string_view, bool>> cases = {
+      {"a", true}, {inner, true}, {"", true}, {std::string_view(buffer).substr(1, 1), true},
+      {"b", false}, {"A", false}, {std::string_view(buffer).substr(1, 4), false}, {buffer, false}};
+  for (const auto& [key, present] : cases) {
+    EXPECT_EQ(map->contains(key), present) << key;
+    EXPECT_EQ(map->find(key).has_value(), present) << key;
+  }
+  EXPECT_EQ(describe(map->find(inner)->schema), "Always");
+  EXPECT_EQ(map->keys(), (std::vector<std::string>{"a", "a-key-longer-than-a-short-string", ""}));
+  EXPECT_FALSE(map->store_resolution("b", resolved_value_schema(map->find(inner)->schema.as_resolved()->value_schema)));
+
+  const ReferenceSchema reference = *map->find("a")->schema.as_reference();
+  const ReferableValueSchema resolved = map->find(inner)->schema;
+  std::atomic<bool> done = false;
+  std::vector<std::thread> readers;
+  std::atomic<int> misses = 0;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!done) {
+        if (!map->contains("a") || !map->contains(inner) || map->contains("b")) ++misses;
+        const std::optional<PropertySchema> entry = map->find("a");
+        if (!entry || (!entry->schema.is_resolved() && entry->schema.as_reference()->reference != "#/$defs/s")) ++misses;
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_TRUE(map->store_resolution("a", resolved));
+    EXPECT_FALSE(map->store_resolution("a", resolved));  // the first resolution stays
+    map->restore("a", reference);
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(misses, 0);
+  EXPECT_FALSE(map->find("a")->schema.is_resolved());
 }
 
 TEST(ValueSchema, CombinatorParts) {
