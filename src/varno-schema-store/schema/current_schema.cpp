@@ -139,7 +139,9 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference(const ReferableValue
                                                             SchemaSource& store) {
   const ResolvedSchema* resolved = entry.as_resolved();
   if (resolved == nullptr) return std::optional<CurrentSchema>();
-  CurrentSchema current;
+  // Filled where it is returned from, so that it is moved only once.
+  std::optional<CurrentSchema> answer(std::in_place);
+  CurrentSchema& current = *answer;
   current.value_schema = resolved->value_schema;
   current.node = resolved->node;
   current.strict = place.strict;
@@ -153,7 +155,7 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference(const ReferableValue
       current.document_uri = share_url(found->document->uri);
       current.line_index = found->document->line_index;
       current.scope_uris = prepend_schema_scope_uris(*found, place.scope_uris);
-      return std::optional(std::move(current));
+      return answer;
     }
     current.schema_uri = resolved->schema_uri;
   }
@@ -164,7 +166,7 @@ StoreResult<std::optional<CurrentSchema>> resolve_reference(const ReferableValue
   current.document_uri = std::move(holder.document_uri);
   current.line_index = std::move(holder.line_index);
   current.scope_uris = prepend_scope_uri(place.scope_uris, place.base_uri);
-  return std::optional(std::move(current));
+  return answer;
 }
 
 }  // namespace varno::schema

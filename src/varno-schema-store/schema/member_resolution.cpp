@@ -9,8 +9,21 @@ std::optional<MemberSchemas> resolve_current_schema_collecting_errors(const Memb
                                                                       InProgressSet& in_progress) {
   const std::optional<InProgressGuard> guard = in_progress.try_enter(list);
   if (!guard) return std::nullopt;
-  std::vector<ReferableValueSchema> members = list->snapshot();
   MemberSchemas result;
+  if (const std::vector<ReferableValueSchema>* settled = list->settled()) {
+    // Every member is resolved for good: read in place, nothing to store.
+    result.schemas.reserve(settled->size());
+    for (const ReferableValueSchema& member : *settled) {
+      ResolveResult resolved = resolve_reference(member, place, store);
+      if (!resolved) {
+        result.errors.push_back(std::move(resolved.error()));
+      } else if (*resolved) {
+        result.schemas.push_back(std::move(**resolved));
+      }
+    }
+    return result;
+  }
+  std::vector<ReferableValueSchema> members = list->snapshot();
   result.schemas.reserve(members.size());
   for (std::size_t index = 0; index < members.size(); ++index) {
     ReferableValueSchema& member = members[index];
@@ -22,8 +35,8 @@ std::optional<MemberSchemas> resolve_current_schema_collecting_errors(const Memb
       continue;
     }
     if (was_reference && member.is_resolved()) {
-      if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, member);
-          replaced && !store.keeps_resolution(place, member)) {
+      const bool kept = store.keeps_resolution(place, member);
+      if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, member, kept); replaced && !kept) {
         store.write_back_log().record(list, index, std::move(*replaced));
       }
     }

@@ -8,7 +8,11 @@ namespace varno::schema {
 
 namespace {
 
-std::uint64_t step(std::uint64_t hash, std::uint64_t value) { return platform::mix_hash(hash ^ value) + value; }
+// Folds one field into the running hash. A multiplication by an odd constant
+// maps distinct values to distinct values, so no two places that differ in
+// one field fold alike; the full mix that spreads the bits runs once, at the
+// end, instead of once per field.
+std::uint64_t step(std::uint64_t hash, std::uint64_t value) { return (hash ^ value) * 0x9e3779b97f4a7c15ULL; }
 
 std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
@@ -44,7 +48,7 @@ std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, const
   hash = step(hash, address(referrer.base_uri.get()));
   hash = step(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
   for (const UrlPtr& uri : referrer.scope_uris) hash = step(hash, address(uri.get()));
-  return hash;
+  return platform::mix_hash(hash);
 }
 
 ResolutionMemo::Key ResolutionMemo::key_of(std::shared_ptr<const void> slot, std::string_view key,

@@ -22,8 +22,10 @@ ResolveResult resolve_copy(ReferableValueSchema entry, const SchemaPlace& place,
 }  // namespace
 
 ResolveResult resolve_cell(const SchemaCellPtr& cell, const SchemaPlace& place, SchemaSource& store) {
+  if (const ReferableValueSchema* settled = cell->settled()) return resolve_reference(*settled, place, store);
   return resolve_copy(cell->snapshot(), place, store, [&](bool kept, ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = cell->store_resolution(std::move(resolved)); replaced && !kept) {
+    if (std::optional<ReferenceSchema> replaced = cell->store_resolution(std::move(resolved), kept);
+        replaced && !kept) {
       store.write_back_log().record(cell, std::move(*replaced));
     }
   });
@@ -31,10 +33,14 @@ ResolveResult resolve_cell(const SchemaCellPtr& cell, const SchemaPlace& place, 
 
 ResolveResult resolve_list_member(const MemberListPtr& list, std::size_t index, const SchemaPlace& place,
                                   SchemaSource& store) {
+  if (const std::vector<ReferableValueSchema>* settled = list->settled()) {
+    if (index >= settled->size()) return std::optional<CurrentSchema>();
+    return resolve_reference((*settled)[index], place, store);
+  }
   std::optional<ReferableValueSchema> member = list->at(index);
   if (!member) return std::optional<CurrentSchema>();
   return resolve_copy(std::move(*member), place, store, [&](bool kept, ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, std::move(resolved));
+    if (std::optional<ReferenceSchema> replaced = list->store_resolution(index, std::move(resolved), kept);
         replaced && !kept) {
       store.write_back_log().record(list, index, std::move(*replaced));
     }
@@ -43,10 +49,12 @@ ResolveResult resolve_list_member(const MemberListPtr& list, std::size_t index, 
 
 ResolveResult resolve_map_entry(const PropertyMapPtr& map, std::string_view key, const SchemaPlace& place,
                                 SchemaSource& store) {
+  if (const ReferableValueSchema* settled = map->settled(key)) return resolve_reference(*settled, place, store);
   std::optional<PropertySchema> entry = map->find(key);
   if (!entry) return std::optional<CurrentSchema>();
   return resolve_copy(std::move(entry->schema), place, store, [&](bool kept, ReferableValueSchema resolved) {
-    if (std::optional<ReferenceSchema> replaced = map->store_resolution(key, std::move(resolved)); replaced && !kept) {
+    if (std::optional<ReferenceSchema> replaced = map->store_resolution(key, std::move(resolved), kept);
+        replaced && !kept) {
       store.write_back_log().record(map, std::string(key), std::move(*replaced));
     }
   });

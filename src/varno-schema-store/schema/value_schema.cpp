@@ -32,16 +32,18 @@ ReferableValueSchema resolved_referable_schema(ValueSchemaPtr schema, const Sche
 // ---- slots ----
 
 ReferableValueSchema SchemaCell::snapshot() const {
+  if (const ReferableValueSchema* value = settled()) return *value;
   std::lock_guard lock(mutex_);
   return value_;
 }
 
-std::optional<ReferenceSchema> SchemaCell::store_resolution(ReferableValueSchema resolved) {
+std::optional<ReferenceSchema> SchemaCell::store_resolution(ReferableValueSchema resolved, bool for_good) {
   std::lock_guard lock(mutex_);
   const ReferenceSchema* reference = value_.as_reference();
   if (reference == nullptr) return std::nullopt;
   ReferenceSchema replaced = *reference;
   value_ = std::move(resolved);
+  if (for_good) settled_.store(true, std::memory_order_release);
   return replaced;
 }
 
@@ -49,36 +51,58 @@ void SchemaCell::restore(ReferenceSchema reference) {
   ReferableValueSchema old = std::move(reference);
   {
     std::lock_guard lock(mutex_);
-    std::swap(old, value_);
+    if (!settled_.load(std::memory_order_relaxed)) std::swap(old, value_);
   }
   // `old` (the resolution) is released here, outside the lock.
 }
 
 SchemaCellPtr make_cell(ReferableValueSchema value) { return std::make_shared<SchemaCell>(std::move(value)); }
 
+namespace {
+
+std::vector<bool> resolved_members(const std::vector<ReferableValueSchema>& members) {
+  std::vector<bool> resolved(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) resolved[i] = members[i].is_resolved();
+  return resolved;
+}
+
+}  // namespace
+
+MemberList::MemberList(std::vector<ReferableValueSchema> members)
+    : members_(std::move(members)),
+      settled_members_(resolved_members(members_)),
+      unsettled_(static_cast<std::size_t>(std::count(settled_members_.begin(), settled_members_.end(), false))) {}
+
 std::vector<ReferableValueSchema> MemberList::snapshot() const {
+  if (const std::vector<ReferableValueSchema>* members = settled()) return *members;
   std::lock_guard lock(mutex_);
   return members_;
 }
 
 std::optional<ReferableValueSchema> MemberList::at(std::size_t index) const {
+  if (const std::vector<ReferableValueSchema>* members = settled()) {
+    if (index >= members->size()) return std::nullopt;
+    return (*members)[index];
+  }
   std::lock_guard lock(mutex_);
   if (index >= members_.size()) return std::nullopt;
   return members_[index];
 }
 
-std::size_t MemberList::size() const {
-  std::lock_guard lock(mutex_);
-  return members_.size();
-}
+std::size_t MemberList::size() const { return members_.size(); }
 
-std::optional<ReferenceSchema> MemberList::store_resolution(std::size_t index, ReferableValueSchema resolved) {
+std::optional<ReferenceSchema> MemberList::store_resolution(std::size_t index, ReferableValueSchema resolved,
+                                                            bool for_good) {
   std::lock_guard lock(mutex_);
   if (index >= members_.size()) return std::nullopt;
   const ReferenceSchema* reference = members_[index].as_reference();
   if (reference == nullptr) return std::nullopt;
   ReferenceSchema replaced = *reference;
   members_[index] = std::move(resolved);
+  if (for_good) {
+    settled_members_[index] = true;
+    unsettled_.fetch_sub(1, std::memory_order_release);
+  }
   return replaced;
 }
 
@@ -86,12 +110,20 @@ void MemberList::restore(std::size_t index, ReferenceSchema reference) {
   ReferableValueSchema old = std::move(reference);
   {
     std::lock_guard lock(mutex_);
-    if (index < members_.size()) std::swap(old, members_[index]);
+    if (index < members_.size() && !settled_members_[index]) std::swap(old, members_[index]);
   }
 }
 
 MemberListPtr make_member_list(std::vector<ReferableValueSchema> members) {
   return std::make_shared<MemberList>(std::move(members));
+}
+
+PropertyMap::PropertyMap(OrderedMap<PropertySchema> entries)
+    : entries_(std::move(entries)), settled_(std::make_unique<std::atomic<bool>[]>(entries_.size())) {
+  std::size_t position = 0;
+  for (const auto& [key, entry] : entries_) {
+    settled_[position++].store(entry.schema.is_resolved(), std::memory_order_relaxed);
+  }
 }
 
 std::vector<std::string> PropertyMap::keys() const {
@@ -108,8 +140,15 @@ bool PropertyMap::contains(std::string_view key) const { return entries_.find(ke
 std::optional<PropertySchema> PropertyMap::find(std::string_view key) const {
   const auto found = entries_.find(key);
   if (found == entries_.end()) return std::nullopt;
+  if (settled_[found - entries_.begin()].load(std::memory_order_acquire)) return found->second;
   std::lock_guard lock(mutex_);
   return found->second;
+}
+
+const ReferableValueSchema* PropertyMap::settled(std::string_view key) const {
+  const auto found = entries_.find(key);
+  if (found == entries_.end() || !settled_[found - entries_.begin()].load(std::memory_order_acquire)) return nullptr;
+  return &found->second.schema;
 }
 
 std::vector<std::pair<std::string, PropertySchema>> PropertyMap::snapshot() const {
@@ -117,7 +156,8 @@ std::vector<std::pair<std::string, PropertySchema>> PropertyMap::snapshot() cons
   return {entries_.begin(), entries_.end()};
 }
 
-std::optional<ReferenceSchema> PropertyMap::store_resolution(std::string_view key, ReferableValueSchema resolved) {
+std::optional<ReferenceSchema> PropertyMap::store_resolution(std::string_view key, ReferableValueSchema resolved,
+                                                             bool for_good) {
   auto found = entries_.find(key);
   if (found == entries_.end()) return std::nullopt;
   std::lock_guard lock(mutex_);
@@ -125,6 +165,7 @@ std::optional<ReferenceSchema> PropertyMap::store_resolution(std::string_view ke
   if (reference == nullptr) return std::nullopt;
   ReferenceSchema replaced = *reference;
   found.value().schema = std::move(resolved);
+  if (for_good) settled_[found - entries_.begin()].store(true, std::memory_order_release);
   return replaced;
 }
 
@@ -134,7 +175,7 @@ void PropertyMap::restore(std::string_view key, ReferenceSchema reference) {
     auto found = entries_.find(key);
     if (found == entries_.end()) return;
     std::lock_guard lock(mutex_);
-    std::swap(old, found.value().schema);
+    if (!settled_[found - entries_.begin()].load(std::memory_order_relaxed)) std::swap(old, found.value().schema);
   }
 }
 

@@ -7,10 +7,12 @@
 // (one entry, a member list, a property map), each behind a small mutex held
 // only to copy an entry out or to store one: a reference entry is copied,
 // resolved with no lock held, and written back unless another resolution
-// got there first (which then stays). Copying a record is
+// got there first (which then stays). An entry that can change no more
+// (settled, below) is read in place without the mutex. Copying a record is
 // shallow: the copy shares its slots, and a resolution stored through either
 // is seen by both.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -88,22 +90,35 @@ class ReferableValueSchema {
 // A value schema held in resolved form without a URI; `node` may be null.
 ReferableValueSchema resolved_value_schema(ValueSchemaPtr schema, SchemaNodePtr node = nullptr);
 
+// An entry is settled when it can no longer change: it was resolved when the
+// slot was built, or a resolution was stored for good (one that is never put
+// back). A settled entry is read in place, with no lock and no copy; the
+// flag is set, under the lock, after the entry is written and is never
+// cleared, and a settled entry is written no more.
+
 // One shared subschema entry ("not", "items", "if", ...).
 class SchemaCell {
  public:
-  explicit SchemaCell(ReferableValueSchema value) : value_(std::move(value)) {}
+  explicit SchemaCell(ReferableValueSchema value) : settled_(value.is_resolved()), value_(std::move(value)) {}
   SchemaCell(const SchemaCell&) = delete;
   SchemaCell& operator=(const SchemaCell&) = delete;
 
   ReferableValueSchema snapshot() const;
+  // The entry when it is settled; else null.
+  const ReferableValueSchema* settled() const {
+    return settled_.load(std::memory_order_acquire) ? &value_ : nullptr;
+  }
   // Stores `resolved` when the entry is still a reference; gives the
   // reference it replaced, or none when another resolution came first.
-  std::optional<ReferenceSchema> store_resolution(ReferableValueSchema resolved);
-  // Puts a stored reference back (when the store that resolved it goes).
+  // `for_good` settles the entry.
+  std::optional<ReferenceSchema> store_resolution(ReferableValueSchema resolved, bool for_good = false);
+  // Puts a stored reference back (when the store that resolved it goes);
+  // a settled entry stays.
   void restore(ReferenceSchema reference);
 
  private:
   mutable std::mutex mutex_;
+  std::atomic<bool> settled_;
   ReferableValueSchema value_;
 };
 using SchemaCellPtr = std::shared_ptr<SchemaCell>;
@@ -112,19 +127,28 @@ SchemaCellPtr make_cell(ReferableValueSchema value);
 // The shared member list of a combinator.
 class MemberList {
  public:
-  explicit MemberList(std::vector<ReferableValueSchema> members) : members_(std::move(members)) {}
+  explicit MemberList(std::vector<ReferableValueSchema> members);
   MemberList(const MemberList&) = delete;
   MemberList& operator=(const MemberList&) = delete;
 
   std::vector<ReferableValueSchema> snapshot() const;
+  // The members when every one is settled; else null.
+  const std::vector<ReferableValueSchema>* settled() const {
+    return unsettled_.load(std::memory_order_acquire) == 0 ? &members_ : nullptr;
+  }
   std::optional<ReferableValueSchema> at(std::size_t index) const;
   std::size_t size() const;
-  std::optional<ReferenceSchema> store_resolution(std::size_t index, ReferableValueSchema resolved);
+  // `for_good` settles the member.
+  std::optional<ReferenceSchema> store_resolution(std::size_t index, ReferableValueSchema resolved,
+                                                  bool for_good = false);
+  // A settled member stays.
   void restore(std::size_t index, ReferenceSchema reference);
 
  private:
   mutable std::mutex mutex_;
   std::vector<ReferableValueSchema> members_;
+  std::vector<bool> settled_members_;  // under the mutex
+  std::atomic<std::size_t> unsettled_;
 };
 using MemberListPtr = std::shared_ptr<MemberList>;
 MemberListPtr make_member_list(std::vector<ReferableValueSchema> members);
@@ -144,7 +168,7 @@ struct PropertySchema {
 // no write ever touches what it reads.
 class PropertyMap {
  public:
-  explicit PropertyMap(OrderedMap<PropertySchema> entries) : entries_(std::move(entries)) {}
+  explicit PropertyMap(OrderedMap<PropertySchema> entries);
   PropertyMap(const PropertyMap&) = delete;
   PropertyMap& operator=(const PropertyMap&) = delete;
 
@@ -153,14 +177,21 @@ class PropertyMap {
   bool contains(std::string_view key) const;
   // A copy of the entry under `key`.
   std::optional<PropertySchema> find(std::string_view key) const;
+  // The schema under `key` when it is settled; else null (also for no such
+  // key).
+  const ReferableValueSchema* settled(std::string_view key) const;
   // Every entry, in order.
   std::vector<std::pair<std::string, PropertySchema>> snapshot() const;
-  std::optional<ReferenceSchema> store_resolution(std::string_view key, ReferableValueSchema resolved);
+  // `for_good` settles the entry.
+  std::optional<ReferenceSchema> store_resolution(std::string_view key, ReferableValueSchema resolved,
+                                                  bool for_good = false);
+  // A settled entry stays.
   void restore(std::string_view key, ReferenceSchema reference);
 
  private:
   mutable std::mutex mutex_;
   OrderedMap<PropertySchema> entries_;
+  std::unique_ptr<std::atomic<bool>[]> settled_;  // by position
 };
 using PropertyMapPtr = std::shared_ptr<PropertyMap>;
 

@@ -285,6 +285,54 @@ TEST(ValueSchema, PropertyMapLookupsByView) {
   EXPECT_FALSE(map->find("a")->schema.is_resolved());
 }
 
+// An entry resolved when its slot is built, or stored for good, is settled:
+// read in place, and never put back; an entry stored otherwise is not.
+TEST(ValueSchema, SettledEntries) {
+  const ReferableValueSchema resolved = resolved_value_schema(std::make_shared<const ValueSchema>(NullSchema{}));
+  const ReferenceSchema reference{"#/$defs/s", ReferenceKind::Ref, nullptr, nullptr};
+
+  EXPECT_NE(make_cell(resolved)->settled(), nullptr);
+  auto cell = make_cell(reference);
+  EXPECT_EQ(cell->settled(), nullptr);
+  EXPECT_TRUE(cell->store_resolution(resolved));
+  EXPECT_EQ(cell->settled(), nullptr);
+  cell->restore(reference);
+  EXPECT_FALSE(cell->snapshot().is_resolved());
+  EXPECT_TRUE(cell->store_resolution(resolved, true));
+  ASSERT_NE(cell->settled(), nullptr);
+  cell->restore(reference);
+  EXPECT_TRUE(cell->settled()->is_resolved());
+  EXPECT_TRUE(cell->snapshot().is_resolved());
+
+  auto list = make_member_list({resolved, reference, reference});
+  EXPECT_EQ(list->settled(), nullptr);
+  EXPECT_TRUE(list->store_resolution(1, resolved, true));
+  EXPECT_TRUE(list->store_resolution(2, resolved));
+  EXPECT_EQ(list->settled(), nullptr);
+  list->restore(1, reference);
+  list->restore(2, reference);
+  EXPECT_TRUE(list->at(1)->is_resolved());
+  EXPECT_FALSE(list->at(2)->is_resolved());
+  EXPECT_TRUE(list->store_resolution(2, resolved, true));
+  ASSERT_NE(list->settled(), nullptr);
+  EXPECT_EQ(list->settled()->size(), 3u);
+  EXPECT_EQ(list->size(), 3u);
+  EXPECT_NE(make_member_list({})->settled(), nullptr);
+
+  auto read = read_schema(R"({"type": "object", "properties": {"a": {"$ref": "#/$defs/s"}, "b": true},
+                             "$defs": {"s": {"type": "string"}}})",
+                          kDraft2020);
+  const PropertyMapPtr& map = read->value().as_table()->properties;
+  EXPECT_NE(map->settled("b"), nullptr);
+  EXPECT_EQ(map->settled("a"), nullptr);
+  EXPECT_EQ(map->settled("c"), nullptr);
+  EXPECT_TRUE(map->store_resolution("a", resolved, true));
+  ASSERT_NE(map->settled("a"), nullptr);
+  map->restore("a", reference);
+  EXPECT_TRUE(map->settled("a")->is_resolved());
+  EXPECT_TRUE(map->find("a")->schema.is_resolved());
+}
+
 TEST(ValueSchema, CombinatorParts) {
   auto conditional = read_schema(R"({"oneOf": [], "x-varno-table-keys-order": {"properties": "schema"},
                                      "if": {"type": "string"}, "then": {"type": "string"}, "not": true})",
