@@ -134,15 +134,19 @@ platform::Expected<std::optional<SourceSchema>, SchemaDirectiveFailure> resolve_
     SchemaStore& store, const ast::Root& root, const std::optional<DocumentSource>& source) {
   // Most documents have no schema comment: the file system is asked for the
   // source's canonical path only when one is there.
-  if (!find_schema_directive(root, std::nullopt)) {
+  std::optional<ast::SchemaDirectiveUrl> directive = find_schema_directive(root, std::nullopt);
+  if (!directive) {
     if (!source) return std::optional<SourceSchema>();
     auto by_path = resolve_source_schema_from_path(store, *source);
     return by_path ? std::move(*by_path) : std::optional<SourceSchema>();
   }
   const std::optional<fs::path> source_path = source ? source_path_of(*source) : std::nullopt;
-  const std::optional<std::string_view> path_text =
-      source_path ? std::optional<std::string_view>(source_path->native()) : std::nullopt;
-  const auto directive = find_schema_directive(root, path_text);
+  // The document's path changes only what a file path or a file URL names;
+  // a URL of another scheme, read already, stays as it is.
+  const platform::Url* read = directive->parsed_url();
+  if (source_path && !(read != nullptr && read->scheme() != "file")) {
+    directive = find_schema_directive(root, std::optional<std::string_view>(source_path->native()));
+  }
   const platform::Url* uri = directive->parsed_url();
   if (uri == nullptr) {
     return platform::unexpected(SchemaDirectiveFailure{
