@@ -69,6 +69,23 @@ test('an error found before validation leaves the validation out', () => {
   assert.deepEqual(findings(`${invalid}x = [1\n`, 'Cargo.toml').map((f) => f[1]), ['expected-bracket-end']);
 });
 
+test('an additionalProperties schema deprecated through references warns on every key, the first too', () => {
+  // Its members are references until the first value's validation resolves
+  // them; the deprecation must not depend on that.
+  fs.writeFileSync(path.join(directory, 'deprecated.json'), JSON.stringify({
+    additionalProperties: { anyOf: [{ $ref: '#/definitions/i' }, { $ref: '#/definitions/s' }] },
+    definitions: { i: { type: 'integer', deprecated: true }, s: { type: 'string', deprecated: true } },
+  }));
+  const deprecated = (source) => findings(source, 'deprecated.toml').filter((f) => f[1] === 'deprecated');
+  const source = '#:schema ./deprecated.json\na = true\nb = false\n';
+  const expected = [
+    ['warning', 'deprecated', '`a = true` is deprecated', 1, 4, 1, 8],
+    ['warning', 'deprecated', '`b = false` is deprecated', 2, 4, 2, 9],
+  ];
+  assert.deepEqual(deprecated(source), expected);
+  assert.deepEqual(deprecated(source), expected);
+});
+
 test('"key-empty" at the level of the configured rule', () => {
   const source = '"" = 1\n[t]\n"".x = 2\n';
   const empty = (level) => [level, 'key-empty', 'an empty key is discouraged'];

@@ -111,7 +111,12 @@ struct EntryCheck {
   }
 
   // The value against "additionalProperties", with the schema's deprecation.
+  // The deprecation is read once the value has been validated: the view
+  // counts a combinator member still in reference form as not deprecated,
+  // and the validation resolves them, so reading it first would warn on one
+  // key and not on the next.
   void apply_additional(const CurrentSchema& schema) {
+    ValidationResult result = validate_value(entry.value, path, &schema, table.run);
     const schema::Deprecation deprecation = schema_view_deprecation(*schema.value_schema);
     const auto* rules = table.rules;
     if (!deprecation.is_deprecated()) {
@@ -122,7 +127,6 @@ struct EntryCheck {
       push_deprecated_value_warning(table.diagnostics, deprecation, path, document::format_document_value(entry.value),
                                     entry.value.range(), level);
     }
-    ValidationResult result = validate_value(entry.value, path, &schema, table.run);
     if (table.run.scores_members()) {
       if (result.matches()) table.score.members.insert(MemberSet::ValidAdditional, path.path().hash());
       table.score.members.unite(score_of(result).members);
