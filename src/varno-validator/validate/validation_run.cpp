@@ -94,7 +94,7 @@ schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& n
   return built;
 }
 
-std::size_t ValidationRun::StayingKeyHash::operator()(const StayingKey& key) const noexcept {
+std::size_t ValidationRun::staying_hash(const StayingKey& key) noexcept {
   const auto word = [](const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); };
   std::uint64_t hash = mix_hash(word(key.node) ^ mix_hash(word(key.value_schema)));
   hash = mix_hash(hash ^ reinterpret_cast<std::uintptr_t>(key.own_forms));
@@ -103,8 +103,26 @@ std::size_t ValidationRun::StayingKeyHash::operator()(const StayingKey& key) con
 
 void ValidationRun::remember_type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type,
                                                OwnFormsTest own_forms) {
-  staying_schemas_.try_emplace(StayingKey{schema.node.get(), schema.value_schema.get(), own_forms, type},
-                               StayingSchema{schema.node, schema.value_schema});
+  const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
+  if (key.node == nullptr || staying_contains(key)) return;
+  if ((staying_kept_.size() + 1) * 2 > staying_table_.size()) {
+    // Grow to twice the size (256 slots at first) and place the held keys again.
+    std::vector<StayingKey> grown(staying_table_.empty() ? 256 : staying_table_.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const StayingKey& held : staying_table_) {
+      if (held.node == nullptr) continue;
+      std::size_t slot = staying_hash(held) & mask;
+      while (grown[slot].node != nullptr) slot = (slot + 1) & mask;
+      grown[slot] = held;
+    }
+    staying_table_ = std::move(grown);
+    staying_kept_.reserve(staying_table_.size() / 2);
+  }
+  const std::size_t mask = staying_table_.size() - 1;
+  std::size_t slot = staying_hash(key) & mask;
+  while (staying_table_[slot].node != nullptr) slot = (slot + 1) & mask;
+  staying_table_[slot] = key;
+  staying_kept_.push_back(StayingSchema{schema.node, schema.value_schema});
 }
 
 namespace {

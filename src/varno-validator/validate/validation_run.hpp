@@ -113,7 +113,7 @@ class ValidationRun {
     // The schemas asked about last, by a slot each, stand in front of the set.
     StayingKey& recent = recent_staying_[recent_slot(key)];
     if (recent == key) return true;
-    if (!staying_schemas_.contains(key)) return false;
+    if (!staying_contains(key)) return false;
     recent = key;
     return true;
   }
@@ -266,14 +266,26 @@ class ValidationRun {
     schema::JsonSchemaType type;
     friend bool operator==(const StayingKey&, const StayingKey&) = default;
   };
-  struct StayingKeyHash {
-    std::size_t operator()(const StayingKey& key) const noexcept;
-  };
+  static std::size_t staying_hash(const StayingKey& key) noexcept;
   struct StayingSchema {
     schema::SchemaNodePtr node;
     schema::ValueSchemaPtr value_schema;
   };
-  std::unordered_map<StayingKey, StayingSchema, StayingKeyHash> staying_schemas_;
+  // The remembered keys, in an open-addressed table of a power-of-two size
+  // kept at most half full (an empty slot has no node), with the schemas they
+  // name kept alive beside it: a run remembers a few hundred of them, and one
+  // allocation per key cost more than the lookups they save.
+  bool staying_contains(const StayingKey& key) const noexcept {
+    if (staying_table_.empty()) return false;
+    const std::size_t mask = staying_table_.size() - 1;
+    for (std::size_t slot = staying_hash(key) & mask;; slot = (slot + 1) & mask) {
+      const StayingKey& held = staying_table_[slot];
+      if (held.node == nullptr) return false;
+      if (held == key) return true;
+    }
+  }
+  std::vector<StayingKey> staying_table_;
+  std::vector<StayingSchema> staying_kept_;
   // Keys of the set only (a key without a node is never asked about).
   static constexpr std::size_t kRecentStaying = 64;
   std::array<StayingKey, kRecentStaying> recent_staying_{};
