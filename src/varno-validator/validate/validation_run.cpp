@@ -117,6 +117,7 @@ void ValidationRun::remember_type_schema_stays(const CurrentSchema& schema, sche
     }
     staying_table_ = std::move(grown);
     staying_kept_.reserve(staying_table_.size() / 2);
+    recent_staying_.resize(kRecentStaying);
   }
   const std::size_t mask = staying_table_.size() - 1;
   std::size_t slot = staying_hash(key) & mask;

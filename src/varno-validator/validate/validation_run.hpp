@@ -10,7 +10,6 @@
 // path also carries a hash of its steps, the place half of the key under
 // which the run records what it is validating where.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -110,7 +109,10 @@ class ValidationRun {
   using OwnFormsTest = bool (*)(schema::ValueSchema::Kind kind);
   bool type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type, OwnFormsTest own_forms) {
     const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
-    // The schemas asked about last, by a slot each, stand in front of the set.
+    // Nothing is remembered before the first schema is (a run without a
+    // schema sets up nothing for it). The schemas asked about last, by a slot
+    // each, stand in front of the set.
+    if (staying_table_.empty()) return false;
     StayingKey& recent = recent_staying_[recent_slot(key)];
     if (recent == key) return true;
     if (!staying_contains(key)) return false;
@@ -286,9 +288,10 @@ class ValidationRun {
   }
   std::vector<StayingKey> staying_table_;
   std::vector<StayingSchema> staying_kept_;
-  // Keys of the set only (a key without a node is never asked about).
+  // Keys of the set only (a key without a node is never asked about); made
+  // with the table.
   static constexpr std::size_t kRecentStaying = 64;
-  std::array<StayingKey, kRecentStaying> recent_staying_{};
+  std::vector<StayingKey> recent_staying_;
   static std::size_t recent_slot(const StayingKey& key) {
     const auto node = reinterpret_cast<std::uintptr_t>(key.node);
     const auto value_schema = reinterpret_cast<std::uintptr_t>(key.value_schema);
