@@ -1,8 +1,6 @@
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -35,54 +33,17 @@ std::string_view strip(std::string_view text, std::size_t each_end) {
   return text.substr(each_end, text.size() - 2 * each_end);
 }
 
-bool is_control(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
-
-// Whether one of the eight bytes of `word` is below 0x20 or is 0x7F. A tab is
-// one of them, so a word that answers yes has its bytes looked at one by one.
-bool may_hold_control(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  const std::uint64_t below_space = (word - 0x20 * kOnes) & ~word & kHigh;
-  const std::uint64_t del = word ^ (0x7F * kOnes);
-  const std::uint64_t is_del = (del - kOnes) & ~del & kHigh;
-  return (below_space | is_del) != 0;
-}
-
 }  // namespace
-
-bool has_control_character(std::string_view text) {
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if (!may_hold_control(word)) continue;
-    for (std::size_t i = at; i < at + 8; ++i) {
-      if (is_control(static_cast<unsigned char>(text[i]))) return true;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (is_control(static_cast<unsigned char>(text[at]))) return true;
-  }
-  return false;
-}
 
 DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
   const std::string_view text = tape.source_text(index);
   const SyntaxKind kind = tape.kind(index);
   switch (kind) {
-    case SyntaxKind::BASIC_STRING: {
-      // Most strings hold neither an escape nor a control character: they are
-      // their own text, found without the byte-by-byte decoder.
-      const std::string_view body = strip(text, 1);
-      if (body.find('\\') == std::string_view::npos && !has_control_character(body)) return DecodedText::view(body);
-      return toml_text::unescape_basic_string(body, version, false);
-    }
+    case SyntaxKind::BASIC_STRING:
+      return toml_text::unescape_basic_string(strip(text, 1), version, false);
     case SyntaxKind::MULTI_LINE_BASIC_STRING:
       return toml_text::unescape_multi_line_basic_string(text, version);
     case SyntaxKind::LITERAL_STRING:
-      if (text.size() >= 2 && !has_control_character(text.substr(1, text.size() - 2))) {
-        return DecodedText::view(text.substr(1, text.size() - 2));
-      }
       return toml_text::check_literal_string(text);
     case SyntaxKind::MULTI_LINE_LITERAL_STRING:
       return toml_text::check_multi_line_literal_string(text);

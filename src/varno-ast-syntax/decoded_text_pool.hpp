@@ -56,11 +56,6 @@ class DecodedTextPool {
   text::TomlVersion version_ = text::kDefaultTomlVersion;
 };
 
-// Whether `text` holds a byte below 0x20 other than a tab, or 0x7F: the
-// control characters that no comment and no single-line string may hold. Read
-// eight bytes at a time.
-bool has_control_character(std::string_view text);
-
 // The decoded text of a string or key token by its kind. Any other kind is an
 // internal failure.
 toml_text::DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version);

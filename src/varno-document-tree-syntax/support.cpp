@@ -1,13 +1,14 @@
 #include "varno-document-tree-syntax/support.hpp"
 
-#include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-toml-text/decode.hpp"
 
 namespace varno::document_tree {
 
 platform::Expected<std::string_view, document::DocumentTreeError> validate_comment(const SyntaxTape& tape,
                                                                                    std::uint32_t comment) {
   const std::string_view text = tape.source_text(comment).substr(1);
-  if (ast::has_control_character(text)) {
+  // A comment may hold what a single-line string may, tabs and all.
+  if (!toml_text::check_string_chars(text, false)) {
     return platform::unexpected(document::DocumentTreeError::parse_comment(tape.span(comment)));
   }
   return text;

@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace varno::json_lexer {
 
 namespace {
@@ -91,26 +87,7 @@ JsonLexer::Scanned JsonLexer::scan_string() {
   bool has_escapes = false;
   while (true) {
     // Skip plain content to the next quote, backslash or control byte.
-    bool stopped = false;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time; the unsigned minimum with 0x1F leaves exactly
-    // the control bytes as they are.
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i last_control = _mm_set1_epi8(0x1F);
-    while (position + 16 <= size) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + position));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                        _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk));
-      const auto marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (marks != 0) {
-        position += static_cast<std::uint32_t>(std::countr_zero(marks));
-        stopped = true;
-        break;
-      }
-      position += 16;
-    }
-#endif
+    const bool stopped = skip_plain_blocks(bytes, size, position);
     if (!stopped) {
       // A word at a time. On a little-endian machine the lowest mark gives
       // the stopping byte at once; elsewhere the byte loop below finds it

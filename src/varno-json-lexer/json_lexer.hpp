@@ -81,6 +81,11 @@ class JsonLexer {
   // that ends well before the text does, read where the token is met; any
   // other goes to `scan_string`.
   [[gnu::always_inline]] inline Scanned scan_plain_string();
+  // Moves `position` sixteen bytes at a time, while sixteen fit before
+  // `size`, to the first quote, backslash or control byte, and tells whether
+  // it met one; without SSE2 it moves nowhere and meets none.
+  [[gnu::always_inline]] static inline bool skip_plain_blocks(const char* bytes, std::uint32_t size,
+                                                              std::uint32_t& position);
   Scanned scan_number();
   Scanned scan_literal(std::string_view word, JsonSyntaxKind kind);
   // An INVALID_TOKEN from the token start to the next delimiter after it.
@@ -106,28 +111,37 @@ class JsonLexer {
   bool record_line_starts_;
 };
 
-JsonLexer::Scanned JsonLexer::scan_plain_string() {
+bool JsonLexer::skip_plain_blocks(const char* bytes, std::uint32_t size, std::uint32_t& position) {
 #if defined(__SSE2__)
-  const auto size = static_cast<std::uint32_t>(source_.size());
-  const char* const bytes = source_.data();
-  // Sixteen bytes at a time up to the first quote, backslash or control
-  // byte; the unsigned minimum with 0x1F leaves exactly the control bytes
-  // as they are.
+  // The unsigned minimum with 0x1F leaves exactly the control bytes as they
+  // are.
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i last_control = _mm_set1_epi8(0x1F);
-  for (std::uint32_t position = token_start_ + 1; position + 16 <= size; position += 16) {
+  for (; position + 16 <= size; position += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + position));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
                                       _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk));
     const auto marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (marks != 0) {
-      const std::uint32_t stop = position + static_cast<std::uint32_t>(std::countr_zero(marks));
-      if (bytes[stop] == '"') return {stop + 1, JsonSyntaxKind::STRING, false};
-      break;
+      position += static_cast<std::uint32_t>(std::countr_zero(marks));
+      return true;
     }
   }
+#else
+  (void)bytes;
+  (void)size;
+  (void)position;
 #endif
+  return false;
+}
+
+JsonLexer::Scanned JsonLexer::scan_plain_string() {
+  std::uint32_t position = token_start_ + 1;
+  if (skip_plain_blocks(source_.data(), static_cast<std::uint32_t>(source_.size()), position) &&
+      source_[position] == '"') {
+    return {position + 1, JsonSyntaxKind::STRING, false};
+  }
   return scan_string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/internal_error.hpp"
@@ -83,16 +84,40 @@ std::string_view multi_line_body(std::string_view token) {
   return body;
 }
 
+// Whether one of the eight bytes of `word` is below 0x20 or is 0x7F. Tabs
+// and line breaks are among them, so a word that answers yes is looked at byte
+// by byte.
+bool may_hold_control(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t below_space = (word - 0x20 * kOnes) & ~word & kHigh;
+  const std::uint64_t del = word ^ (0x7F * kOnes);
+  const std::uint64_t is_del = (del - kOnes) & ~del & kHigh;
+  return (below_space | is_del) != 0;
+}
+
 }  // namespace
 
 DecodedText check_string_chars(std::string_view text, bool multi_line) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Most text holds no control byte: eight such bytes are passed at once.
+    if (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!may_hold_control(word)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
-    if ((c >= 0x20 && c != 0x7F) || c == '\t') continue;
-    if (multi_line && c == '\n') continue;
+    if ((c >= 0x20 && c != 0x7F) || c == '\t' || (multi_line && c == '\n')) {
+      ++i;
+      continue;
+    }
     if (multi_line && c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
+        i += 2;
         continue;
       }
       return TomlTextError::InvalidLineBreak;

@@ -7,6 +7,7 @@
 
 #include "platform/internal_error.hpp"
 #include "syntax_fixture.hpp"
+#include "varno-toml-text/decode.hpp"
 
 namespace varno::ast {
 namespace {
@@ -72,8 +73,8 @@ TEST(DecodedTextPool, ControlCharactersAreFoundAnywhereInAString) {
       }
     }
   }
-  EXPECT_FALSE(has_control_character("\t\t\t\t\t\t\t\t\t"));
-  EXPECT_TRUE(has_control_character("\t\t\t\t\t\t\t\n\t"));
+  EXPECT_TRUE(toml_text::check_string_chars("\t\t\t\t\t\t\t\t\t", false));
+  EXPECT_FALSE(toml_text::check_string_chars("\t\t\t\t\t\t\t\n\t", false));
 }
 
 TEST(DecodedTextPool, EscapedStringsTakeConsecutiveRangesAndErrorsStayPerToken) {
