@@ -300,6 +300,7 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
                     document::merge_table(*arena, root, array_of_table_into_document_tree(context, *array, tree.errors)));
     }
   }
+  tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();
   return tree;
 }
 

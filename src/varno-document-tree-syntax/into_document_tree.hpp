@@ -30,6 +30,9 @@ struct DocumentTree {
   // In the order found: within a conversion comment, key, value and merge
   // errors as met; the root's key-values before all headers.
   Errors errors;
+  // False when the tree as built holds no directive comment list and no empty
+  // key anywhere: validation without a schema then has nothing to find.
+  bool holds_directives_or_empty_keys = true;
 };
 
 // The tree of a parsed document; `pool` was built from its tape under

@@ -18,6 +18,7 @@ static_assert(std::is_trivially_copyable_v<TableEntry>);
 // those made so far even when a copy throws.
 DirectiveList DirectiveList::copied(TreeArena& arena, std::span<const CommentDirectiveText> first,
                                     std::span<const CommentDirectiveText> second) {
+  arena.note_directive_list();
   auto* storage = static_cast<CommentDirectiveText*>(
       arena.allocate(sizeof(CommentDirectiveText) * (first.size() + second.size()), alignof(CommentDirectiveText)));
   Held* held = arena.make<Held>();
@@ -178,6 +179,7 @@ const TableEntry* TableEntries::find(std::string_view key_text) const {
 }
 
 void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
+  if (entry.key.text.empty()) [[unlikely]] arena.note_empty_key();
   entries_.push_back(arena, entry);
   if (entries_.size() <= kLinearSearchLimit) return;
   if (entries_.size() * 2 > slot_count_) {

@@ -76,6 +76,14 @@ class TreeArena {
   void* grow(void* data, std::size_t used_bytes, std::size_t had_bytes, std::size_t new_bytes,
              std::size_t alignment);
 
+  // Whether a directive list was made in the arena or an entry with an empty
+  // key was added to a table through it. A tree built in a fresh arena with
+  // neither has no place where validation without a schema could find
+  // anything, which lets a lint leave that walk out.
+  void note_directive_list() { made_directive_list_ = true; }
+  void note_empty_key() { added_empty_key_ = true; }
+  bool noted_directive_list_or_empty_key() const { return made_directive_list_ || added_empty_key_; }
+
  private:
   // From this size on a record gets storage of its own.
   static constexpr std::size_t kLargePieceBytes = std::size_t{64} << 10;
@@ -112,6 +120,8 @@ class TreeArena {
   std::vector<Recycled> recycled_;  // few sizes: searched in place
   // The records of 64 KiB or more, by where they start.
   std::unordered_map<const void*, platform::GrowableStorage> large_;
+  bool made_directive_list_ = false;
+  bool added_empty_key_ = false;
 };
 
 // A list of trivially copyable records held in an arena. Growing takes a new

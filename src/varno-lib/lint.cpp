@@ -105,10 +105,15 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
     // The tree against the document's schema, under the run's schema context.
+    // Without a schema and without configured sub-schemas, validation finds
+    // only what directive comments and empty keys give; a tree with neither
+    // is not walked.
     schema_store::SchemaContext schema_context =
         build_schema_context(schema.source_schema, setup.schema_store(), version, head.content,
                              configured_deprecation_level(*setup.config));
-    if (auto found = validate::validate_document_tree(*tree.root, schema_context)) {
+    const bool may_find = schema_context.root_schema != nullptr || validate::has_sub_schemas(schema_context) ||
+                          tree.holds_directives_or_empty_keys;
+    if (auto found = may_find ? validate::validate_document_tree(*tree.root, schema_context) : std::nullopt) {
       append_validation_findings(std::move(*found), rules.key_empty, diagnostics);
     }
   }

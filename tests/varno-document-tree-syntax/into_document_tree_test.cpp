@@ -292,5 +292,35 @@ TEST(IntoDocumentTree, UndecodableKeyKeepsItsRawText) {
   EXPECT_NE(built.tree.root->find("\"a\\qb\""), nullptr);
 }
 
+// Lint leaves validation without a schema out when the tree says it holds no
+// directive list and no empty key, so every place either can stand must set it.
+TEST(IntoDocumentTree, RecordsWhetherItHoldsDirectivesOrEmptyKeys) {
+  const struct {
+    std::string_view text;
+    bool holds;
+  } cases[] = {
+      {"", false},
+      {"a = 1 # a plain comment\n[b]\nc = \"\" # note: varno\n[[d]]\ne = [{ f = '' }]\n", false},
+      {"\"\" = 1\n", true},
+      {"[a]\n'' = 1\n", true},
+      {"[a.\"\".b]\n", true},
+      {"a = [{ \"\" = 1 }]\n", true},
+      {"[[a]]\nb.''.c = 1\n", true},
+      {"# varno: x\na = 1\n", true},
+      {"a = 1\n\n# varno: x\n", true},
+      {"[a] # varno: x\n", true},
+      {"[[a]]\n# varno: x\n", true},
+      {"a = { b = 1 } # varno: x\n", true},
+      {"a = [\n  1, # varno: x\n]\n", true},
+      {"a = [\n  1,\n  # varno: x\n]\n", true},
+      {"a = [ # varno: x\n  1,\n]\n", true},
+  };
+  for (const auto& c : cases) {
+    const auto built = build(c.text, TomlVersion::V1_0_0);
+    EXPECT_TRUE(built.tree.errors.empty()) << c.text;
+    EXPECT_EQ(built.tree.holds_directives_or_empty_keys, c.holds) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace varno::document_tree
