@@ -152,6 +152,16 @@ TEST(Combinators, VerdictsAndKeptCandidatesDecideAsInFull) {
            "not": {"type": "object", "anyOf": [{"type": "object", "required": ["git", "path"]}, {"required": ["workspace"]}]}})",
        "v = { git = 'u', path = 'p', version = '1' }",
        {error("not-schema-match", "\"not\" schema is matched", "{ git = 'u', path = 'p', version = '1' }")}},
+      {"a typed not over an empty any-of rejects every table",
+       R"({"type": "object", "additionalProperties": true, "not": {"type": "object", "anyOf": []}})", "v = { a = 1 }",
+       {error("not-schema-match", "\"not\" schema is matched", "{ a = 1 }")}},
+      // The first member leads back to the schema of "v", whose "not" then
+      // meets its own schema in progress for the table: that inner "not"
+      // holds, so the member matches although the other fails.
+      {"a typed not whose member leads back to its own schema rejects",
+       R"({"type": "object", "additionalProperties": true,
+           "not": {"type": "object", "anyOf": [{"$ref": "#/properties/v"}, {"type": "object", "required": ["b"]}]}})",
+       "v = { a = 1 }", {error("not-schema-match", "\"not\" schema is matched", "{ a = 1 }")}},
       {"a typed not whose own not rejects the table accepts",
        R"({"type": "object", "additionalProperties": true, "not": {"type": "object", "not": {"required": ["a"]}}})",
        "v = { a = 1 }", {}},

@@ -213,6 +213,18 @@ std::optional<ValidationResult> validate_guarded(const Subject<Kind>& subject, c
 const schema::SchemaCombinators* table_verdict_combinators(const document::DocumentTreeTable& table,
                                                            const CurrentSchema& schema, ValidationRun& run);
 
+// Whether a table's verdict against a table record's combinators, as
+// table_verdict_combinators gives them, is known to be a failure without
+// its members being tried: the combinators are a single "anyOf" with no
+// "not" or "if" of its own, its members all resolve, and each member is a
+// table record that the table fails at once (table_candidate_fails_at_once)
+// and that applies no further schema to the table itself, so that it cannot
+// be in progress for the table further up. Counts the steps that trying the
+// members would count.
+bool table_combinators_fail_at_once(const document::DocumentTreeTable& table,
+                                    const schema::SchemaCombinators& combinators, const CurrentSchema& in_force,
+                                    ValidationRun& run);
+
 // The verdict of the value against `schema`'s combinators alone, with the
 // run's guard for `schema` at the value's place as validate_guarded takes it,
 // and the one step the value's own validation would count; none when the

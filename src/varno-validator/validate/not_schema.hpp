@@ -34,7 +34,12 @@ ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema:
       combinators = table_verdict_combinators(subject.value, *target, subject.run);
     }
     if (combinators) {
-      result = validate_guarded_combinators(subject, *target, *combinators);
+      // Most tables miss a key that each member requires: every member
+      // fails, so the "not" holds without the members being tried.
+      if constexpr (std::is_same_v<Kind, TableKind>) {
+        if (table_combinators_fail_at_once(subject.value, *combinators, *target, subject.run)) combinators = nullptr;
+      }
+      if (combinators) result = validate_guarded_combinators(subject, *target, *combinators);
     } else {
       result = validate_guarded(subject, *target);
     }

@@ -366,6 +366,30 @@ const schema::SchemaCombinators* table_verdict_combinators(const document::Docum
   return &record.combinators;
 }
 
+bool table_combinators_fail_at_once(const document::DocumentTreeTable& table,
+                                    const schema::SchemaCombinators& combinators, const CurrentSchema& in_force,
+                                    ValidationRun& run) {
+  if (!combinators.any_of || combinators.one_of || combinators.all_of || combinators.not_schema) return false;
+  const schema::AnyOfSchema& any_of = *combinators.any_of;
+  if (any_of.not_schema || any_of.if_then_else) return false;
+  std::optional<ResolvedMembers> members = resolve_members(any_of.schemas, in_force, run.context());
+  // No member that applies makes the "anyOf" a match.
+  if (!members || !members->errors.empty() || members->schemas().empty()) return false;
+  for (const CurrentSchema& member : members->schemas()) {
+    const schema::TableSchema* record = member.value_schema->as_table();
+    if (record == nullptr || has_combinators(&record->combinators) || record->if_then_else || record->dependencies ||
+        record->dependent_schemas) {
+      return false;
+    }
+    if (!table_candidate_fails_at_once(table, member, run)) return false;
+  }
+  // The step of the combinators' own validation, then two for each member:
+  // its own and the one its table validation would count.
+  const std::size_t steps = 1 + 2 * members->schemas().size();
+  for (std::size_t i = 0; i < steps; ++i) run.count_step();
+  return true;
+}
+
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
   return validate_container<TableKind>(
