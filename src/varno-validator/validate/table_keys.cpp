@@ -25,6 +25,37 @@ using comment_directive::rule_level;
 using config::SeverityLevel;
 using document::Diagnostic;
 
+// Whether the schema view would find `value_schema` not deprecated, told
+// without copying its member list: a combinator that is not deprecated
+// itself, with every member settled, whose first member that is not a null
+// schema is a record (not a combinator) that is not deprecated either. False
+// when it cannot be told so; the view then decides.
+bool plainly_not_deprecated(const schema::ValueSchema& value_schema) {
+  const schema::CombinatorFields* combinator = value_schema.as_combinator();
+  if (combinator == nullptr || combinator->deprecation.is_deprecated()) return false;
+  const std::vector<schema::ReferableValueSchema>* members = combinator->schemas->settled();
+  if (members == nullptr) return false;
+  for (const schema::ReferableValueSchema& member : *members) {
+    const schema::ResolvedSchema* resolved = member.as_resolved();
+    if (resolved == nullptr) return false;
+    const schema::ValueSchema& record = *resolved->value_schema;
+    if (record.kind() == schema::ValueSchema::Kind::Null) continue;
+    if (record.is_combinator()) return false;
+    bool deprecated = false;
+    record.visit([&](const auto& fields) {
+      if constexpr (requires { fields.deprecation; }) deprecated = fields.deprecation.is_deprecated();
+    });
+    return !deprecated;
+  }
+  return false;
+}
+
+// The deprecation of the schema of a key that no property or pattern names.
+schema::Deprecation additional_deprecation(const schema::ValueSchema& value_schema) {
+  if (plainly_not_deprecated(value_schema)) return schema::Deprecation::none();
+  return schema_view_deprecation(value_schema);
+}
+
 // The state of one entry's checks.
 struct EntryCheck {
   const document::TableEntry& entry;
@@ -117,7 +148,7 @@ struct EntryCheck {
   // key and not on the next.
   void apply_additional(const CurrentSchema& schema) {
     ValidationResult result = validate_value(entry.value, path, &schema, table.run);
-    const schema::Deprecation deprecation = schema_view_deprecation(*schema.value_schema);
+    const schema::Deprecation deprecation = additional_deprecation(*schema.value_schema);
     const auto* rules = table.rules;
     if (!deprecation.is_deprecated()) {
       if (rules && is_off(rules->deprecated)) table.report_needless("deprecated");
