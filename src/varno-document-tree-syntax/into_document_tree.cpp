@@ -175,11 +175,11 @@ void merge_key_value_group(const BuildContext& context, const ast::KeyValueGroup
   }
 }
 
-// Both kinds of header. Once the header's table is built, it is wrapped key
-// by key from the last: a key prefix that names an earlier array of tables
-// (the header index knows) takes the table into that array's last element.
+// Both kinds of header: the header's table with its directive lists and its
+// body, and the header's keys in `keys` (none when it has none).
 template <class Header>
-DocumentTreeTable header_into_document_tree(const BuildContext& context, const Header& node, Errors& errors) {
+[[gnu::always_inline]] inline DocumentTreeTable header_table(const BuildContext& context, const Header& node,
+                                                              KeyList& keys, Errors& errors) {
   constexpr bool kArrayOfTables = std::is_same_v<Header, ast::ArrayOfTable>;
   const SyntaxTape& tape = context.tape;
   // From the "[" (or "[[") on: the comment lines above the header and the
@@ -212,7 +212,7 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
     errors.push_back(DocumentTreeError::incomplete_node(node_span));
     return table;
   }
-  KeyList keys = keys_into_document_tree(context, *keys_node, errors);
+  keys = keys_into_document_tree(context, *keys_node, errors);
   if (keys.empty()) return table;
 
   table.entries.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
@@ -228,11 +228,22 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
     }
   }
   adopt(arena, table.dangling_comment_directives, dangling);
+  return table;
+}
 
-  const ast::HeaderInfo info = ast::HeaderIndex::lookup(tape, node.index());
-  const auto names_array = [&](std::size_t position) {
-    return position < info.array_of_tables_indices.size() && info.array_of_tables_indices[position] != 0;
-  };
+// Whether the header's key at `position` names an earlier array of tables
+// (the header index knows).
+bool names_array_of_tables(const ast::HeaderInfo& info, std::size_t position) {
+  return position < info.array_of_tables_indices.size() && info.array_of_tables_indices[position] != 0;
+}
+
+// Wraps a header's table key by key from the last down to `keys[stop]`: a key
+// prefix that names an earlier array of tables takes the table into that
+// array's last element. The result is the parent table holding `keys[stop]`.
+template <bool kArrayOfTables>
+[[gnu::always_inline]] inline DocumentTreeTable wrap_header_table(document::TreeArena& arena, DocumentTreeTable table,
+                                                                   KeyList& keys, const ast::HeaderInfo& info,
+                                                                   std::size_t stop, Errors& errors) {
   std::size_t position = keys.size() - 1;
   if constexpr (kArrayOfTables) {
     // The header's directives move to the array of tables and its last key.
@@ -252,15 +263,89 @@ DocumentTreeTable header_into_document_tree(const BuildContext& context, const H
     keys[position].comment_directives = table.comment_directives;
     append_errors(errors, document::insert_table_by_header(arena, table, keys[position]));
   }
-  while (position-- > 0) {
+  while (position-- > stop) {
     if constexpr (!kArrayOfTables) keys[position].comment_directives = table.comment_directives;
-    if (names_array(position)) {
+    if (names_array_of_tables(info, position)) {
       append_errors(errors, document::insert_array_of_tables_element(arena, table, keys[position]));
     } else {
       append_errors(errors, document::insert_table_by_header(arena, table, keys[position]));
     }
   }
   return table;
+}
+
+// A header's partial tree: its table wrapped under all of its keys.
+template <class Header>
+DocumentTreeTable header_into_document_tree(const BuildContext& context, const Header& node, Errors& errors) {
+  KeyList keys;
+  DocumentTreeTable table = header_table(context, node, keys, errors);
+  if (keys.empty()) return table;
+  const ast::HeaderInfo info = ast::HeaderIndex::lookup(context.tape, node.index());
+  return wrap_header_table<std::is_same_v<Header, ast::ArrayOfTable>>(context.arena, std::move(table), keys, info, 0,
+                                                                      errors);
+}
+
+// The table an existing entry of `receiving` under `key` gives the next key of
+// a header, when merging the header's parent table (or parent array of
+// tables, by `into_array`) there would only widen that table and go on into
+// it; none where the merge would do anything else (append, conflict, add an
+// element, report a duplicate).
+DocumentTreeTable* table_to_descend(DocumentTreeTable& receiving, const Key& key, bool into_array) {
+  TableEntry* existing = receiving.entries.find(key.text);
+  if (existing == nullptr) return nullptr;
+  DocumentTreeValue& present = existing->value;
+  DocumentTreeTable* next = nullptr;
+  if (into_array) {
+    if (!present.is_array()) return nullptr;
+    DocumentTreeArray& array = present.as_array();
+    if (array.kind == document::ArrayKind::Array || array.values.empty() || !array.values.back().is_table()) {
+      return nullptr;
+    }
+    next = &array.values.back().as_table();
+  } else {
+    if (!present.is_table()) return nullptr;
+    next = &present.as_table();
+  }
+  // Every other kind takes a parent table without changing its own kind.
+  if (document::is_inline_table(next->kind)) return nullptr;
+  return next;
+}
+
+// A header merged into the root with the result of merging its partial tree,
+// without making the parent tables of the key prefixes that are already
+// there: those tables are widened to the header's table and entered
+// directly, as the merge would, and the rest of the partial tree goes in
+// where the first prefix is missing or the merge would do more than enter.
+template <class Header>
+void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node, Errors& errors) {
+  KeyList keys;
+  DocumentTreeTable table = header_table(context, node, keys, errors);
+  // Every parent table of the partial tree has the ranges of the header's
+  // table; the root takes anything and is widened to them.
+  const text::Span range = table.range;
+  const text::Span symbol_range = table.symbol_range;
+  if (keys.empty()) {  // the table has no entries to merge
+    root.range = document::cover(root.range, range);
+    root.symbol_range = document::cover(root.symbol_range, symbol_range);
+    return;
+  }
+
+  const ast::HeaderInfo info = ast::HeaderIndex::lookup(context.tape, node.index());
+  DocumentTreeTable* receiving = &root;
+  std::size_t stop = 0;
+  for (; stop + 1 < keys.size(); ++stop) {
+    DocumentTreeTable* next = table_to_descend(*receiving, keys[stop], names_array_of_tables(info, stop));
+    if (next == nullptr) break;
+    receiving->range = document::cover(receiving->range, range);
+    receiving->symbol_range = document::cover(receiving->symbol_range, symbol_range);
+    receiving = next;
+  }
+  // The parent table holding `keys[stop]` merges into the table reached as it
+  // would have there: that table is widened and takes the one entry.
+  document::TreeArena& arena = context.arena;
+  append_errors(errors, document::merge_table(arena, *receiving,
+                                              wrap_header_table<std::is_same_v<Header, ast::ArrayOfTable>>(
+                                                  arena, std::move(table), keys, info, stop, errors)));
 }
 
 }  // namespace
@@ -293,11 +378,9 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
   // The headers, after all of the root's key-values.
   for (const std::uint32_t child : root_node.children()) {
     if (const auto header = ast::cast<ast::Table>(root_node.tape(), child)) {
-      append_errors(tree.errors,
-                    document::merge_table(*arena, root, table_into_document_tree(context, *header, tree.errors)));
+      merge_header_into_root(context, root, *header, tree.errors);
     } else if (const auto array = ast::cast<ast::ArrayOfTable>(root_node.tape(), child)) {
-      append_errors(tree.errors,
-                    document::merge_table(*arena, root, array_of_table_into_document_tree(context, *array, tree.errors)));
+      merge_header_into_root(context, root, *array, tree.errors);
     }
   }
   tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();

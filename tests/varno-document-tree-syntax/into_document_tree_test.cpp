@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "tree_from_text.hpp"
+#include "varno-document/tree_display.hpp"
+#include "varno-document/tree_merge.hpp"
 
 namespace varno::document_tree {
 namespace {
@@ -319,6 +323,104 @@ TEST(IntoDocumentTree, RecordsWhetherItHoldsDirectivesOrEmptyKeys) {
     const auto built = build(c.text, TomlVersion::V1_0_0);
     EXPECT_TRUE(built.tree.errors.empty()) << c.text;
     EXPECT_EQ(built.tree.holds_directives_or_empty_keys, c.holds) << c.text;
+  }
+}
+
+// Everything a reader of a value sees: kinds, ranges, key ranges, directive
+// contents and scalars, as one text.
+void dump_value(const DocumentTreeValue& value, std::string& out) {
+  const auto lists = [&](const DirectiveList& a, const DirectiveList& b, const DirectiveList& c) {
+    for (const DirectiveList* list : {&a, &b, &c}) {
+      for (const std::string& content : contents(*list)) out += content + ";";
+      out += "|";
+    }
+  };
+  const auto spans = [&](Span range, Span symbol_range) {
+    out += fmt::format("@{}-{}/{}-{}", range.start, range.end, symbol_range.start, symbol_range.end);
+  };
+  if (value.is_table()) {
+    const DocumentTreeTable& table = value.as_table();
+    out += std::string(document::table_kind_name(table.kind));
+    spans(table.range, table.symbol_range);
+    lists(table.comment_directives, table.inner_comment_directives, table.dangling_comment_directives);
+    out += "{";
+    for (const auto& entry : table.entries) {
+      out += std::string(entry.key.text.view());
+      spans(entry.key.range, entry.key.range);
+      for (const std::string& content : contents(entry.key.comment_directives)) out += content + ";";
+      out += "=";
+      dump_value(entry.value, out);
+      out += ",";
+    }
+    out += "}";
+  } else if (value.is_array()) {
+    const document::DocumentTreeArray& array = value.as_array();
+    out += std::string(document::array_kind_name(array.kind));
+    spans(array.range, array.symbol_range);
+    lists(array.comment_directives, array.inner_comment_directives, array.dangling_comment_directives);
+    out += "[";
+    for (const DocumentTreeValue& element : array.values) {
+      dump_value(element, out);
+      out += ",";
+    }
+    out += "]";
+  } else {
+    out += document::format_document_value(value);
+    spans(value.range(), value.symbol_range());
+    for (const std::string& content : contents(*value.comment_directives())) out += content + ";";
+  }
+}
+
+// Headers go into the root directly; the tree and the errors must be those
+// of merging each header's partial tree into the root, key-values first.
+TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
+  const std::string_view cases[] = {
+      "[a]\nx = 1\n[a.b]\ny = 2\n[a.b.c]\n[a] # varno: again\n",
+      "[a.b.c] # varno: c\nz = 1\n[a] # varno: a\n[a.b]\nw = 2\n[a.b.c]\n",
+      "[[a]]\n[a.b]\n[[a]] # varno: second\n[a.b.c]\nz = 1\n[a.b]\n",
+      "[[a.b]]\n[a]\nx = 1\n[[a.b]]\n[a.b.c]\n[[a.b.c.d]]\n[[a.b.c.d]]\n",
+      "a.b = 1\n[a.c]\n[a]\n",
+      "a.b.c = 1\n[a.b.d]\n[a.b]\n",
+      "a = { b = 1 }\n[a.c]\n[a]\n",
+      "a = [1]\n[[a]]\n[a.b]\n",
+      "a = [{ b = 1 }]\n[a.c]\n[[a]]\n",
+      "[a]\nb = 1\n[a.b.c]\n[a.b]\n",
+      "[a]\nb.c = 1\n[a.b.d]\n[a.b]\n",
+      "[[a]]\nb = [1]\n[a.b.c]\n[[a.b]]\n",
+      "[x.y.z]\n[x.y]\n[x]\n[x.y.z.w]\n[[x.y.v]]\n[x.y.v.u]\n",
+  };
+  for (const std::string_view text : cases) {
+    const auto built = build(text, TomlVersion::V1_0_0);
+    const parser::SyntaxTape& tape = built.parsed->tape;
+    const ast::Root root_node(*built.parsed);
+    const BuildContext context{tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
+    DocumentTreeTable root;
+    root.kind = TableKind::Root;
+    root.range = root.symbol_range = root_node.span();
+    Errors errors;
+    const auto merge = [&](DocumentTreeTable partial) {
+      for (auto& error : document::merge_table(*built.tree.arena, root, std::move(partial))) errors.push_back(error);
+    };
+    for (const std::uint32_t child : root_node.children()) {
+      if (const auto group = ast::cast<ast::KeyValueGroup>(tape, child)) {
+        for (const ast::KeyValue key_value : group->key_values()) {
+          merge(key_value_into_document_tree(context, key_value, errors));
+        }
+      }
+    }
+    for (const std::uint32_t child : root_node.children()) {
+      if (const auto header = ast::cast<ast::Table>(tape, child)) {
+        merge(table_into_document_tree(context, *header, errors));
+      } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
+        merge(array_of_table_into_document_tree(context, *array, errors));
+      }
+    }
+    std::string expected;
+    std::string got;
+    dump_value(DocumentTreeValue(&root), expected);
+    dump_value(DocumentTreeValue(built.tree.root.get()), got);
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_TRUE(built.tree.errors == errors) << text;
   }
 }
 
