@@ -65,79 +65,107 @@ struct Gathered {
 // Without a schema for the document and without configured sub-schemas,
 // validation finds only what needs no schema: the findings of the key and
 // value directives and the empty keys. This walk finds just that, in the
-// order the tables' validation would, with a stack of its own.
+// order the tables' validation would, with a stack of its own. The path of a
+// value is made only when something there is read: most documents hold few
+// directives, and most values need none.
 class SchemalessWalk {
  public:
   explicit SchemalessWalk(ValidationRun& run) : run_(run) {}
 
   Gathered walk(const document::DocumentTreeTable& root) {
-    enter_table(root, run_.root_path());
+    frames_.push_back({&root, nullptr, 0, {}, nullptr});
+    if (has_directives(root)) {
+      gathered_.add(directive::read_table_value_directives(root, top_path().accessors()).diagnostics);
+    }
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       const std::size_t size = frame.table ? frame.table->entries.size() : frame.array->values.size();
       if (frame.next == size) {
         frames_.pop_back();
-        paths_.pop_back();
         continue;
       }
       const std::size_t position = frame.next++;
-      const ValuePath& parent = *paths_.back().path;
       if (frame.table) {
         const document::TableEntry& entry = frame.table->entries[position];
         if (entry.key.comment_directives || entry.key.text.empty()) {
-          gathered_.add(KeyKind::validate(entry.key, parent, nullptr, run_));
+          gathered_.add(KeyKind::validate(entry.key, top_path(), nullptr, run_));
         }
-        visit(entry.value, parent, accessor::Accessor(std::string(entry.key.text)));
+        visit(entry.value, Step{entry.key.text, 0});
       } else {
-        visit(frame.array->values[position], parent,
-              accessor::Accessor(static_cast<accessor::AccessorIndex>(position)));
+        visit(frame.array->values[position], Step{std::nullopt, position});
       }
     }
     return std::move(gathered_);
   }
 
  private:
+  // How a value is reached from its parent: by key text, else by index.
+  struct Step {
+    std::optional<std::string_view> key;
+    std::size_t index;
+  };
   struct Frame {
     const document::DocumentTreeTable* table;
     const document::DocumentTreeArray* array;
     std::size_t next;
-  };
-  struct PathHolder {
-    std::unique_ptr<ChildPath> child;  // none for the root
-    const ValuePath* path;
+    Step step;                         // none for the root
+    std::unique_ptr<ChildPath> path;   // made when first asked for; the root's is `root_path_`
   };
 
-  void enter_table(const document::DocumentTreeTable& table, const ValuePath& path) {
-    gathered_.add(directive::read_table_value_directives(table, path.accessors()).diagnostics);
-    frames_.push_back({&table, nullptr, 0});
-    if (paths_.empty()) paths_.push_back({nullptr, &root_path_});
+  static accessor::Accessor accessor_of(const Step& step) {
+    if (step.key) return accessor::Accessor(std::string(*step.key));
+    return accessor::Accessor(static_cast<accessor::AccessorIndex>(step.index));
   }
 
-  void visit(const document::DocumentTreeValue& value, const ValuePath& parent, accessor::Accessor step) {
+  template <class Container>
+  static bool has_directives(const Container& container) {
+    return container.comment_directives || container.inner_comment_directives ||
+           container.dangling_comment_directives;
+  }
+
+  // The path of the innermost container, made with those of the containers
+  // around it that have none yet. Paths share one stack of steps, so they
+  // are made outermost first and go innermost first, with their frames.
+  const ValuePath& top_path() {
+    std::size_t first = frames_.size();
+    while (first > 1 && !frames_[first - 1].path) --first;
+    for (std::size_t i = first; i < frames_.size(); ++i) {
+      frames_[i].path = std::make_unique<ChildPath>(path_at(i - 1), accessor_of(frames_[i].step));
+    }
+    return path_at(frames_.size() - 1);
+  }
+  const ValuePath& path_at(std::size_t frame) const {
+    return frame == 0 ? root_path_ : frames_[frame].path->path();
+  }
+
+  void visit(const document::DocumentTreeValue& value, const Step& step) {
     if (!value.is_table() && !value.is_array()) {
       const document::DirectiveList* directives = value.comment_directives();
       if (directives && *directives) {
-        ChildPath child(parent, std::move(step));
+        ChildPath child(top_path(), accessor_of(step));
         gathered_.add(validate_value(value, child, nullptr, run_));
       }
       return;
     }
-    auto child = std::make_unique<ChildPath>(parent, std::move(step));
-    const ValuePath& path = child->path();
+    // Without directive lists a container's directives find nothing.
     if (value.is_table()) {
-      gathered_.add(directive::read_table_value_directives(value.as_table(), path.accessors()).diagnostics);
-      frames_.push_back({&value.as_table(), nullptr, 0});
+      const document::DocumentTreeTable& table = value.as_table();
+      frames_.push_back({&table, nullptr, 0, step, nullptr});
+      if (has_directives(table)) {
+        gathered_.add(directive::read_table_value_directives(table, top_path().accessors()).diagnostics);
+      }
     } else {
-      gathered_.add(directive::read_array_value_directives(value.as_array(), path.accessors()).diagnostics);
-      frames_.push_back({nullptr, &value.as_array(), 0});
+      const document::DocumentTreeArray& array = value.as_array();
+      frames_.push_back({nullptr, &array, 0, step, nullptr});
+      if (has_directives(array)) {
+        gathered_.add(directive::read_array_value_directives(array, top_path().accessors()).diagnostics);
+      }
     }
-    paths_.push_back({std::move(child), &path});
   }
 
   ValidationRun& run_;
   ValuePath root_path_ = run_.root_path();
   std::vector<Frame> frames_;
-  std::vector<PathHolder> paths_;
   Gathered gathered_;
 };
 
