@@ -57,7 +57,7 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
     errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
     return parts;
   }
-  parts.keys = keys_into_document_tree(context, ast::Keys(context.tape, *layout.keys), errors);
+  append_keys_of(context, ast::Keys(context.tape, *layout.keys), errors, parts.keys);
   if (layout.value) {
     parts.value = value_into_document_tree(context, *ast::value_cast(context.tape, *layout.value), errors);
     return parts;
@@ -212,7 +212,7 @@ template <class Header>
     errors.push_back(DocumentTreeError::incomplete_node(node_span));
     return table;
   }
-  keys = keys_into_document_tree(context, *keys_node, errors);
+  append_keys_of(context, *keys_node, errors, keys);
   if (keys.empty()) return table;
 
   table.entries.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
@@ -397,8 +397,13 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
 }
 
 KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
-  const SyntaxTape& tape = context.tape;
   KeyList keys;
+  append_keys_of(context, keys_node, errors, keys);
+  return keys;
+}
+
+void append_keys_of(const BuildContext& context, const ast::Keys& keys_node, Errors& errors, KeyList& keys) {
+  const SyntaxTape& tape = context.tape;
   for (const parser::SyntaxElement key : keys_node.key_nodes()) {
     const auto token = own_token(tape, key.index);
     if (!token) {
@@ -414,7 +419,6 @@ KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& ke
     }
     keys.push_back(Key{std::nullopt, text, tape.span(*token), key_kind(key.kind())});
   }
-  return keys;
 }
 
 DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
