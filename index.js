@@ -61,9 +61,10 @@ function formatResult(raw) {
 // of reading the arguments; they are fetched here, in the order and with the
 // failure the native module has, and handed over with the options. Reading a
 // `config` that is no object touches nothing, so `overrideConfig` follows at
-// once; an object `config` is read by the native module, which then fetches
-// `overrideConfig` itself. A text or path that is no string fails natively
-// before the options are looked at.
+// once (and is left out of the call when it is `undefined`, which spares the
+// native module a question about its type); an object `config` is read by the
+// native module, which then fetches `overrideConfig` itself. A text or path
+// that is no string fails natively before the options are looked at.
 function fetchFailure() {
   const error = new Error('Failed to get property');
   error.code = 'GenericFailure';
@@ -90,6 +91,7 @@ function callWithFields(operation, source, path, options) {
   } catch {
     throw fetchFailure();
   }
+  if (overrideConfig === undefined) return operation(source, path, options, config);
   return operation(source, path, options, config, overrideConfig);
 }
 

@@ -72,21 +72,23 @@ test('config: true is refused by the request', async () => {
 test('the synchronous and Promise roads fetch the same options properties in the same order', async () => {
   const configs = [undefined, false, 'x = 1', { content: '', path: 'c.toml' }, 3, null];
   for (const config of configs) {
-    const fetched = { lintSync: [], lint: [] };
-    for (const name of Object.keys(fetched)) {
-      const log = fetched[name];
-      const watched = (value, label) => new Proxy(value, {
-        get(target, key) { log.push(`${label}.${String(key)}`); return target[key]; },
-      });
-      const options = watched({ config: typeof config === 'object' && config ? watched(config, 'config') : config,
-        overrideConfig: { lint: {} } }, 'options');
-      try {
-        await varno[name]('a = 1', 'a.toml', options);
-      } catch {
-        // the failures themselves are compared above
+    for (const overrideConfig of [{ lint: {} }, undefined]) {
+      const fetched = { lintSync: [], lint: [] };
+      for (const name of Object.keys(fetched)) {
+        const log = fetched[name];
+        const watched = (value, label) => new Proxy(value, {
+          get(target, key) { log.push(`${label}.${String(key)}`); return target[key]; },
+        });
+        const options = watched({ config: typeof config === 'object' && config ? watched(config, 'config') : config,
+          overrideConfig }, 'options');
+        try {
+          await varno[name]('a = 1', 'a.toml', options);
+        } catch {
+          // the failures themselves are compared above
+        }
       }
+      assert.deepEqual(fetched.lintSync, fetched.lint, `${String(config)} ${JSON.stringify(overrideConfig)}`);
     }
-    assert.deepEqual(fetched.lintSync, fetched.lint, String(config));
   }
 });
 

@@ -52,6 +52,11 @@ HostResult<ConfigFile> config_file_from_host(napi_env env, napi_value object) {
 }
 
 HostResult<std::optional<ConfigOption>> config_from_host(napi_env env, napi_value value) {
+  // `false` is what most callers pass: read as a boolean first, it needs no
+  // question about its type.
+  if (bool flag = false; napi_get_value_bool(env, value, &flag) == napi_ok) {
+    return std::optional<ConfigOption>(flag);
+  }
   auto type = type_of(env, value);
   if (!type) return unexpected(std::move(type).error());
   switch (*type) {
@@ -92,7 +97,8 @@ HostResult<std::optional<Options>> options_from_host(napi_env env, napi_value va
 }
 
 HostResult<std::optional<Options>> options_from_fields(napi_env env, napi_value value, napi_value config,
-                                                       const napi_value* given_override) {
+                                                       const napi_value* given_override,
+                                                       bool override_left_out) {
   Options options;
   auto config_option = config_from_host(env, config);
   if (!config_option) return unexpected(std::move(config_option).error());
@@ -101,6 +107,8 @@ HostResult<std::optional<Options>> options_from_fields(napi_env env, napi_value 
   napi_value override_config = nullptr;
   if (given_override) {
     override_config = *given_override;
+  } else if (override_left_out && !(options.config && std::holds_alternative<ConfigFile>(*options.config))) {
+    return std::optional<Options>(std::move(options));
   } else {
     auto fetched = property(env, value, "overrideConfig");
     if (!fetched) return unexpected(std::move(fetched).error());

@@ -17,7 +17,10 @@ HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info i
   if (!source) return platform::unexpected(std::move(source).error());
   auto path = string_from_host(env, values[1]);
   if (!path) return platform::unexpected(std::move(path).error());
-  auto options = count >= 4 ? options_from_fields(env, values[2], values[3], count >= 5 ? &values[4] : nullptr)
+  // Four arguments: index.js left `overrideConfig` out, as `undefined` after a
+  // `config` that is no object, or unfetched after an object.
+  auto options = count >= 4 ? options_from_fields(env, values[2], values[3], count >= 5 ? &values[4] : nullptr,
+                                                  count == 4)
                             : options_from_host(env, values[2]);
   if (!options) return platform::unexpected(std::move(options).error());
   return CallArguments{std::move(*source), std::move(*path), std::move(*options)};

@@ -31,7 +31,9 @@ struct CallArguments {
 // index.js may pass the options' `config`, already fetched, as a fourth
 // argument and their `overrideConfig` as a fifth (the options are then an
 // object or primitive, neither `undefined` nor `null`): what Node-API would
-// fetch again at a higher cost. Arguments after the fifth are ignored.
+// fetch again at a higher cost. With four arguments and a `config` that is no
+// object, index.js found `overrideConfig` `undefined`; after an object
+// `config` it is fetched here. Arguments after the fifth are ignored.
 HostResult<CallArguments> read_call_arguments(napi_env env, napi_callback_info info);
 
 // The message of an exception that reached the boundary.

@@ -90,7 +90,8 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
 
   // The linter's root task, under the version and the lint rules in force: its
   // findings follow the parse errors and the head-directive findings. Its
-  // context, with the lists the linter reuses, is gone before the tree is built.
+  // context, with the lists the linter reuses (the thread's, emptied when it
+  // goes), is gone before the tree is built.
   {
     linter::LintContext lint_context{version, rules, source, diagnostics};
     linter::lint_root(ast::Root(parsed), lint_context);

@@ -7,6 +7,7 @@
 // runs the tasks of its children one after another, in document order, so the
 // findings stand in walk order.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -32,13 +33,57 @@ struct CommaEntry {
 // (headers do not nest), the lists of the ordering rules, and two stacks for
 // the inline tables, which nest: each pushes its entries and key-values on
 // top and takes them off when it is done.
+//
+// The root's own lists (its key-value groups, its headers and its key-values)
+// stay filled while the headers below it are linted. Each thread keeps one
+// scratch that its runs borrow one after another (runs do not nest): emptied,
+// it keeps its room, and the next run allocates none of these lists again.
 struct LintScratch {
   std::vector<ast::KeyValueGroup> header_groups;
   std::vector<ast::KeyValue> header_key_values;
   OrderGroupLists order_groups;
   std::vector<CommaEntry> comma_entries;
   std::vector<ast::KeyValue> inline_key_values;
+  std::vector<ast::KeyValueGroup> root_groups;
+  std::vector<std::uint32_t> root_headers;
+  std::vector<ast::KeyValue> root_key_values;
+
+  // Empties every list; their room stays.
+  void clear() {
+    header_groups.clear();
+    header_key_values.clear();
+    order_groups.groups.clear();
+    order_groups.items.clear();
+    comma_entries.clear();
+    inline_key_values.clear();
+    root_groups.clear();
+    root_headers.clear();
+    root_key_values.clear();
+  }
+
+  // The bytes the lists hold room for.
+  std::size_t room_bytes() const {
+    return header_groups.capacity() * sizeof(ast::KeyValueGroup) +
+           header_key_values.capacity() * sizeof(ast::KeyValue) +
+           order_groups.groups.capacity() * sizeof(OrderGroupLists::Group) +
+           order_groups.items.capacity() * sizeof(OrderGroupLists::Item) +
+           comma_entries.capacity() * sizeof(CommaEntry) +
+           inline_key_values.capacity() * sizeof(ast::KeyValue) +
+           root_groups.capacity() * sizeof(ast::KeyValueGroup) +
+           root_headers.capacity() * sizeof(std::uint32_t) +
+           root_key_values.capacity() * sizeof(ast::KeyValue);
+  }
 };
+
+// The scratch of the calling thread's runs.
+inline LintScratch& thread_scratch() {
+  thread_local LintScratch scratch;
+  return scratch;
+}
+
+// A run that grew the thread's lists past this many bytes lets them go as it
+// ends, so that a large document's lists are not held after it.
+inline constexpr std::size_t kKeptScratchBytes = std::size_t{64} << 10;
 
 struct LintContext {
   // Decides how key texts decode and whether the v1.0.0 inline-table rules apply.
@@ -49,8 +94,15 @@ struct LintContext {
   std::string_view source;
   // Already holds the parse errors and the head-directive findings.
   std::vector<document::Diagnostic>& diagnostics;
-  // Owned by the run; no task keeps anything in it across a call.
-  LintScratch scratch{};
+  // Borrowed by the run from its thread; no task keeps anything in it across
+  // a call.
+  LintScratch& scratch = thread_scratch();
+
+  // Hands the scratch back emptied, or freed when the run grew it large.
+  ~LintContext() {
+    scratch.clear();
+    if (scratch.room_bytes() > kKeptScratchBytes) scratch = LintScratch{};
+  }
 };
 
 }  // namespace varno::linter

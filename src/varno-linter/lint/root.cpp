@@ -14,26 +14,22 @@ namespace varno::linter {
 namespace {
 
 // The root's key-value groups and its TABLE and ARRAY_OF_TABLE children, in
-// document order, gathered in one walk over its children: the root of a large
-// document has thousands of headers, and each walk over them reads the tape
-// across its whole length.
-struct RootItems {
-  std::vector<ast::KeyValueGroup> groups;
-  std::vector<std::uint32_t> headers;
-};
-
-RootItems root_items(const ast::Root& root) {
-  RootItems items;
+// document order, gathered in one walk over its children into the run's root
+// lists: the root of a large document has thousands of headers, and each walk
+// over them reads the tape across its whole length.
+void root_items(const ast::Root& root, std::vector<ast::KeyValueGroup>& groups,
+                std::vector<std::uint32_t>& headers) {
+  groups.clear();
+  headers.clear();
   const parser::SyntaxTape& tape = root.tape();
   for (const std::uint32_t child : root.children()) {
     const parser::TapeEntry& entry = tape.entry(child);
     if (ast::KeyValueGroup::matches(entry)) {
-      items.groups.emplace_back(tape, child);
+      groups.emplace_back(tape, child);
     } else if (ast::Table::matches(entry) || ast::ArrayOfTable::matches(entry)) {
-      items.headers.push_back(child);
+      headers.push_back(child);
     }
   }
-  return items;
 }
 
 // The task of one TABLE or ARRAY_OF_TABLE child of the root.
@@ -48,9 +44,13 @@ void lint_root_item(const parser::SyntaxTape& tape, std::uint32_t item, LintCont
 }  // namespace
 
 void lint_root(const ast::Root& root, LintContext& context) {
-  const RootItems items = root_items(root);
-  std::vector<ast::KeyValue> key_values;
-  for (const ast::KeyValueGroup& group : items.groups) {
+  // Nothing below the root touches its lists, so they stay put while it runs.
+  std::vector<ast::KeyValueGroup>& groups = context.scratch.root_groups;
+  std::vector<std::uint32_t>& headers = context.scratch.root_headers;
+  std::vector<ast::KeyValue>& key_values = context.scratch.root_key_values;
+  root_items(root, groups, headers);
+  key_values.clear();
+  for (const ast::KeyValueGroup& group : groups) {
     for (const ast::KeyValue key_value : group.key_values()) key_values.push_back(key_value);
   }
   const std::vector<CommentDirectiveText> directives = comment_directive::root_directive_comments(root);
@@ -61,13 +61,13 @@ void lint_root(const ast::Root& root, LintContext& context) {
 
   const auto root_content = collect_lint_directive_content(directives, DirectiveScope::Root);
   const SeverityLevel tables_level = rule_level(root_content, LintRule::TablesOutOfOrder, context);
-  if (tables_level != SeverityLevel::Off) tables_out_of_order(root.tape(), items.headers, tables_level, context);
+  if (tables_level != SeverityLevel::Off) tables_out_of_order(root.tape(), headers, tables_level, context);
 
-  for (const ast::KeyValueGroup& group : items.groups) trailing_comma(group, context);
+  for (const ast::KeyValueGroup& group : groups) trailing_comma(group, context);
 
   for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
 
-  for (const std::uint32_t header : items.headers) lint_root_item(root.tape(), header, context);
+  for (const std::uint32_t header : headers) lint_root_item(root.tape(), header, context);
 }
 
 }  // namespace varno::linter
