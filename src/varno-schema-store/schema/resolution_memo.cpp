@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/mix_hash.hpp"
+#include "varno-schema-store/schema/schema_keywords.hpp"
 
 namespace varno::schema {
 
@@ -43,7 +44,7 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
 std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, const CurrentSchema& referrer,
                                    std::uint64_t version) {
   std::uint64_t hash = step(address(slot), version);
-  if (!key.empty()) hash = step(hash, std::hash<std::string_view>{}(key));
+  if (!key.empty()) hash = step(hash, StringKeyHash{}(key));
   hash = step(hash, address(referrer.definitions.get()));
   hash = step(hash, address(referrer.base_uri.get()));
   hash = step(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);

@@ -10,6 +10,7 @@
 // keyword record.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <tsl/ordered_map.h>
 
 #include "platform/json_value.hpp"
+#include "platform/mix_hash.hpp"
 #include "platform/url.hpp"
 #include "varno-json/json_node.hpp"
 #include "varno-schema-store/schema/dialect.hpp"
@@ -45,9 +47,55 @@ struct Spanned {
 
 // Hashes a key given as any string form alike, so that a map can be searched
 // with a view of a key without first copying it into a string.
+//
+// Validation looks up every key of a document in the properties of its
+// schema, often more than once, so the hash is inline and reads a short key
+// (the usual case: up to 16 bytes) in at most four loads, without a loop.
+// Up to 3 bytes, the first, middle and last byte; up to 16, four 4-byte
+// words, overlapping for lengths that are no multiple of 4, that together
+// cover every byte. A longer key folds in 8 bytes at a time, then its last
+// 16 bytes. The length, then each of the two 8-byte values so read, is
+// folded in through the SplitMix64 finaliser, which maps distinct inputs to
+// distinct outputs: keys of one length whose values differ in only one of
+// the two never share a hash. Map order does not depend on the hash: the
+// maps keep insertion order.
 struct StringKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const {
+    const char* const data = key.data();
+    const std::size_t size = key.size();
+    std::uint64_t hash = platform::mix_hash(size ^ 0x9e3779b97f4a7c15ULL);
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (size <= 16) {
+      if (size >= 4) {
+        const std::size_t step = (size >> 3) << 2;
+        first = (load4(data) << 32) | load4(data + step);
+        second = (load4(data + size - 4) << 32) | load4(data + size - 4 - step);
+      } else if (size > 0) {
+        first = (std::uint64_t{byte(data[0])} << 16) | (std::uint64_t{byte(data[size >> 1])} << 8) | byte(data[size - 1]);
+      }
+    } else {
+      for (std::size_t at = 0; at + 16 < size; at += 8) hash = platform::mix_hash(hash ^ load8(data + at));
+      first = load8(data + size - 16);
+      second = load8(data + size - 8);
+    }
+    hash = platform::mix_hash(hash ^ first);
+    return static_cast<std::size_t>(platform::mix_hash(hash ^ second));
+  }
+
+ private:
+  static std::uint64_t byte(char c) { return static_cast<unsigned char>(c); }
+  static std::uint64_t load4(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static std::uint64_t load8(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
 };
 
 // Insertion-ordered; the values sit in a vector, which (unlike the default
