@@ -142,6 +142,15 @@ schema_store::SchemaContext build_schema_context(const std::optional<schema_stor
   context.store = &store;
   context.toml_version = version;
   if (head && head->schema) context.strict = head->schema->strict;
+  // A store that has registered nothing takes its documents from the
+  // built-in store alone: the run may then use what earlier runs on this
+  // thread resolved in those documents.
+  if (context.root_schema) {
+    if (const std::optional<std::uint64_t> clean = store.empty_registry_version()) {
+      context.resolutions = std::make_shared<schema::ResolutionMemo>(
+          store, *clean, &schema_store::SchemaStore::is_built_in_definitions);
+    }
+  }
   return context;
 }
 

@@ -171,6 +171,20 @@ bool SchemaStore::keeps_resolution(const schema::SchemaPlace& place, const schem
          built_in.kept_definitions_.end();
 }
 
+std::optional<std::uint64_t> SchemaStore::empty_registry_version() const {
+  std::shared_lock lock(resources_mutex_);
+  if (!resources_.empty()) return std::nullopt;
+  return resources_version_.load();
+}
+
+bool SchemaStore::is_built_in_definitions(const schema::SchemaTable* definitions) {
+  if (definitions == nullptr) return false;
+  const SchemaStore& built_in = built_in_documents();
+  std::shared_lock lock(built_in.kept_definitions_mutex_);
+  return std::any_of(built_in.kept_definitions_.begin(), built_in.kept_definitions_.end(),
+                     [&](const schema::SchemaTablePtr& kept) { return kept.get() == definitions; });
+}
+
 void SchemaStore::publish_under_construction(const platform::Url& uri, DocumentSchemaPtr document) {
   if (CallScope* scope = scope_of(this)) scope->under_construction.insert_or_assign(uri.href(), std::move(document));
 }

@@ -87,6 +87,13 @@ class SchemaStore final : public schema::SchemaSource {
   // another, so what such a slot resolves to is the same for every store.
   bool keeps_resolution(const schema::SchemaPlace& place, const schema::ReferableValueSchema& resolved) const override;
 
+  // The registry's version when the registry holds no resources; none when
+  // it holds some.
+  std::optional<std::uint64_t> empty_registry_version() const;
+  // Whether `definitions` are those of a document of the built-in store,
+  // which lives as long as the process.
+  static bool is_built_in_definitions(const schema::SchemaTable* definitions);
+
   // Stores the entry under `uri`, replacing an earlier one.
   void insert_schema_document(const platform::Url& uri, std::optional<SourceStamp> stamp,
                               std::variant<schema::DocumentSchemaPtr, SchemaStoreError> result);

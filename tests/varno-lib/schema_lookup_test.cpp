@@ -15,6 +15,7 @@
 
 #include "varno-lib/format.hpp"
 #include "varno-lib/lint.hpp"
+#include "varno-schema-store/schema/resolution_memo.hpp"
 
 namespace varno::lib {
 namespace {
@@ -119,6 +120,42 @@ TEST_F(SchemaLookup, DeprecatedLevelsFromTheEntryThenTheConfiguration) {
   EXPECT_EQ(levels(fallback + own), (Levels{"deprecated warning", "deprecated warning"}));
   const std::string by_path = "[[schemas.overrides]]\ntargets = [\"b\"]\nlint.rules.deprecated = \"off\"\n";
   EXPECT_EQ(levels(fallback + own + by_path), (Levels{"deprecated warning"}));
+}
+
+// What runs resolve in a built-in schema is kept on their thread for the runs
+// that follow: linting a manifest again adds no answers, and the findings of
+// a faulty manifest stay the same whatever was linted before it.
+TEST_F(SchemaLookup, RunsOnOneThreadShareWhatTheyResolveInBuiltInSchemas) {
+  const std::string head = "#:schema varno://www.schemastore.org/cargo.json\n";
+  const std::string good = head +
+                           "[package]\nname = \"a\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n"
+                           "[dependencies]\nserde = { version = \"1\", features = [\"derive\"] }\n";
+  const std::string bad = head +
+                          "[package]\nname = 5\nversion = \"0.1.0\"\nedition = \"1999\"\n\n"
+                          "[dependencies]\nserde = { version = 1 }\n";
+  const auto findings = [&](const std::string& source) {
+    auto linted = lint_document(config::ConfigText{""}, source, (root_ / "x.toml").native());
+    EXPECT_TRUE(linted) << linted.error().message;
+    std::vector<std::string> out;
+    if (linted) {
+      for (const auto& found : *linted) {
+        out.push_back(found.code + " " + std::to_string(found.start.line) + ":" +
+                      std::to_string(found.start.column) + " " + found.message);
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> expected{
+      "type-mismatch 2:7 expected a value of type String, but found Integer",
+      "enum 4:10 the value must be one of [\"2015\", \"2018\", \"2021\", \"2024\"], but found \"1999\"",
+      "type-mismatch 7:20 expected a value of type String, but found Integer"};
+  EXPECT_EQ(findings(bad), expected);
+  EXPECT_EQ(findings(good), std::vector<std::string>{});
+  const std::size_t kept = schema::ResolutionMemo::thread_answer_count();
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(findings(good), std::vector<std::string>{});
+  EXPECT_EQ(findings(bad), expected);
+  EXPECT_EQ(schema::ResolutionMemo::thread_answer_count(), kept);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/mix_hash.hpp"
 #include "varno-schema-store/schema/schema_keywords.hpp"
+#include "varno-schema-store/schema/schema_source.hpp"
 
 namespace varno::schema {
 
@@ -79,9 +80,61 @@ bool ResolutionMemo::sighted(std::uint64_t hash) {
   }
 }
 
+ResolutionMemo::ResolutionMemo(const SchemaSource& store, std::uint64_t clean_version, LastingTables lasting)
+    : store_(&store), clean_version_(clean_version), lasting_(std::move(lasting)), thread_(&thread_tables()) {}
+
+ResolutionMemo::Tables& ResolutionMemo::thread_tables() {
+  // Released with the thread; it holds only shares of process-wide records.
+  thread_local Tables tables;
+  return tables;
+}
+
+std::size_t ResolutionMemo::thread_answer_count() {
+  const Tables& tables = thread_tables();
+  return tables.entries.size() + tables.members.size();
+}
+
+bool ResolutionMemo::still_clean() const {
+  return thread_->entries.size() + thread_->members.size() < kMaxThreadAnswers &&
+         store_->resource_registry_version() == clean_version_;
+}
+
+bool ResolutionMemo::lasting_at(const CurrentSchema& referrer, std::uint64_t version) {
+  if (thread_ == nullptr || version != clean_version_) return false;
+  const SchemaTable* definitions = referrer.definitions.get();
+  if (definitions == nullptr) return false;
+  if (definitions != last_asked_) {
+    last_asked_ = definitions;
+    last_lasting_ = lasting_(definitions);
+  }
+  return last_lasting_;
+}
+
+bool ResolutionMemo::lasting_answer(const std::optional<CurrentSchema>& answer) const {
+  if (!still_clean()) return false;
+  return !answer || (answer->definitions && lasting_(answer->definitions.get()));
+}
+
+bool ResolutionMemo::lasting_answer(const Members& members) const {
+  if (!still_clean()) return false;
+  for (const CurrentSchema& member : *members) {
+    if (!member.definitions || !lasting_(member.definitions.get())) return false;
+  }
+  return true;
+}
+
 ResolutionMemo::Lookup<std::optional<CurrentSchema>> ResolutionMemo::find(const void* slot, std::string_view key,
                                                                           const CurrentSchema& referrer,
                                                                           std::uint64_t version) {
+  if (lasting_at(referrer, version)) {
+    // The thread's answers are kept under version 0, which no registry has;
+    // an answer that could not go there stays with the run, under the
+    // run's version. Either is kept at its first lookup.
+    const std::uint64_t at = hash(slot, key, referrer, 0);
+    const std::optional<CurrentSchema>* kept = find_in(thread_->entries, at, slot, key, referrer, 0);
+    if (kept == nullptr) kept = find_in(entries_, at, slot, key, referrer, version);
+    return {at, kept, true, true};
+  }
   const std::uint64_t at = hash(slot, key, referrer, version);
   const std::optional<CurrentSchema>* kept = find_in(entries_, at, slot, key, referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
@@ -91,8 +144,11 @@ const std::optional<CurrentSchema>& ResolutionMemo::store(const Lookup<std::opti
                                                           std::shared_ptr<const void> slot, std::string_view key,
                                                           const CurrentSchema& referrer, std::uint64_t version,
                                                           std::optional<CurrentSchema> answer) {
-  auto it = entries_.emplace(lookup.hash, Entry<std::optional<CurrentSchema>>{
-                                              key_of(std::move(slot), key, referrer, version), std::move(answer)});
+  const bool lasting = lookup.lasting && lasting_answer(answer);
+  auto& entries = lasting ? thread_->entries : entries_;
+  auto it = entries.emplace(lookup.hash, Entry<std::optional<CurrentSchema>>{
+                                             key_of(std::move(slot), key, referrer, lasting ? 0 : version),
+                                             std::move(answer)});
   return it->second.answer;
 }
 
@@ -101,6 +157,12 @@ ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(con
                                                                              std::uint64_t version) {
   // Lists and other entries are kept apart, but their lookups share the
   // sightings: the key tells them apart.
+  if (lasting_at(referrer, version)) {
+    const std::uint64_t at = hash(list, "[]", referrer, 0);
+    const Members* kept = find_in(thread_->members, at, list, "[]", referrer, 0);
+    if (kept == nullptr) kept = find_in(members_, at, list, "[]", referrer, version);
+    return {at, kept, true, true};
+  }
   const std::uint64_t at = hash(list, "[]", referrer, version);
   const Members* kept = find_in(members_, at, list, "[]", referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
@@ -108,7 +170,10 @@ ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(con
 
 void ResolutionMemo::store_members(const Lookup<Members>& lookup, std::shared_ptr<const void> list,
                                    const CurrentSchema& referrer, std::uint64_t version, Members members) {
-  members_.emplace(lookup.hash, Entry<Members>{key_of(std::move(list), "[]", referrer, version), std::move(members)});
+  const bool lasting = lookup.lasting && lasting_answer(members);
+  auto& lists = lasting ? thread_->members : members_;
+  lists.emplace(lookup.hash, Entry<Members>{key_of(std::move(list), "[]", referrer, lasting ? 0 : version),
+                                            std::move(members)});
 }
 
 }  // namespace varno::schema

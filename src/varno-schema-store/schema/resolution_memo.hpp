@@ -18,8 +18,23 @@
 //
 // Entries are never dropped during a run, so a borrowed answer stays valid
 // as long as the memo.
+//
+// A run may also draw on answers kept on its thread from earlier runs, for
+// entries of documents that live as long as the process (the built-in
+// ones): a small document meets most entries once, so only answers that
+// outlast the run spare their resolution. Such an answer is the same for
+// every run whose store has no resources of its own, as long as none are
+// registered: what it finds then comes from the process-wide documents
+// alone. The run's memo is told the store and its registry version at that
+// point, and which definitions tables are process-wide; it looks in the
+// thread's table only while the store keeps that version, for a place whose
+// definitions are process-wide, and keeps an answer there only when what it
+// leads to is process-wide too (else the answer stays with the run), so that
+// the thread's table holds only records that live anyway and grows no
+// further once every such entry has been met at every place.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +59,21 @@ class ResolutionMemo {
     std::uint64_t hash;
     const Answer* kept;  // null when none is kept
     bool seen;
+    bool lasting = false;  // looked up in the thread's table
   };
+
+  // Whether a definitions table belongs to a document that lives as long as
+  // the process.
+  using LastingTables = std::function<bool(const SchemaTable*)>;
+
+  // A memo of the run alone.
+  ResolutionMemo() = default;
+  // A memo that also draws on the thread's answers while `store`'s registry
+  // keeps `clean_version`, the version of a registry that holds nothing.
+  ResolutionMemo(const SchemaSource& store, std::uint64_t clean_version, LastingTables lasting);
+
+  // How many answers this thread keeps for later runs.
+  static std::size_t thread_answer_count();
 
   // The answer for the entry at (`slot`, `key`) at the place of `referrer`:
   // the schema, or none when the entry leads to no schema.
@@ -86,8 +115,38 @@ class ResolutionMemo {
   // Records the hash of a lookup that found nothing; whether it was there.
   bool sighted(std::uint64_t hash);
 
+  struct Tables {
+    std::unordered_multimap<std::uint64_t, Entry<std::optional<CurrentSchema>>> entries;
+    std::unordered_multimap<std::uint64_t, Entry<Members>> members;
+  };
+  // The answers kept on this thread for the runs that follow. The built-in
+  // documents have a fixed number of entries and places, which a table of
+  // this size holds many times over; should anything make it grow past
+  // that, later answers stay with their runs.
+  static constexpr std::size_t kMaxThreadAnswers = 1 << 14;
+  static Tables& thread_tables();
+
+  // Whether the thread's table serves a lookup at the place of `referrer`.
+  bool lasting_at(const CurrentSchema& referrer, std::uint64_t version);
+  // Whether an answer found there may be kept in the thread's table.
+  bool lasting_answer(const std::optional<CurrentSchema>& answer) const;
+  bool lasting_answer(const Members& members) const;
+  // Whether the store's registry still holds nothing and the thread's table
+  // takes more answers.
+  bool still_clean() const;
+
   std::unordered_multimap<std::uint64_t, Entry<std::optional<CurrentSchema>>> entries_;
   std::unordered_multimap<std::uint64_t, Entry<Members>> members_;
+  const SchemaSource* store_ = nullptr;  // set when the thread's table is drawn on
+  std::uint64_t clean_version_ = 0;
+  LastingTables lasting_;
+  Tables* thread_ = nullptr;
+  // The definitions table last asked about and the answer: a walk asks for
+  // the tables of one or two documents again and again. A process-wide
+  // table never goes, so no other table takes its address while the answer
+  // is yes; a no only costs a miss.
+  const SchemaTable* last_asked_ = nullptr;
+  bool last_lasting_ = false;
   // The hashes of lookups that found nothing, open-addressed (0 marks a free
   // slot; a hash of 0 is taken as 1). Two entries with one hash only make
   // the second be kept at its first lookup.
