@@ -73,13 +73,17 @@ platform::Expected<std::unique_ptr<schema_store::SchemaStore>, schema_store::Sch
   return store;
 }
 
-DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, const ast::Root& root,
-                                             std::string_view file_path, bool report_failure) {
+namespace {
+
+// `directive` is the document's "#:schema" comment read without a path.
+DocumentSchemaLookup look_up_with_directive(schema_store::SchemaStore& store, const ast::Root& root,
+                                            std::string_view file_path, bool report_failure,
+                                            std::optional<ast::SchemaDirectiveUrl> directive) {
   using schema_store::DocumentSource;
   // A document without a path has no source: only its own comment can name a schema.
   const std::optional<DocumentSource> source =
       file_path.empty() ? std::nullopt : std::optional<DocumentSource>(std::filesystem::path(file_path));
-  auto found = schema_store::resolve_source_schema_from_ast(store, root, source);
+  auto found = schema_store::resolve_source_schema_from_ast(store, root, source, std::move(directive));
   if (found) return {std::move(*found), std::nullopt};
   if (!report_failure) return {};
   DocumentSchemaLookup lookup;
@@ -93,12 +97,22 @@ DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, c
   return lookup;
 }
 
+}  // namespace
+
+DocumentSchemaLookup look_up_document_schema(schema_store::SchemaStore& store, const ast::Root& root,
+                                             std::string_view file_path, bool report_failure) {
+  return look_up_with_directive(store, root, file_path, report_failure,
+                                schema_store::find_schema_directive(root, std::nullopt));
+}
+
 DocumentSchemaLookup look_up_document_schema(OperationSetup& setup, const ast::Root& root,
                                              std::string_view file_path, bool report_failure) {
   const bool has_entries =
       setup.store && !setup.store->visit_schema_entries([](const auto& entries) { return entries.empty(); });
-  if (!has_entries && !schema_store::find_schema_directive(root, std::nullopt)) return {};
-  return look_up_document_schema(setup.schema_store(), root, file_path, report_failure);
+  // The comment is read once, here, and handed on.
+  std::optional<ast::SchemaDirectiveUrl> directive = schema_store::find_schema_directive(root, std::nullopt);
+  if (!has_entries && !directive) return {};
+  return look_up_with_directive(setup.schema_store(), root, file_path, report_failure, std::move(directive));
 }
 
 void add_schema_versions(const std::optional<schema_store::SourceSchema>& source_schema,

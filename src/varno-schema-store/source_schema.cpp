@@ -132,19 +132,28 @@ platform::Expected<std::optional<SourceSchema>, SchemaStoreError> resolve_source
 
 platform::Expected<std::optional<SourceSchema>, SchemaDirectiveFailure> resolve_source_schema_from_ast(
     SchemaStore& store, const ast::Root& root, const std::optional<DocumentSource>& source) {
-  // Most documents have no schema comment: the file system is asked for the
-  // source's canonical path only when one is there.
-  std::optional<ast::SchemaDirectiveUrl> directive = find_schema_directive(root, std::nullopt);
+  return resolve_source_schema_from_ast(store, root, source, find_schema_directive(root, std::nullopt));
+}
+
+platform::Expected<std::optional<SourceSchema>, SchemaDirectiveFailure> resolve_source_schema_from_ast(
+    SchemaStore& store, const ast::Root& root, const std::optional<DocumentSource>& source,
+    std::optional<ast::SchemaDirectiveUrl> directive) {
   if (!directive) {
     if (!source) return std::optional<SourceSchema>();
     auto by_path = resolve_source_schema_from_path(store, *source);
     return by_path ? std::move(*by_path) : std::optional<SourceSchema>();
   }
-  const std::optional<fs::path> source_path = source ? source_path_of(*source) : std::nullopt;
   // The document's path changes only what a file path or a file URL names;
-  // a URL of another scheme, read already, stays as it is.
+  // a URL of another scheme, read already, stays as it is. Besides that, the
+  // path serves only to match the store's entries, so the file system is
+  // asked for the source's canonical path only when one of the two needs it.
   const platform::Url* read = directive->parsed_url();
-  if (source_path && !(read != nullptr && read->scheme() != "file")) {
+  const bool read_with_path = !(read != nullptr && read->scheme() != "file");
+  const bool has_entries =
+      !store.visit_schema_entries([](const std::vector<SchemaEntry>& entries) { return entries.empty(); });
+  const std::optional<fs::path> source_path =
+      source && (read_with_path || has_entries) ? source_path_of(*source) : std::nullopt;
+  if (source_path && read_with_path) {
     directive = find_schema_directive(root, std::optional<std::string_view>(source_path->native()));
   }
   const platform::Url* uri = directive->parsed_url();

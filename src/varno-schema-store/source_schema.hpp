@@ -59,6 +59,11 @@ struct SchemaDirectiveFailure {
 // schema the comment names.
 platform::Expected<std::optional<SourceSchema>, SchemaDirectiveFailure> resolve_source_schema_from_ast(
     SchemaStore& store, const ast::Root& root, const std::optional<DocumentSource>& source);
+// The same for a document whose `#:schema` comment the caller has read
+// already, without a path (`find_schema_directive(root, std::nullopt)`).
+platform::Expected<std::optional<SourceSchema>, SchemaDirectiveFailure> resolve_source_schema_from_ast(
+    SchemaStore& store, const ast::Root& root, const std::optional<DocumentSource>& source,
+    std::optional<ast::SchemaDirectiveUrl> directive);
 
 // By the document's path or URI alone: an "untitled" URI has none; another
 // scheme than "file" is UnsupportedSourceUri.
