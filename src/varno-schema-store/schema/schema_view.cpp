@@ -1,6 +1,7 @@
 #include "varno-schema-store/schema/schema_view.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace varno::schema {
@@ -13,17 +14,37 @@ using Tag = ValueType::Tag;
 // already on the path, a member counts as unresolved.
 constexpr std::size_t kMaxViewDepth = 100;
 
+// Held on the stack: a view is read for many values of a document, and the
+// path is short.
 struct ViewPath {
-  std::vector<const ValueSchema*> schemas;
+  std::array<const ValueSchema*, kMaxViewDepth> schemas;
+  std::size_t size = 0;
 
   bool enter(const ValueSchema* schema) {
-    if (schemas.size() >= kMaxViewDepth || std::find(schemas.begin(), schemas.end(), schema) != schemas.end()) {
+    if (size >= kMaxViewDepth || std::find(schemas.begin(), schemas.begin() + size, schema) != schemas.begin() + size) {
       return false;
     }
-    schemas.push_back(schema);
+    schemas[size++] = schema;
     return true;
   }
-  void leave() { schemas.pop_back(); }
+  void leave() { --size; }
+};
+
+// The members of a list: read in place once every one is settled, as they
+// then never change; else a copy taken under the list's lock.
+class MembersOf {
+ public:
+  explicit MembersOf(const MemberList& list) : members_(list.settled()) {
+    if (members_ == nullptr) {
+      copy_ = list.snapshot();
+      members_ = &copy_;
+    }
+  }
+  const std::vector<ReferableValueSchema>& operator*() const { return *members_; }
+
+ private:
+  const std::vector<ReferableValueSchema>* members_;
+  std::vector<ReferableValueSchema> copy_;
 };
 
 ValueType value_type(const ValueSchema& schema, ViewPath& path);
@@ -58,7 +79,8 @@ ValueType value_type(const ValueSchema& schema, ViewPath& path) {
     case Kind::AnyOf:
     case Kind::AllOf: {
       std::vector<ValueType> members;
-      for (const ReferableValueSchema& member : schema.as_combinator()->schemas->snapshot()) {
+      const MembersOf listed(*schema.as_combinator()->schemas);
+      for (const ReferableValueSchema& member : *listed) {
         members.push_back(member_type(member, path));
       }
       const Tag tag = schema.kind() == Kind::OneOf ? Tag::OneOf : schema.kind() == Kind::AnyOf ? Tag::AnyOf : Tag::AllOf;
@@ -74,7 +96,8 @@ Deprecation deprecation(const ValueSchema& schema, ViewPath& path) {
     if (combinator.deprecation.is_deprecated()) return combinator.deprecation;
     bool examined = false;
     std::optional<std::string> message;
-    for (const ReferableValueSchema& member : combinator.schemas->snapshot()) {
+    const MembersOf members(*combinator.schemas);
+    for (const ReferableValueSchema& member : *members) {
       const ResolvedSchema* resolved = member.as_resolved();
       if (resolved != nullptr && resolved->value_schema->kind() == ValueSchema::Kind::Null) continue;
       examined = true;
