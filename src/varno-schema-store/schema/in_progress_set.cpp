@@ -15,27 +15,49 @@ std::optional<InProgressGuard> InProgressSet::try_enter(std::shared_ptr<const vo
 std::optional<InProgressGuard> InProgressSet::try_enter_at_path(std::shared_ptr<const void> schema,
                                                                 std::span<const accessor::Accessor> path,
                                                                 std::uint32_t facet) {
-  const std::size_t number = path_number(path);
+  return enter_at_path(std::move(schema), path, nullptr, facet);
+}
+
+std::optional<InProgressGuard> InProgressSet::try_enter_at_hashed_path(std::shared_ptr<const void> schema,
+                                                                       std::span<const accessor::Accessor> path,
+                                                                       std::uint64_t path_hash, std::uint32_t facet) {
+  return enter_at_path(std::move(schema), path, &path_hash, facet);
+}
+
+std::optional<InProgressGuard> InProgressSet::enter_at_path(std::shared_ptr<const void> schema,
+                                                            std::span<const accessor::Accessor> path,
+                                                            const std::uint64_t* hash, std::uint32_t facet) {
+  const std::size_t number = path_number(path, hash);
   std::optional<InProgressGuard> guard = enter(std::move(schema), number, facet);
   if (!guard) --paths_[number - 1].users;
   return guard;
 }
 
-std::size_t InProgressSet::path_number(std::span<const accessor::Accessor> path) {
+std::size_t InProgressSet::path_number(std::span<const accessor::Accessor> path, const std::uint64_t* hash) {
+  // The slot holding the path, in use or not: no other slot holds it.
+  std::size_t free_slot = paths_.size();
   for (std::size_t i = 0; i < paths_.size(); ++i) {
-    if (paths_[i].users > 0 && std::ranges::equal(paths_[i].path, path)) {
-      ++paths_[i].users;
+    PathUse& use = paths_[i];
+    const bool other = (hash != nullptr && use.hashed && use.hash != *hash) || !std::ranges::equal(use.path, path);
+    if (!other) {
+      ++use.users;
+      if (hash != nullptr && !use.hashed) {
+        use.hash = *hash;
+        use.hashed = true;
+      }
       return i + 1;
     }
+    if (use.users == 0 && free_slot == paths_.size()) free_slot = i;
   }
-  for (std::size_t i = 0; i < paths_.size(); ++i) {
-    if (paths_[i].users == 0) {
-      paths_[i].path.assign(path.begin(), path.end());
-      paths_[i].users = 1;
-      return i + 1;
-    }
+  if (free_slot < paths_.size()) {
+    PathUse& use = paths_[free_slot];
+    use.path.assign(path.begin(), path.end());
+    use.users = 1;
+    use.hash = hash ? *hash : 0;
+    use.hashed = hash != nullptr;
+    return free_slot + 1;
   }
-  paths_.push_back(PathUse{{path.begin(), path.end()}, 1});
+  paths_.push_back(PathUse{{path.begin(), path.end()}, 1, hash ? *hash : 0, hash != nullptr});
   return paths_.size();
 }
 

@@ -54,6 +54,13 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   // read from one schema object).
   std::optional<InProgressGuard> try_enter_at_path(std::shared_ptr<const void> schema,
                                                    std::span<const accessor::Accessor> path, std::uint32_t facet = 0);
+  // As above, with a hash of `path` that the caller already holds. Equal
+  // paths must give equal hashes (every caller of this form hashes paths the
+  // same way); the hash only tells different paths apart quickly, and paths
+  // are still compared whole.
+  std::optional<InProgressGuard> try_enter_at_hashed_path(std::shared_ptr<const void> schema,
+                                                          std::span<const accessor::Accessor> path,
+                                                          std::uint64_t path_hash, std::uint32_t facet = 0);
 
  private:
   friend class InProgressGuard;
@@ -61,7 +68,11 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key, std::uint32_t facet);
   void leave(const void* schema, std::size_t path_key, std::uint32_t facet);
   // Each distinct path gets a number while some key uses it (0: no path).
-  std::size_t path_number(std::span<const accessor::Accessor> path);
+  // `hash` is the path's hash when the caller gave one.
+  std::size_t path_number(std::span<const accessor::Accessor> path, const std::uint64_t* hash);
+  std::optional<InProgressGuard> enter_at_path(std::shared_ptr<const void> schema,
+                                               std::span<const accessor::Accessor> path, const std::uint64_t* hash,
+                                               std::uint32_t facet);
 
   struct Key {
     const void* schema;
@@ -74,9 +85,14 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
       return (std::hash<const void*>{}(key.schema) * 31 + key.path_key) * 31 + key.facet;
     }
   };
+  // A slot keeps its path when its last user leaves, so that the next work
+  // at the same place (the next candidate for one value) takes the slot back
+  // without copying the path again. No two slots hold the same path.
   struct PathUse {
     std::vector<accessor::Accessor> path;
     std::size_t users;
+    std::uint64_t hash;
+    bool hashed;  // whether `hash` is the path's
   };
 
   // The keys under way are as many as the guarded works nested at this

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -202,29 +203,95 @@ struct ValidationFailure {
   bool has_error = false;
 };
 
+// Held in a union beside a flag rather than in a std::variant: results are
+// made, moved and dropped for every value and candidate, and the variant's
+// moves and resets went through an out-of-line visit each time. Here a
+// success (most results) is moved and dropped in place, where the compiler
+// sees the pointers a move leaves null; a failure's are out of line.
 class ValidationResult {
  public:
   // A success with a new empty state.
-  ValidationResult() = default;
-  ValidationResult(EvaluationState state) : value_(std::move(state)) {}
-  ValidationResult(ValidationFailure failure) : value_(std::move(failure)) {}
+  ValidationResult() : success_(true) { new (&state_) EvaluationState(); }
+  ValidationResult(EvaluationState state) : success_(true) { new (&state_) EvaluationState(std::move(state)); }
+  ValidationResult(ValidationFailure failure) : success_(false) { make_failure(std::move(failure)); }
+  ValidationResult(ValidationResult&& other) noexcept : success_(other.success_) {
+    if (success_) {
+      new (&state_) EvaluationState(std::move(other.state_));
+    } else {
+      make_failure(std::move(other.failure_));
+    }
+  }
+  ValidationResult(const ValidationResult& other) : success_(other.success_) {
+    if (success_) {
+      new (&state_) EvaluationState(other.state_);
+    } else {
+      make_failure(ValidationFailure(other.failure_));
+    }
+  }
+  ValidationResult& operator=(ValidationResult&& other) noexcept {
+    if (success_ && other.success_) {
+      state_ = std::move(other.state_);
+    } else if (this != &other) {
+      assign_failure_side(std::move(other));
+    }
+    return *this;
+  }
+  ValidationResult& operator=(const ValidationResult& other) {
+    if (this != &other) *this = ValidationResult(other);
+    return *this;
+  }
+  ~ValidationResult() {
+    if (success_) {
+      state_.~EvaluationState();
+    } else {
+      drop_failure();
+    }
+  }
 
-  bool is_success() const { return value_.index() == 0; }
+  bool is_success() const { return success_; }
   // Success, or a failure holding only warnings: what the combinators, `if`,
   // `not` and `contains` count as the value satisfying the schema.
-  bool matches() const { return is_success() || !failure().has_error; }
+  bool matches() const { return success_ || !failure_.has_error; }
 
-  EvaluationState& state() { return is_success() ? std::get<0>(value_) : std::get<1>(value_).state; }
-  const EvaluationState& state() const { return is_success() ? std::get<0>(value_) : std::get<1>(value_).state; }
+  EvaluationState& state() { return success_ ? state_ : failure_.state; }
+  const EvaluationState& state() const { return success_ ? state_ : failure_.state; }
   // For a success the score inside its state; for a failure the score it carries.
-  const EvaluationScore& score() const { return is_success() ? std::get<0>(value_).score : failure().score; }
+  const EvaluationScore& score() const { return success_ ? state_.score : failure_.score; }
 
   // Only on a failure.
-  ValidationFailure& failure() { return std::get<1>(value_); }
-  const ValidationFailure& failure() const { return std::get<1>(value_); }
+  ValidationFailure& failure() { return failure_; }
+  const ValidationFailure& failure() const { return failure_; }
 
  private:
-  std::variant<EvaluationState, ValidationFailure> value_;
+  // Out of line: failures are few, and their parts many.
+  [[gnu::noinline]] void make_failure(ValidationFailure&& failure) noexcept {
+    new (&failure_) ValidationFailure(std::move(failure));
+  }
+  [[gnu::noinline]] void drop_failure() noexcept { failure_.~ValidationFailure(); }
+  // A move assignment where either side is a failure.
+  [[gnu::noinline]] void assign_failure_side(ValidationResult&& other) noexcept {
+    if (!success_ && !other.success_) {
+      failure_ = std::move(other.failure_);
+      return;
+    }
+    if (success_) {
+      state_.~EvaluationState();
+    } else {
+      failure_.~ValidationFailure();
+    }
+    success_ = other.success_;
+    if (success_) {
+      new (&state_) EvaluationState(std::move(other.state_));
+    } else {
+      new (&failure_) ValidationFailure(std::move(other.failure_));
+    }
+  }
+
+  bool success_;
+  union {
+    EvaluationState state_;
+    ValidationFailure failure_;
+  };
 };
 
 // The "oneOf" and "anyOf" candidates of one table record against its table:

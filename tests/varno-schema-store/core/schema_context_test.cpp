@@ -2,8 +2,11 @@
 // lists resolved with their errors, and table properties.
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "schema_files.hpp"
+#include "varno-schema-store/schema/in_progress_set.hpp"
 #include "varno-schema-store/schema/member_resolution.hpp"
 #include "varno-schema-store/schema/table_property_access.hpp"
 #include "varno-schema-store/schema_context.hpp"
@@ -111,6 +114,29 @@ TEST(SchemaContext, TableProperties) {
   EXPECT_EQ(testing::outcome(schema::resolve_pattern_property(*no_patterns->value_schema->as_table(), "^x",
                                                               schema::SchemaPlace::of(*no_patterns), store)),
             "none");
+}
+
+// The guard of work at a value's path, with and without the caller's hash of
+// the path: equal paths are one place whichever form entered them, and paths
+// that share a hash stay apart. A place left and entered again is free again.
+TEST(InProgressSet, PathsWithAndWithoutHash) {
+  auto in_progress = schema::InProgressSet::create();
+  const auto identity = std::make_shared<int>(0);
+  const std::vector<Accessor> x{Accessor("dependencies"), Accessor("x")};
+  const std::vector<Accessor> y{Accessor("dependencies"), Accessor("y")};
+  {
+    const auto at_x = in_progress->try_enter_at_hashed_path(identity, x, 7);
+    ASSERT_TRUE(at_x);
+    EXPECT_FALSE(in_progress->try_enter_at_hashed_path(identity, x, 7));
+    EXPECT_FALSE(in_progress->try_enter_at_path(identity, x));
+    const auto at_y = in_progress->try_enter_at_hashed_path(identity, y, 7);
+    EXPECT_TRUE(at_y);
+    EXPECT_TRUE(in_progress->try_enter_at_hashed_path(identity, x, 7, 1));  // another facet
+  }
+  const auto again = in_progress->try_enter_at_hashed_path(identity, x, 7);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(in_progress->try_enter_at_path(identity, x));
+  EXPECT_TRUE(in_progress->try_enter_at_path(identity, std::vector<Accessor>{Accessor("dependencies")}));
 }
 
 }  // namespace
