@@ -55,7 +55,7 @@ void report(benchmark::State& state, const std::string& text, const varno::parse
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   const auto& tape = parsed.tape;
   const double tape_bytes =
-      static_cast<double>(tape.entries().size() * sizeof(varno::parser::TapeEntry) +
+      static_cast<double>(tape.entry_bytes() +
                           tape.line_index().line_starts().size() * sizeof(std::uint32_t));
   state.counters["tape_x_input"] = tape_bytes / static_cast<double>(text.size());
   state.counters["input_MB"] = static_cast<double>(text.size()) / 1e6;

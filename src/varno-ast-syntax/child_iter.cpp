@@ -79,8 +79,8 @@ std::optional<SyntaxElement> ChildIter::peek() const {
 // The shared walks of the steps.
 class ChildIterSteps {
  public:
-  static const TapeEntry* peek(const ChildIter& it) {
-    return it.current_ < it.end_ ? &it.tape_->entry(it.current_) : nullptr;
+  static std::optional<TapeEntry> peek(const ChildIter& it) {
+    return it.current_ < it.end_ ? std::optional<TapeEntry>(it.tape_->entry(it.current_)) : std::nullopt;
   }
   static void advance(ChildIter& it) { it.current_ = it.tape_->entry(it.current_).subtree_end; }
 
@@ -89,7 +89,7 @@ class ChildIterSteps {
   static std::optional<std::uint32_t> pass_opening(ChildIter& it) {
     const auto kind = opening_kind(it.tape_->kind(it.node_));
     if (!kind) return std::nullopt;
-    while (const TapeEntry* entry = peek(it)) {
+    while (const std::optional<TapeEntry> entry = peek(it)) {
       const std::uint32_t child = it.current_;
       advance(it);
       if (entry->kind == *kind) return child;
@@ -105,7 +105,7 @@ class ChildIterSteps {
     const SyntaxKind container = it.tape_->kind(it.node_);
     if (container == SyntaxKind::TABLE || container == SyntaxKind::ARRAY_OF_TABLE) {
       if (!pass_opening(it)) return std::nullopt;
-      while (const TapeEntry* entry = peek(it)) {
+      while (const std::optional<TapeEntry> entry = peek(it)) {
         if (entry->kind == SyntaxKind::LINE_BREAK || entry->kind == SyntaxKind::DANGLING_COMMENT_GROUP) break;
         advance(it);
       }
@@ -114,11 +114,11 @@ class ChildIterSteps {
     if (container != SyntaxKind::INLINE_TABLE && container != SyntaxKind::ARRAY) return std::nullopt;
     if (!pass_opening(it)) return std::nullopt;
     std::optional<Comment> comment;
-    if (const TapeEntry* entry = peek(it); entry && entry->kind == SyntaxKind::WHITESPACE) advance(it);
-    if (const TapeEntry* entry = peek(it); entry && entry->kind == SyntaxKind::COMMENT) {
+    if (const std::optional<TapeEntry> entry = peek(it); entry && entry->kind == SyntaxKind::WHITESPACE) advance(it);
+    if (const std::optional<TapeEntry> entry = peek(it); entry && entry->kind == SyntaxKind::COMMENT) {
       comment.emplace(*it.tape_, it.current_);
       advance(it);
-      if (const TapeEntry* after = peek(it); after && after->kind == SyntaxKind::LINE_BREAK) advance(it);
+      if (const std::optional<TapeEntry> after = peek(it); after && after->kind == SyntaxKind::LINE_BREAK) advance(it);
     }
     return comment;
   }
@@ -127,7 +127,7 @@ class ChildIterSteps {
   static void reach_items(ChildIter& it) {
     if (it.in_items_) return;
     it.in_items_ = true;
-    while (const TapeEntry* entry = peek(it)) {
+    while (const std::optional<TapeEntry> entry = peek(it)) {
       if (!is_trivia(*entry)) break;
       advance(it);
     }
@@ -136,8 +136,8 @@ class ChildIterSteps {
   static std::optional<DanglingCommentGroup> head_dangling_group(ChildIter& it) {
     enter(it);
     while (!it.head_done_) {
-      const TapeEntry* entry = peek(it);
-      if (entry == nullptr) break;
+      const std::optional<TapeEntry> entry = peek(it);
+      if (!entry) break;
       if (entry->kind == SyntaxKind::DANGLING_COMMENT_GROUP) {
         const std::uint32_t group = it.current_;
         advance(it);
@@ -233,8 +233,8 @@ class ChildIterSteps {
       }
       it.group_current_ = it.group_end_ = 0;
       if (it.head_done_) return std::nullopt;
-      const TapeEntry* entry = peek(it);
-      if (entry == nullptr || !is_trivia(*entry)) {
+      const std::optional<TapeEntry> entry = peek(it);
+      if (!entry || !is_trivia(*entry)) {
         it.head_done_ = true;
         return std::nullopt;
       }

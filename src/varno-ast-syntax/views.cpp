@@ -25,11 +25,6 @@ bool has_line_break_child(const SyntaxTape& tape, std::uint32_t node) {
 
 }  // namespace
 
-bool is_key_node(const TapeEntry& entry) {
-  return !entry.is_token() && (entry.kind == SyntaxKind::BARE_KEY || entry.kind == SyntaxKind::BASIC_STRING ||
-                               entry.kind == SyntaxKind::LITERAL_STRING);
-}
-
 std::uint32_t Keys::key_count() const {
   std::uint32_t count = 0;
   for ([[maybe_unused]] const SyntaxElement key : key_nodes()) ++count;

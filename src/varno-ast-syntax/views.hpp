@@ -31,7 +31,7 @@ class SyntaxView {
  public:
   const SyntaxTape& tape() const { return *tape_; }
   std::uint32_t index() const { return index_; }
-  const TapeEntry& entry() const { return tape_->entry(index_); }
+  TapeEntry entry() const { return tape_->entry(index_); }
   SyntaxKind kind() const { return entry().kind; }
   text::Span span() const { return tape_->span(index_); }
   std::string_view source_text() const { return tape_->source_text(index_); }
@@ -182,7 +182,12 @@ class Keys : public KindView<SyntaxKind::KEYS> {
   std::uint32_t key_count() const;
 };
 
-bool is_key_node(const TapeEntry& entry);
+// Inline: entries are unpacked on reading, and a call would make every field
+// of one be unpacked.
+inline bool is_key_node(const TapeEntry& entry) {
+  return !entry.is_token() && (entry.kind == SyntaxKind::BARE_KEY || entry.kind == SyntaxKind::BASIC_STRING ||
+                               entry.kind == SyntaxKind::LITERAL_STRING);
+}
 
 class Keys::KeyNodes {
  public:

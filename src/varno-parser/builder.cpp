@@ -1,5 +1,7 @@
 #include "varno-parser/builder.hpp"
 
+#include <algorithm>
+
 namespace varno::parser {
 namespace {
 
@@ -22,6 +24,11 @@ void TapeBuilder::misplaced_finish() {
 
 void TapeBuilder::misplaced_token() { unreachable("token out of order"); }
 
+void TapeBuilder::keep_long_subtree(std::uint32_t node) {
+  entries_[node].keep_size_aside();
+  long_subtrees_.push_back({node, count_});
+}
+
 void TapeBuilder::too_deep() { platform::internal_failure("syntax tree too deep for the tape"); }
 
 void TapeBuilder::split_piece(SyntaxKind kind, std::uint32_t start, std::uint32_t end) {
@@ -40,7 +47,9 @@ SyntaxTape TapeBuilder::finish(text::LineIndex line_index) {
   if (!open_.empty()) platform::internal_failure("unclosed syntax nodes");
   if (entries_.empty()) platform::internal_failure("syntax tape has no root");
   entries_.shrink_to_fit();
-  return SyntaxTape(std::move(line_index), std::move(entries_));
+  std::sort(long_subtrees_.begin(), long_subtrees_.end(),
+            [](const LongSubtree& a, const LongSubtree& b) { return a.index < b.index; });
+  return SyntaxTape(std::move(line_index), std::move(entries_), std::move(long_subtrees_));
 }
 
 }  // namespace varno::parser

@@ -40,7 +40,7 @@ class TapeBuilder {
   void finish_node(std::uint32_t entry, SyntaxKind kind) {
     close_pending();
     if (open_.empty() || open_.back() != entry) misplaced_finish();
-    entries_[entry].kind = kind;
+    entries_[entry].give_kind(kind);
     close_is_pending_ = true;
   }
 
@@ -74,9 +74,9 @@ class TapeBuilder {
   [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, ElementFlag flag) {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
-    const std::uint32_t index = count_++;
+    ++count_;
     if (open_.size() > kDeepest) [[unlikely]] too_deep();
-    entries_.push_back(TapeEntry{start, index + 1, kind, flag, static_cast<std::uint16_t>(open_.size())});
+    entries_.push_back(PackedEntry::make(start, kind, flag, static_cast<std::uint32_t>(open_.size())));
     text_pos_ = start;
   }
 
@@ -93,19 +93,28 @@ class TapeBuilder {
   void close_pending() {
     if (!close_is_pending_) return;
     close_is_pending_ = false;
-    entries_[open_.back()].subtree_end = count_;
+    const std::uint32_t node = open_.back();
     open_.pop_back();
+    const std::uint32_t size = count_ - node;
+    if (size <= PackedEntry::kLargestSize) [[likely]] {
+      entries_[node].grow_to(size);
+    } else {
+      keep_long_subtree(node);
+    }
   }
 
   // The grammar's nesting limits keep trees far shallower than this.
-  static constexpr std::size_t kDeepest = 0xFFFF;
+  static constexpr std::size_t kDeepest = PackedEntry::kDeepest;
 
+  // Out of line, so that closing a node costs no more than a store.
+  [[gnu::noinline, gnu::cold]] void keep_long_subtree(std::uint32_t node);
   [[noreturn]] static void misplaced_finish();
   [[noreturn]] static void misplaced_token();
   [[noreturn]] static void too_deep();
 
   TokenWindow& tokens_;  // ends with EOF
-  platform::GrowableArray<TapeEntry> entries_;
+  platform::GrowableArray<PackedEntry> entries_;
+  std::vector<LongSubtree> long_subtrees_;  // closed in post-order
   std::uint32_t count_ = 0;          // entries_.size(), kept at hand
   std::vector<std::uint32_t> open_;  // the open nodes, outermost first
   std::uint32_t consumed_ = 0;       // the first lexer token not yet written

@@ -1,5 +1,6 @@
 #include "varno-parser/tape.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace varno::parser {
@@ -7,13 +8,14 @@ namespace {
 
 // Each entry's parent, in one walk that keeps the innermost open node of each
 // depth.
-std::vector<std::uint32_t> parent_links(std::span<const TapeEntry> entries) {
+std::vector<std::uint32_t> parent_links(TapeEntries entries) {
   std::vector<std::uint32_t> parents(entries.size(), 0);
   std::vector<std::uint32_t> open;  // open[d]: the last node seen at depth d
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
-    const std::uint16_t depth = entries[i].depth;
+    const TapeEntry entry = entries[i];
+    const std::uint16_t depth = entry.depth;
     if (depth > 0) parents[i] = open[depth - 1];
-    if (!entries[i].is_token()) {
+    if (!entry.is_token()) {
       if (open.size() <= depth) open.resize(depth + 1u);
       open[depth] = i;
     }
@@ -27,8 +29,17 @@ std::ostream& operator<<(std::ostream& out, const SyntaxElement& element) {
   return out << element.text();
 }
 
-SyntaxTape::SyntaxTape(text::LineIndex line_index, platform::GrowableArray<TapeEntry> entries)
-    : line_index_(std::move(line_index)), entries_(std::move(entries)) {}
+SyntaxTape::SyntaxTape(text::LineIndex line_index, platform::GrowableArray<PackedEntry> entries,
+                       std::vector<LongSubtree> long_subtrees)
+    : line_index_(std::move(line_index)), entries_(std::move(entries)), long_subtrees_(std::move(long_subtrees)) {}
+
+// The builder keeps every subtree too large for its entry, so the search
+// always finds it; the end of the tape stands in for a miss.
+std::uint32_t SyntaxTape::long_subtree_end(std::uint32_t index) const noexcept {
+  const auto found = std::lower_bound(long_subtrees_.begin(), long_subtrees_.end(), index,
+                                      [](const LongSubtree& subtree, std::uint32_t at) { return subtree.index < at; });
+  return found != long_subtrees_.end() && found->index == index ? found->subtree_end : size();
+}
 
 void SyntaxTape::write_source_text(std::uint32_t index, std::string& out) const {
   out.append(source_text(index));
@@ -42,7 +53,7 @@ std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
   const std::uint16_t depth = entry(index).depth;
   if (depth == 0) return std::nullopt;
   for (std::uint32_t at = index, looked = 0; at > 0 && looked < kNearby; ++looked) {
-    if (entries_[--at].depth < depth) return at;
+    if (entry(--at).depth < depth) return at;
   }
   const auto& parents =
       parents_.get_or_build<std::vector<std::uint32_t>>([&] { return parent_links(entries()); });
@@ -53,9 +64,9 @@ std::optional<std::uint32_t> SyntaxTape::parent(std::uint32_t index) const {
 // sibling, unless that entry is the parent itself.
 std::optional<SyntaxElement> SyntaxTape::prev_sibling(std::uint32_t index) const {
   const std::uint16_t depth = entry(index).depth;
-  if (index == 0 || entries_[index - 1].depth < depth) return std::nullopt;
+  if (index == 0 || entry(index - 1).depth < depth) return std::nullopt;
   std::uint32_t previous = index - 1;
-  while (entries_[previous].depth > depth) previous = *parent(previous);
+  while (entry(previous).depth > depth) previous = *parent(previous);
   return element(previous);
 }
 

@@ -25,9 +25,16 @@
 //    and "]]" of an array-of-tables header are joined into one token, a FLOAT
 //    used as a dotted key is cut into three pieces, and tokens used as keys may
 //    take the kind BARE_KEY.
+//
+// Storage: entries are read as whole records but kept packed into 64 bits
+// each (a tape holds one entry for every two or three bytes of text, so its
+// size sets the parse's peak memory). A token's subtree end is its index + 1;
+// a node keeps the size of its subtree, and the few subtrees too large for
+// that field keep their end in a sorted table on the side.
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -35,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/growable_array.hpp"
 #include "platform/internal_error.hpp"
@@ -63,7 +71,41 @@ struct TapeEntry {
 
   bool is_token() const { return flag != ElementFlag::Node; }
 };
-static_assert(sizeof(TapeEntry) == 12, "one tape entry per token and node: keep it small");
+static_assert(sizeof(TapeEntry) == 12, "an entry as readers see it; the tape keeps it packed");
+
+// A tape entry as kept in memory: start (32 bits), kind (6), flag (2), depth
+// (11) and subtree size (13; 0 when it is kept on the side).
+struct PackedEntry {
+  std::uint64_t bits = 0;
+
+  static constexpr unsigned kKindShift = 32;
+  static constexpr unsigned kFlagShift = 38;
+  static constexpr unsigned kDepthShift = 40;
+  static constexpr unsigned kSizeShift = 51;
+  static constexpr std::uint32_t kDeepest = (1u << 11) - 1;
+  static constexpr std::uint32_t kLargestSize = (1u << 13) - 1;
+
+  // A subtree of the entry alone.
+  static PackedEntry make(std::uint32_t start, SyntaxKind kind, ElementFlag flag, std::uint32_t depth) {
+    return {std::uint64_t{start} | std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift |
+            std::uint64_t{static_cast<std::uint8_t>(flag)} << kFlagShift | std::uint64_t{depth} << kDepthShift |
+            std::uint64_t{1} << kSizeShift};
+  }
+  // For a node written as TOMBSTONE (kind 0).
+  void give_kind(SyntaxKind kind) { bits |= std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift; }
+  // From a subtree of the entry alone to one of `size` entries (at most
+  // kLargestSize), or to one whose size is kept on the side.
+  void grow_to(std::uint32_t size) { bits += std::uint64_t{size - 1} << kSizeShift; }
+  void keep_size_aside() { bits &= (std::uint64_t{1} << kSizeShift) - 1; }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(bits >> kSizeShift); }
+};
+static_assert(lexer::kSyntaxKindCount <= 64, "a kind takes 6 bits of a packed entry");
+
+// The end of a subtree too large for its packed entry.
+struct LongSubtree {
+  std::uint32_t index = 0;
+  std::uint32_t subtree_end = 0;
+};
 
 class SyntaxTape;
 
@@ -73,7 +115,7 @@ struct SyntaxElement {
   std::uint32_t index = 0;
   bool is_token = false;
 
-  const TapeEntry& entry() const;
+  TapeEntry entry() const;
   SyntaxKind kind() const { return entry().kind; }
   text::Span span() const;
   std::string_view text() const;  // its source text
@@ -94,12 +136,9 @@ class ChildRange {
     using difference_type = std::ptrdiff_t;
 
     Iterator() = default;
-    Iterator(const TapeEntry* entries, std::uint32_t index) : entries_(entries), index_(index) {}
+    Iterator(const SyntaxTape* tape, std::uint32_t index) : tape_(tape), index_(index) {}
     std::uint32_t operator*() const { return index_; }
-    Iterator& operator++() {
-      index_ = entries_[index_].subtree_end;
-      return *this;
-    }
+    Iterator& operator++();
     Iterator operator++(int) {
       Iterator before = *this;
       ++*this;
@@ -108,20 +147,64 @@ class ChildRange {
     friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
 
    private:
-    const TapeEntry* entries_ = nullptr;
+    const SyntaxTape* tape_ = nullptr;
     std::uint32_t index_ = 0;
   };
 
-  ChildRange(const TapeEntry* entries, std::uint32_t first, std::uint32_t end)
-      : entries_(entries), first_(first), end_(end) {}
-  Iterator begin() const { return {entries_, first_}; }
-  Iterator end() const { return {entries_, end_}; }
+  ChildRange(const SyntaxTape* tape, std::uint32_t first, std::uint32_t end)
+      : tape_(tape), first_(first), end_(end) {}
+  Iterator begin() const { return {tape_, first_}; }
+  Iterator end() const { return {tape_, end_}; }
   bool empty() const { return first_ == end_; }
 
  private:
-  const TapeEntry* entries_;
+  const SyntaxTape* tape_;
   std::uint32_t first_;
   std::uint32_t end_;
+};
+
+// Every entry of a tape by index; entries are unpacked on reading, so they
+// come by value.
+class TapeEntries {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = TapeEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TapeEntry;
+
+    Iterator() = default;
+    Iterator(const SyntaxTape* tape, std::uint32_t index) : tape_(tape), index_(index) {}
+    TapeEntry operator*() const;
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const SyntaxTape* tape_ = nullptr;
+    std::uint32_t index_ = 0;
+  };
+
+  explicit TapeEntries(const SyntaxTape* tape) : tape_(tape) {}
+  TapeEntry operator[](std::uint32_t index) const;
+  std::size_t size() const;
+  Iterator begin() const { return {tape_, 0}; }
+  Iterator end() const { return {tape_, static_cast<std::uint32_t>(size())}; }
+
+ private:
+  const SyntaxTape* tape_;
 };
 
 // A value kept with the tape and built from it on first use, at most once even
@@ -163,19 +246,32 @@ class OnceSlot {
 
 class SyntaxTape {
  public:
-  SyntaxTape(text::LineIndex line_index, platform::GrowableArray<TapeEntry> entries);
+  // `long_subtrees` holds the ends of the subtrees whose size does not fit
+  // their entry, sorted by index.
+  SyntaxTape(text::LineIndex line_index, platform::GrowableArray<PackedEntry> entries,
+             std::vector<LongSubtree> long_subtrees);
 
   // The source text, which must outlive the tape, and its line index.
   const text::LineIndex& line_index() const { return line_index_; }
   std::string_view source() const { return line_index_.text(); }
 
-  std::span<const TapeEntry> entries() const { return entries_.span(); }
+  TapeEntries entries() const { return TapeEntries(this); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
+  // The memory the entries take.
+  std::size_t entry_bytes() const {
+    return entries_.size() * sizeof(PackedEntry) + long_subtrees_.size() * sizeof(LongSubtree);
+  }
 
   // An index outside the tape is an internal failure.
-  const TapeEntry& entry(std::uint32_t index) const {
+  [[gnu::always_inline]] TapeEntry entry(std::uint32_t index) const {
     if (index >= entries_.size()) [[unlikely]] index_out_of_bounds();
-    return entries_[index];
+    const std::uint64_t bits = entries_[index].bits;
+    const auto size = static_cast<std::uint32_t>(bits >> PackedEntry::kSizeShift);
+    return TapeEntry{static_cast<std::uint32_t>(bits),
+                     size != 0 ? index + size : long_subtree_end(index),
+                     static_cast<SyntaxKind>((bits >> PackedEntry::kKindShift) & 0x3F),
+                     static_cast<ElementFlag>((bits >> PackedEntry::kFlagShift) & 0x3),
+                     static_cast<std::uint16_t>((bits >> PackedEntry::kDepthShift) & PackedEntry::kDeepest)};
   }
   SyntaxKind kind(std::uint32_t index) const { return entry(index).kind; }
   SyntaxElement element(std::uint32_t index) const {
@@ -185,9 +281,12 @@ class SyntaxTape {
   // Where the entry's text ends: where the entry after its subtree starts.
   std::uint32_t end(std::uint32_t index) const {
     const std::uint32_t after = entry(index).subtree_end;
-    return after < entries_.size() ? entries_[after].start : static_cast<std::uint32_t>(source().size());
+    return after < entries_.size() ? entry(after).start : static_cast<std::uint32_t>(source().size());
   }
-  text::Span span(std::uint32_t index) const { return {entry(index).start, end(index)}; }
+  text::Span span(std::uint32_t index) const {
+    const TapeEntry e = entry(index);
+    return {e.start, e.subtree_end < entries_.size() ? entry(e.subtree_end).start : static_cast<std::uint32_t>(source().size())};
+  }
 
   // The source text of an entry, bytes [start, end).
   std::string_view source_text(std::uint32_t index) const;
@@ -211,29 +310,41 @@ class SyntaxTape {
   const OnceSlot& header_index() const { return header_index_; }
 
  private:
+  // Pure, so that a read that leaves the subtree end unused costs no lookup.
+  [[gnu::noinline, gnu::pure]] std::uint32_t long_subtree_end(std::uint32_t index) const noexcept;
+
   // The failures of the checks above, kept out of line: every reader of the
   // tape inlines the checks.
   [[noreturn, gnu::cold]] static void index_out_of_bounds();
   [[noreturn, gnu::cold]] static void entry_outside_source();
 
   text::LineIndex line_index_;
-  platform::GrowableArray<TapeEntry> entries_;
+  platform::GrowableArray<PackedEntry> entries_;
+  std::vector<LongSubtree> long_subtrees_;
   OnceSlot header_index_;
   OnceSlot parents_;  // a std::vector<std::uint32_t>: each entry's parent (0 for the root)
 };
 
-inline const TapeEntry& SyntaxElement::entry() const { return tape->entry(index); }
+inline TapeEntry TapeEntries::operator[](std::uint32_t index) const { return tape_->entry(index); }
+inline std::size_t TapeEntries::size() const { return tape_->size(); }
+inline TapeEntry TapeEntries::Iterator::operator*() const { return tape_->entry(index_); }
+
+inline ChildRange::Iterator& ChildRange::Iterator::operator++() {
+  index_ = tape_->entry(index_).subtree_end;
+  return *this;
+}
+
+inline TapeEntry SyntaxElement::entry() const { return tape->entry(index); }
 
 inline text::Span SyntaxElement::span() const { return tape->span(index); }
 
 inline std::string_view SyntaxElement::text() const { return tape->source_text(index); }
 
 inline std::string_view SyntaxTape::source_text(std::uint32_t index) const {
-  const std::uint32_t start = entry(index).start;
-  const std::uint32_t stop = end(index);
+  const text::Span where = span(index);
   const std::string_view text = source();
-  if (start > stop || stop > text.size()) [[unlikely]] entry_outside_source();
-  return text.substr(start, stop - start);
+  if (where.start > where.end || where.end > text.size()) [[unlikely]] entry_outside_source();
+  return text.substr(where.start, where.end - where.start);
 }
 
 inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index) const {
@@ -244,22 +355,22 @@ inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index)
 // The entry after a subtree is the next sibling when it stands at the same
 // depth; otherwise the parent has no further child.
 inline std::optional<std::uint32_t> SyntaxTape::next_sibling(std::uint32_t index) const {
-  const TapeEntry& e = entry(index);
-  if (e.subtree_end >= entries_.size() || entries_[e.subtree_end].depth != e.depth) return std::nullopt;
+  const TapeEntry e = entry(index);
+  if (e.subtree_end >= entries_.size() || entry(e.subtree_end).depth != e.depth) return std::nullopt;
   return e.subtree_end;
 }
 
 inline ChildRange SyntaxTape::children(std::uint32_t index) const {
-  const TapeEntry& e = entry(index);
+  const TapeEntry e = entry(index);
   const std::uint32_t first = e.is_token() ? e.subtree_end : index + 1;
-  return ChildRange(entries_.data(), first, e.subtree_end);
+  return ChildRange(this, first, e.subtree_end);
 }
 
 inline std::optional<SyntaxElement> SyntaxTape::last_token(std::uint32_t index) const {
-  const TapeEntry& node = entry(index);
+  const TapeEntry node = entry(index);
   if (node.is_token()) return std::nullopt;
   for (std::uint32_t i = node.subtree_end; i > index + 1; --i) {
-    if (entries_[i - 1].is_token()) return SyntaxElement{this, i - 1, true};
+    if (entry(i - 1).is_token()) return SyntaxElement{this, i - 1, true};
   }
   return std::nullopt;
 }

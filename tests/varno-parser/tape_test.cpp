@@ -47,6 +47,24 @@ TEST(SyntaxTape, EmptyTextIsTheRootAlone) {
   EXPECT_TRUE(parsed.tape.children(0).empty());
 }
 
+// Entries are packed; subtrees larger than the packed size field keep their
+// ends aside, and both read back alike (the checker walks every subtree end).
+TEST(SyntaxTape, SubtreesOfEverySizeKeepTheirEnds) {
+  for (const int count : {1, 1000, 2047, 2048, 3000}) {
+    std::string text = "[t]\nv = [";
+    for (int i = 0; i < count; ++i) text += "1,";
+    text += "]\nw = 2\n";
+    const Parsed parsed = parse(text);
+    const SyntaxTape& tape = parsed.tape;
+    EXPECT_EQ(tape.entry(0).subtree_end, tape.size());
+    const std::uint32_t array = find(tape, SyntaxKind::ARRAY);
+    EXPECT_EQ(tape.source_text(array), text.substr(8, 2 * count + 2));
+    const std::uint32_t after = *tape.next_sibling(*tape.parent(array));
+    EXPECT_EQ(tape.kind(after), SyntaxKind::KEY_VALUE);
+    EXPECT_EQ(tape.entry_bytes() < tape.size() * sizeof(TapeEntry), true);
+  }
+}
+
 TEST(SyntaxTape, KeyValueShape) {
   const Parsed parsed = parse("a = 1");
   using K = SyntaxKind;
