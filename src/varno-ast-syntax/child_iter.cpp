@@ -13,9 +13,8 @@ std::optional<SyntaxKind> opening_kind(SyntaxKind container) {
   }
 }
 
-bool is_trivia(const TapeEntry& entry) {
-  return entry.kind == SyntaxKind::WHITESPACE || entry.kind == SyntaxKind::LINE_BREAK ||
-         entry.kind == SyntaxKind::DANGLING_COMMENT_GROUP;
+bool is_trivia(SyntaxKind kind) {
+  return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK || kind == SyntaxKind::DANGLING_COMMENT_GROUP;
 }
 
 bool is_key_value(const TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
@@ -79,34 +78,39 @@ std::optional<SyntaxElement> ChildIter::peek() const {
 // The shared walks of the steps.
 class ChildIterSteps {
  public:
-  static std::optional<TapeEntry> peek(const ChildIter& it) {
-    return it.current_ < it.end_ ? std::optional<TapeEntry>(it.tape_->entry(it.current_)) : std::nullopt;
+  // The kind of the current child: the one field the steps look at.
+  static std::optional<SyntaxKind> peek(const ChildIter& it) {
+    return it.current_ < it.end_ ? std::optional<SyntaxKind>(it.tape_->kind(it.current_)) : std::nullopt;
   }
-  static void advance(ChildIter& it) { it.current_ = it.tape_->entry(it.current_).subtree_end; }
+  static void advance(ChildIter& it) { it.current_ = it.tape_->subtree_end(it.current_); }
 
   // Walks past the first child of the opening kind; the walk is empty without
   // one. Answers that token.
   static std::optional<std::uint32_t> pass_opening(ChildIter& it) {
     const auto kind = opening_kind(it.tape_->kind(it.node_));
     if (!kind) return std::nullopt;
-    while (const std::optional<TapeEntry> entry = peek(it)) {
+    while (const std::optional<SyntaxKind> entry = peek(it)) {
       const std::uint32_t child = it.current_;
       advance(it);
-      if (entry->kind == *kind) return child;
+      if (*entry == *kind) return child;
     }
     return std::nullopt;
   }
 
   // Passes the opening token and the head of a body or inside, once. Answers
-  // the comment that trails the opening of an inside.
+  // the comment that trails the opening of an inside. Every step asks for it,
+  // so the test that it is done is inlined and the walk kept out of line.
   static std::optional<Comment> enter(ChildIter& it) {
     if (it.opened_) return std::nullopt;
+    return open(it);
+  }
+  [[gnu::noinline]] static std::optional<Comment> open(ChildIter& it) {
     it.opened_ = true;
     const SyntaxKind container = it.tape_->kind(it.node_);
     if (container == SyntaxKind::TABLE || container == SyntaxKind::ARRAY_OF_TABLE) {
       if (!pass_opening(it)) return std::nullopt;
-      while (const std::optional<TapeEntry> entry = peek(it)) {
-        if (entry->kind == SyntaxKind::LINE_BREAK || entry->kind == SyntaxKind::DANGLING_COMMENT_GROUP) break;
+      while (const std::optional<SyntaxKind> entry = peek(it)) {
+        if (*entry == SyntaxKind::LINE_BREAK || *entry == SyntaxKind::DANGLING_COMMENT_GROUP) break;
         advance(it);
       }
       return std::nullopt;
@@ -114,20 +118,22 @@ class ChildIterSteps {
     if (container != SyntaxKind::INLINE_TABLE && container != SyntaxKind::ARRAY) return std::nullopt;
     if (!pass_opening(it)) return std::nullopt;
     std::optional<Comment> comment;
-    if (const std::optional<TapeEntry> entry = peek(it); entry && entry->kind == SyntaxKind::WHITESPACE) advance(it);
-    if (const std::optional<TapeEntry> entry = peek(it); entry && entry->kind == SyntaxKind::COMMENT) {
+    if (const std::optional<SyntaxKind> entry = peek(it); entry && *entry == SyntaxKind::WHITESPACE) advance(it);
+    if (const std::optional<SyntaxKind> entry = peek(it); entry && *entry == SyntaxKind::COMMENT) {
       comment.emplace(*it.tape_, it.current_);
       advance(it);
-      if (const std::optional<TapeEntry> after = peek(it); after && after->kind == SyntaxKind::LINE_BREAK) advance(it);
+      if (const std::optional<SyntaxKind> after = peek(it); after && *after == SyntaxKind::LINE_BREAK) advance(it);
     }
     return comment;
   }
 
-  // Passes the trivia before the first item, once.
+  // Passes the trivia before the first item, once; out of line like `open`.
   static void reach_items(ChildIter& it) {
-    if (it.in_items_) return;
+    if (!it.in_items_) pass_head_trivia(it);
+  }
+  [[gnu::noinline]] static void pass_head_trivia(ChildIter& it) {
     it.in_items_ = true;
-    while (const std::optional<TapeEntry> entry = peek(it)) {
+    while (const std::optional<SyntaxKind> entry = peek(it)) {
       if (!is_trivia(*entry)) break;
       advance(it);
     }
@@ -136,14 +142,14 @@ class ChildIterSteps {
   static std::optional<DanglingCommentGroup> head_dangling_group(ChildIter& it) {
     enter(it);
     while (!it.head_done_) {
-      const std::optional<TapeEntry> entry = peek(it);
+      const std::optional<SyntaxKind> entry = peek(it);
       if (!entry) break;
-      if (entry->kind == SyntaxKind::DANGLING_COMMENT_GROUP) {
+      if (*entry == SyntaxKind::DANGLING_COMMENT_GROUP) {
         const std::uint32_t group = it.current_;
         advance(it);
         return DanglingCommentGroup(*it.tape_, group);
       }
-      if (entry->kind != SyntaxKind::WHITESPACE && entry->kind != SyntaxKind::LINE_BREAK) break;
+      if (*entry != SyntaxKind::WHITESPACE && *entry != SyntaxKind::LINE_BREAK) break;
       advance(it);
     }
     it.head_done_ = true;
@@ -233,14 +239,14 @@ class ChildIterSteps {
       }
       it.group_current_ = it.group_end_ = 0;
       if (it.head_done_) return std::nullopt;
-      const std::optional<TapeEntry> entry = peek(it);
+      const std::optional<SyntaxKind> entry = peek(it);
       if (!entry || !is_trivia(*entry)) {
         it.head_done_ = true;
         return std::nullopt;
       }
       const std::uint32_t child = it.current_;
       advance(it);
-      if (entry->kind == SyntaxKind::DANGLING_COMMENT_GROUP) enter_group(it, child);
+      if (*entry == SyntaxKind::DANGLING_COMMENT_GROUP) enter_group(it, child);
     }
   }
 

@@ -59,11 +59,11 @@ DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, text::TomlVersion
   DecodedTextPool pool;
   pool.version_ = version;
   std::size_t total = 0;
-  const auto entries = tape.entries();
-  for (std::uint32_t index = 0; index < entries.size(); ++index) {
-    if (entries[index].flag != ElementFlag::EscapedToken) continue;
+  const auto is_escaped = [](SyntaxKind, ElementFlag flag) { return flag == ElementFlag::EscapedToken; };
+  for (std::uint32_t index = tape.next_where(0, is_escaped); index < tape.size();
+       index = tape.next_where(index + 1, is_escaped)) {
     pool.escaped_entries_.push_back(index);
-    total += tape.end(index) - entries[index].start;
+    total += tape.end(index) - tape.start(index);
   }
   pool.escaped_entries_.shrink_to_fit();
   pool.text_.reserve(total);  // a decoded value is never longer than its token

@@ -16,7 +16,7 @@ bool is_group_kind(SyntaxKind kind) {
          kind == SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP;
 }
 
-bool has_line_break_child(const SyntaxTape& tape, std::uint32_t node) {
+[[gnu::always_inline]] inline bool has_line_break_child(const SyntaxTape& tape, std::uint32_t node) {
   for (const std::uint32_t child : tape.children(node)) {
     if (tape.kind(child) == SyntaxKind::LINE_BREAK) return true;
   }

@@ -59,8 +59,8 @@ std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::u
 
 std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node) {
   const SyntaxKind kind = tape.kind(node);
-  for (std::uint32_t i = node + 1; i < tape.entry(node).subtree_end; ++i) {
-    if (tape.entry(i).is_token() && tape.kind(i) == kind) return i;
+  for (std::uint32_t i = node + 1, end = tape.subtree_end(node); i < end; ++i) {
+    if (tape.is_token(i) && tape.kind(i) == kind) return i;
   }
   return std::nullopt;
 }
@@ -70,16 +70,6 @@ std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t
     if (tape.kind(child) == kind) return child;
   }
   return std::nullopt;
-}
-
-std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, SyntaxKind group,
-                                bool (*is_item)(const parser::TapeEntry&)) {
-  std::size_t count = 0;
-  for (const std::uint32_t child : tape.children(node)) {
-    if (tape.kind(child) != group) continue;
-    for (const std::uint32_t item : tape.children(child)) count += is_item(tape.entry(item)) ? 1 : 0;
-  }
-  return count;
 }
 
 }  // namespace varno::document_tree

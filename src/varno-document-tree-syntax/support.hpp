@@ -49,8 +49,17 @@ std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t
 // The number of `item` nodes among the children of the node's `group`
 // children: what a table or array built from the node will hold at most, so
 // that its list is sized once instead of growing entry by entry.
-std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, SyntaxKind group,
-                                bool (*is_item)(const parser::TapeEntry&));
+// A template, so that the test on each item is inlined and reads only the
+// fields of the entry it looks at.
+template <class IsItem>
+[[gnu::always_inline]] inline std::size_t count_grouped_items(const SyntaxTape& tape, std::uint32_t node, SyntaxKind group, IsItem is_item) {
+  std::size_t count = 0;
+  for (const std::uint32_t child : tape.children(node)) {
+    if (tape.kind(child) != group) continue;
+    for (const std::uint32_t item : tape.children(child)) count += is_item(tape.entry(item)) ? 1 : 0;
+  }
+  return count;
+}
 
 // A list that found nothing stays absent.
 inline void adopt(document::DirectiveList& target, const document::DirectiveList& found) {

@@ -29,6 +29,11 @@ void TapeBuilder::keep_long_subtree(std::uint32_t node) {
   long_subtrees_.push_back({node, count_});
 }
 
+void TapeBuilder::finish_after_long_subtree(std::uint32_t entry, SyntaxKind kind) {
+  close_pending();
+  finish_node(entry, kind);
+}
+
 void TapeBuilder::too_deep() { platform::internal_failure("syntax tree too deep for the tape"); }
 
 void TapeBuilder::split_piece(SyntaxKind kind, std::uint32_t start, std::uint32_t end) {

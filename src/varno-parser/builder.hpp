@@ -38,7 +38,13 @@ class TapeBuilder {
 
   // Gives the innermost open node, `entry`, its kind; it closes at the next report.
   void finish_node(std::uint32_t entry, SyntaxKind kind) {
-    close_pending();
+    if (close_is_pending_) {
+      // A node too large for its entry takes the whole finish out of line, as
+      // a tail call: a call that returns here would make every finish save
+      // registers.
+      if (count_ - open_.back() > PackedEntry::kLargestSize) [[unlikely]] return finish_after_long_subtree(entry, kind);
+      close_pending();
+    }
     if (open_.empty() || open_.back() != entry) misplaced_finish();
     entries_[entry].give_kind(kind);
     close_is_pending_ = true;
@@ -108,6 +114,7 @@ class TapeBuilder {
 
   // Out of line, so that closing a node costs no more than a store.
   [[gnu::noinline, gnu::cold]] void keep_long_subtree(std::uint32_t node);
+  [[gnu::noinline, gnu::cold]] void finish_after_long_subtree(std::uint32_t entry, SyntaxKind kind);
   [[noreturn]] static void misplaced_finish();
   [[noreturn]] static void misplaced_token();
   [[noreturn]] static void too_deep();

@@ -141,9 +141,10 @@ class Parser {
   std::vector<lexer::ParseError> errors_;
 };
 
+// The marker is marked closed first, so that the finish ends the call.
 [[gnu::noinline]] inline void Marker::complete(SyntaxKind kind) {
-  parser_->builder_.finish_node(entry_, kind);
   open_ = false;
+  parser_->builder_.finish_node(entry_, kind);
 }
 
 }  // namespace varno::parser

@@ -26,13 +26,16 @@
 //    used as a dotted key is cut into three pieces, and tokens used as keys may
 //    take the kind BARE_KEY.
 //
-// Storage: entries are read as whole records but kept packed into 64 bits
-// each (a tape holds one entry for every two or three bytes of text, so its
-// size sets the parse's peak memory). A token's subtree end is its index + 1;
-// a node keeps the size of its subtree, and the few subtrees too large for
-// that field keep their end in a sorted table on the side.
+// Storage: entries are kept packed into 64 bits each (a tape holds one entry
+// for every two or three bytes of text, so its size sets the parse's peak
+// memory). The start, the kind and the flag and depth each sit where one load
+// reads them, so a reader asks the tape for the one field it needs. A token's
+// subtree end is its index + 1; a node keeps the size of its subtree, and the
+// few subtrees too large for that field keep their end in a sorted table on
+// the side, searched only for them.
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -73,17 +76,17 @@ struct TapeEntry {
 };
 static_assert(sizeof(TapeEntry) == 12, "an entry as readers see it; the tape keeps it packed");
 
-// A tape entry as kept in memory: start (32 bits), kind (6), flag (2), depth
-// (11) and subtree size (13; 0 when it is kept on the side).
+// A tape entry as kept in memory: start (32 bits), kind (a byte), flag (2),
+// depth (11) and subtree size (11; 0 when it is kept on the side).
 struct PackedEntry {
   std::uint64_t bits = 0;
 
   static constexpr unsigned kKindShift = 32;
-  static constexpr unsigned kFlagShift = 38;
-  static constexpr unsigned kDepthShift = 40;
-  static constexpr unsigned kSizeShift = 51;
+  static constexpr unsigned kFlagShift = 40;
+  static constexpr unsigned kDepthShift = 42;
+  static constexpr unsigned kSizeShift = 53;
   static constexpr std::uint32_t kDeepest = (1u << 11) - 1;
-  static constexpr std::uint32_t kLargestSize = (1u << 13) - 1;
+  static constexpr std::uint32_t kLargestSize = (1u << 11) - 1;
 
   // A subtree of the entry alone.
   static PackedEntry make(std::uint32_t start, SyntaxKind kind, ElementFlag flag, std::uint32_t depth) {
@@ -91,15 +94,32 @@ struct PackedEntry {
             std::uint64_t{static_cast<std::uint8_t>(flag)} << kFlagShift | std::uint64_t{depth} << kDepthShift |
             std::uint64_t{1} << kSizeShift};
   }
-  // For a node written as TOMBSTONE (kind 0).
-  void give_kind(SyntaxKind kind) { bits |= std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift; }
+  // For a node written as TOMBSTONE (kind 0): the kind has a byte of its own.
+  void give_kind(SyntaxKind kind) { byte(kKindShift) = static_cast<std::uint8_t>(kind); }
   // From a subtree of the entry alone to one of `size` entries (at most
   // kLargestSize), or to one whose size is kept on the side.
   void grow_to(std::uint32_t size) { bits += std::uint64_t{size - 1} << kSizeShift; }
   void keep_size_aside() { bits &= (std::uint64_t{1} << kSizeShift) - 1; }
+
+  // The fields, each read with one load where it can be: the start is the low
+  // half, the kind a byte, and the flag the low bits of the byte after it.
+  std::uint32_t start() const { return static_cast<std::uint32_t>(bits); }
+  SyntaxKind kind() const { return static_cast<SyntaxKind>(byte(kKindShift)); }
+  ElementFlag flag() const { return static_cast<ElementFlag>(byte(kFlagShift) & 0x3); }
+  bool is_token() const { return (byte(kFlagShift) & 0x3) != 0; }
+  std::uint16_t depth() const { return static_cast<std::uint16_t>((bits >> kDepthShift) & kDeepest); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(bits >> kSizeShift); }
+
+ private:
+  static constexpr std::size_t byte_at(unsigned shift) {
+    return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
+  }
+  unsigned char& byte(unsigned shift) { return reinterpret_cast<unsigned char*>(&bits)[byte_at(shift)]; }
+  unsigned char byte(unsigned shift) const { return reinterpret_cast<const unsigned char*>(&bits)[byte_at(shift)]; }
 };
-static_assert(lexer::kSyntaxKindCount <= 64, "a kind takes 6 bits of a packed entry");
+static_assert(lexer::kSyntaxKindCount <= 256, "a kind takes a byte of a packed entry");
+static_assert(PackedEntry::kKindShift % 8 == 0 && PackedEntry::kFlagShift % 8 == 0,
+              "kind and flag start bytes of a packed entry");
 
 // The end of a subtree too large for its packed entry.
 struct LongSubtree {
@@ -151,20 +171,24 @@ class ChildRange {
     std::uint32_t index_ = 0;
   };
 
-  ChildRange(const SyntaxTape* tape, std::uint32_t first, std::uint32_t end)
-      : tape_(tape), first_(first), end_(end) {}
   Iterator begin() const { return {tape_, first_}; }
   Iterator end() const { return {tape_, end_}; }
   bool empty() const { return first_ == end_; }
 
  private:
+  // Made by the tape alone, over a node's children: the walk reads entries
+  // without checking them against the tape's size.
+  friend class SyntaxTape;
+  ChildRange(const SyntaxTape* tape, std::uint32_t first, std::uint32_t end)
+      : tape_(tape), first_(first), end_(end) {}
+
   const SyntaxTape* tape_;
   std::uint32_t first_;
   std::uint32_t end_;
 };
 
-// Every entry of a tape by index; entries are unpacked on reading, so they
-// come by value.
+// Every entry of a tape by index, like a span: an index is not checked against
+// the tape's size. Entries are unpacked on reading, so they come by value.
 class TapeEntries {
  public:
   class Iterator {
@@ -264,29 +288,38 @@ class SyntaxTape {
 
   // An index outside the tape is an internal failure.
   [[gnu::always_inline]] TapeEntry entry(std::uint32_t index) const {
-    if (index >= entries_.size()) [[unlikely]] index_out_of_bounds();
-    const std::uint64_t bits = entries_[index].bits;
-    const auto size = static_cast<std::uint32_t>(bits >> PackedEntry::kSizeShift);
-    return TapeEntry{static_cast<std::uint32_t>(bits),
-                     size != 0 ? index + size : long_subtree_end(index),
-                     static_cast<SyntaxKind>((bits >> PackedEntry::kKindShift) & 0x3F),
-                     static_cast<ElementFlag>((bits >> PackedEntry::kFlagShift) & 0x3),
-                     static_cast<std::uint16_t>((bits >> PackedEntry::kDepthShift) & PackedEntry::kDeepest)};
+    const PackedEntry& packed = packed_entry(index);
+    return TapeEntry{packed.start(), subtree_end_of(index, packed), packed.kind(), packed.flag(), packed.depth()};
   }
-  SyntaxKind kind(std::uint32_t index) const { return entry(index).kind; }
+  // One field of an entry, for readers that need no other.
+  SyntaxKind kind(std::uint32_t index) const { return packed_entry(index).kind(); }
+  bool is_token(std::uint32_t index) const { return packed_entry(index).is_token(); }
+  std::uint32_t start(std::uint32_t index) const { return packed_entry(index).start(); }
+  std::uint16_t depth(std::uint32_t index) const { return packed_entry(index).depth(); }
+  std::uint32_t subtree_end(std::uint32_t index) const { return subtree_end_of(index, packed_entry(index)); }
   SyntaxElement element(std::uint32_t index) const {
-    return {this, index, entry(index).is_token()};
+    return {this, index, is_token(index)};
+  }
+
+  // The first entry from `from` on for which `stop(kind, flag)` holds, or
+  // size(): a scan that keeps the tape's fields in registers, for readers
+  // that pass over most entries.
+  template <class Stop>
+  std::uint32_t next_where(std::uint32_t from, Stop stop) const {
+    const PackedEntry* const first = entries_.data();
+    const PackedEntry* const last = first + entries_.size();
+    for (const PackedEntry* at = from < entries_.size() ? first + from : last; at != last; ++at) {
+      if (stop(at->kind(), at->flag())) return static_cast<std::uint32_t>(at - first);
+    }
+    return size();
   }
 
   // Where the entry's text ends: where the entry after its subtree starts.
   std::uint32_t end(std::uint32_t index) const {
-    const std::uint32_t after = entry(index).subtree_end;
-    return after < entries_.size() ? entry(after).start : static_cast<std::uint32_t>(source().size());
+    const std::uint32_t after = subtree_end(index);
+    return after < entries_.size() ? entries_[after].start() : static_cast<std::uint32_t>(source().size());
   }
-  text::Span span(std::uint32_t index) const {
-    const TapeEntry e = entry(index);
-    return {e.start, e.subtree_end < entries_.size() ? entry(e.subtree_end).start : static_cast<std::uint32_t>(source().size())};
-  }
+  text::Span span(std::uint32_t index) const { return {start(index), end(index)}; }
 
   // The source text of an entry, bytes [start, end).
   std::string_view source_text(std::uint32_t index) const;
@@ -310,8 +343,40 @@ class SyntaxTape {
   const OnceSlot& header_index() const { return header_index_; }
 
  private:
-  // Pure, so that a read that leaves the subtree end unused costs no lookup.
-  [[gnu::noinline, gnu::pure]] std::uint32_t long_subtree_end(std::uint32_t index) const noexcept;
+  [[gnu::always_inline]] const PackedEntry& packed_entry(std::uint32_t index) const {
+    if (index >= entries_.size()) [[unlikely]] index_out_of_bounds();
+    return entries_[index];
+  }
+  [[gnu::always_inline]] std::uint32_t subtree_end_of(std::uint32_t index, const PackedEntry& packed) const {
+    const std::uint32_t size = packed.size();
+    if (size == 0) [[unlikely]] return long_subtree_end(index);
+    return index + size;
+  }
+  // A search by halving, inlined: a call on this path, rare as it is, would
+  // make each reader keep its values in registers that the call preserves,
+  // and save and restore them on every call of the reader. The builder keeps
+  // every subtree too large for its entry, so the search finds it; the end of
+  // the tape stands in for a miss.
+  [[gnu::always_inline]] std::uint32_t long_subtree_end(std::uint32_t index) const noexcept {
+    const LongSubtree* base = long_subtrees_.data();
+    std::size_t count = long_subtrees_.size();
+    if (count == 0) [[unlikely]] return size();
+    while (count > 1) {
+      const std::size_t half = count / 2;
+      if (base[half].index <= index) base += half;
+      count -= half;
+    }
+    return base->index == index ? base->subtree_end : size();
+  }
+  // Reads for an index known to lie in the tape: the walks of TapeEntries and
+  // ChildRange, whose bounds come from the tape itself.
+  friend class TapeEntries;
+  friend class ChildRange::Iterator;
+  [[gnu::always_inline]] TapeEntry entry_within(std::uint32_t index) const {
+    const PackedEntry& packed = entries_[index];
+    return TapeEntry{packed.start(), subtree_end_of(index, packed), packed.kind(), packed.flag(), packed.depth()};
+  }
+  std::uint32_t subtree_end_within(std::uint32_t index) const { return subtree_end_of(index, entries_[index]); }
 
   // The failures of the checks above, kept out of line: every reader of the
   // tape inlines the checks.
@@ -325,12 +390,13 @@ class SyntaxTape {
   OnceSlot parents_;  // a std::vector<std::uint32_t>: each entry's parent (0 for the root)
 };
 
-inline TapeEntry TapeEntries::operator[](std::uint32_t index) const { return tape_->entry(index); }
+inline TapeEntry TapeEntries::operator[](std::uint32_t index) const { return tape_->entry_within(index); }
 inline std::size_t TapeEntries::size() const { return tape_->size(); }
-inline TapeEntry TapeEntries::Iterator::operator*() const { return tape_->entry(index_); }
+inline TapeEntry TapeEntries::Iterator::operator*() const { return tape_->entry_within(index_); }
 
+// A child lies before its parent's subtree end, which lies in the tape.
 inline ChildRange::Iterator& ChildRange::Iterator::operator++() {
-  index_ = tape_->entry(index_).subtree_end;
+  index_ = tape_->subtree_end_within(index_);
   return *this;
 }
 
@@ -348,29 +414,27 @@ inline std::string_view SyntaxTape::source_text(std::uint32_t index) const {
 }
 
 inline std::optional<std::uint32_t> SyntaxTape::first_child(std::uint32_t index) const {
-  if (index + 1 >= entry(index).subtree_end) return std::nullopt;
+  if (index + 1 >= subtree_end(index)) return std::nullopt;
   return index + 1;
 }
 
 // The entry after a subtree is the next sibling when it stands at the same
 // depth; otherwise the parent has no further child.
 inline std::optional<std::uint32_t> SyntaxTape::next_sibling(std::uint32_t index) const {
-  const TapeEntry e = entry(index);
-  if (e.subtree_end >= entries_.size() || entry(e.subtree_end).depth != e.depth) return std::nullopt;
-  return e.subtree_end;
+  const std::uint32_t after = subtree_end(index);
+  if (after >= entries_.size() || entries_[after].depth() != depth(index)) return std::nullopt;
+  return after;
 }
 
 inline ChildRange SyntaxTape::children(std::uint32_t index) const {
-  const TapeEntry e = entry(index);
-  const std::uint32_t first = e.is_token() ? e.subtree_end : index + 1;
-  return ChildRange(this, first, e.subtree_end);
+  const std::uint32_t after = subtree_end(index);
+  return ChildRange(this, is_token(index) ? after : index + 1, after);
 }
 
 inline std::optional<SyntaxElement> SyntaxTape::last_token(std::uint32_t index) const {
-  const TapeEntry node = entry(index);
-  if (node.is_token()) return std::nullopt;
-  for (std::uint32_t i = node.subtree_end; i > index + 1; --i) {
-    if (entry(i - 1).is_token()) return SyntaxElement{this, i - 1, true};
+  if (is_token(index)) return std::nullopt;
+  for (std::uint32_t i = subtree_end(index); i > index + 1; --i) {
+    if (is_token(i - 1)) return SyntaxElement{this, i - 1, true};
   }
   return std::nullopt;
 }

@@ -60,6 +60,10 @@ std::vector<std::string> check_tape(const Parsed& parsed, std::string_view text)
       return problems;
     }
     if (e.is_token() && e.subtree_end != i + 1) fail(where() + ": a token with descendants");
+    if (tape.kind(i) != e.kind || tape.is_token(i) != e.is_token() || tape.start(i) != e.start ||
+        tape.depth(i) != e.depth || tape.subtree_end(i) != e.subtree_end) {
+      fail(where() + ": a field read alone differs from the whole entry");
+    }
     if (i > 0) {
       while (open.size() > 1 && entries[open.back()].subtree_end <= i) {
         open.pop_back();

@@ -65,6 +65,29 @@ TEST(SyntaxTape, SubtreesOfEverySizeKeepTheirEnds) {
   }
 }
 
+// The scan stops at the first entry from its start that the test accepts, and
+// at the end of the tape when none does.
+TEST(SyntaxTape, NextWhereScansFromItsStart) {
+  const Parsed parsed = parse("a = \"\\t\" # one\nb = 'x' # two\n");
+  const SyntaxTape& tape = parsed.tape;
+  const auto comment = [](SyntaxKind kind, ElementFlag flag) {
+    return flag != ElementFlag::Node && kind == SyntaxKind::COMMENT;
+  };
+  const std::uint32_t first = tape.next_where(0, comment);
+  ASSERT_LT(first, tape.size());
+  EXPECT_EQ(tape.source_text(first), "# one");
+  EXPECT_EQ(tape.next_where(first, comment), first);
+  const std::uint32_t second = tape.next_where(first + 1, comment);
+  ASSERT_LT(second, tape.size());
+  EXPECT_EQ(tape.source_text(second), "# two");
+  EXPECT_EQ(tape.next_where(second + 1, comment), tape.size());
+  EXPECT_EQ(tape.next_where(tape.size() + 5, comment), tape.size());
+  const std::uint32_t escaped =
+      tape.next_where(0, [](SyntaxKind, ElementFlag flag) { return flag == ElementFlag::EscapedToken; });
+  ASSERT_LT(escaped, tape.size());
+  EXPECT_EQ(tape.source_text(escaped), "\"\\t\"");
+}
+
 TEST(SyntaxTape, KeyValueShape) {
   const Parsed parsed = parse("a = 1");
   using K = SyntaxKind;

@@ -16,12 +16,12 @@ CommaEntryCursor::CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep
 
 CommaEntryCursor CommaEntryCursor::of_array(const ast::Array& array) {
   return CommaEntryCursor(array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
-                          [](const parser::TapeEntry& entry) { return ast::is_value_kind(entry.kind); });
+                          [](SyntaxKind kind) { return ast::is_value_kind(kind); });
 }
 
 CommaEntryCursor CommaEntryCursor::of_inline_table(const ast::InlineTable& table) {
   return CommaEntryCursor(table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
-                          [](const parser::TapeEntry& entry) { return entry.kind == SyntaxKind::KEY_VALUE; });
+                          [](SyntaxKind kind) { return kind == SyntaxKind::KEY_VALUE; });
 }
 
 // Inside each element group, an element waits for its comma until the next
@@ -30,10 +30,10 @@ std::optional<CommaEntry> CommaEntryCursor::next() {
   while (!done_) {
     while (at_ < group_end_) {
       const std::uint32_t node = at_;
-      const parser::TapeEntry& entry = tape_->entry(node);
+      const parser::TapeEntry entry = tape_->entry(node);
       at_ = entry.subtree_end;
       if (entry.is_token()) continue;
-      if (is_element_(entry)) {
+      if (is_element_(entry.kind)) {
         const std::optional<std::uint32_t> before = std::exchange(pending_, node);
         if (before) return CommaEntry{*before, std::nullopt};
       } else if (entry.kind == SyntaxKind::COMMA && pending_) {

@@ -28,7 +28,8 @@ class CommaEntryCursor {
 
  private:
   using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
-  using IsElement = bool (*)(const parser::TapeEntry&);
+  // Sees the kind alone: the entry is read field by field, never made whole.
+  using IsElement = bool (*)(lexer::SyntaxKind);
   CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep opening, lexer::SyntaxKind group_kind,
                    IsElement is_element);
 

@@ -30,6 +30,11 @@ bool comment_may_edit(std::string_view comment) {
          content.find("values-order") != std::string_view::npos || content.find('\\') != std::string_view::npos;
 }
 
+// The kinds of the key nodes of a KEYS node.
+bool is_key_kind(SyntaxKind kind) {
+  return kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING;
+}
+
 // One step of a key path as the keys order compares them: a key by its
 // decoded text, or an index of an array of tables.
 struct Step {
@@ -335,43 +340,57 @@ class MayEdit {
       return top.commented && commas_change_in(top.index);
     };
     const std::uint32_t size = tape_.size();
-    for (std::uint32_t i = 0; i < size; ++i) {
+    std::size_t depth_slots = last_at_depth_.size();  // kept at hand
+    const auto close_before = [&](std::uint32_t i) {
       while (!open.empty() && open.back().end <= i) {
         if (close()) return true;
       }
-      const parser::TapeEntry& entry = tape_.entry(i);
-      if (entry.is_token()) {
-        if (entry.kind != SyntaxKind::COMMENT) continue;
+      return false;
+    };
+    // Tokens other than comments ask for nothing, not even the closing of the
+    // containers before them (the next comment or node closes those), so they
+    // are passed over by a scan of the tape.
+    const auto stops = [](SyntaxKind kind, parser::ElementFlag flag) {
+      return flag == parser::ElementFlag::Node || kind == SyntaxKind::COMMENT;
+    };
+    for (std::uint32_t i = tape_.next_where(0, stops); i < size; i = tape_.next_where(i + 1, stops)) {
+      if (close_before(i)) return true;
+      if (tape_.is_token(i)) {
         if (comment_may_edit(tape_.source_text(i))) return true;
         if (!open.empty()) open.back().commented = true;
         continue;
       }
-      if (entry.depth >= last_at_depth_.size()) last_at_depth_.resize(entry.depth + 1);
-      last_at_depth_[entry.depth] = i;
-      if (i < keys.end && entry.depth == keys.depth + 1 && ast::is_key_node(entry) && ++keys.count == 2) {
+      const SyntaxKind kind = tape_.kind(i);
+      const std::uint16_t depth = tape_.depth(i);
+      if (depth >= depth_slots) {
+        last_at_depth_.resize(depth + 1);
+        depth_slots = last_at_depth_.size();
+      }
+      last_at_depth_[depth] = i;
+      if (i < keys.end && depth == keys.depth + 1 && is_key_kind(kind) && ++keys.count == 2) {
         if (note_dotted_keys(keys.depth)) return true;
       }
-      if (entry.kind == SyntaxKind::KEYS) {
-        keys = {entry.subtree_end, entry.depth, 0};
-      } else if (entry.kind == SyntaxKind::ARRAY_OF_TABLE) {
+      if (kind == SyntaxKind::KEYS) {
+        keys = {tape_.subtree_end(i), depth, 0};
+      } else if (kind == SyntaxKind::ARRAY_OF_TABLE) {
         check_headers_ = true;
       }
-      if (!open.empty() && entry.depth == open.back().depth + 2) {
+      if (!open.empty() && depth == open.back().depth + 2) {
         Open& container = open.back();
         const bool array = tape_.kind(container.index) == SyntaxKind::ARRAY;
-        const SyntaxKind group = tape_.kind(last_at_depth_[entry.depth - 1]);
+        const SyntaxKind group = tape_.kind(last_at_depth_[depth - 1]);
         const bool in_group =
             group == (array ? SyntaxKind::VALUE_WITH_COMMA_GROUP : SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP);
-        const bool item = in_group && (array ? ast::is_value_kind(entry.kind) : entry.kind == SyntaxKind::KEY_VALUE);
+        const bool item = in_group && (array ? ast::is_value_kind(kind) : kind == SyntaxKind::KEY_VALUE);
         if (item) {
           if (container.pending) return true;  // a comma to add
           container.pending = true;
-        } else if (in_group && entry.kind == SyntaxKind::COMMA) {
+        } else if (in_group && kind == SyntaxKind::COMMA) {
           container.pending = false;
         }
       }
-      if (entry.kind == SyntaxKind::ARRAY || entry.kind == SyntaxKind::INLINE_TABLE) {
-        open.push_back({i, entry.subtree_end, entry.depth, false, false});
+      if (kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE) {
+        open.push_back({i, tape_.subtree_end(i), depth, false, false});
       }
     }
     while (!open.empty()) {
