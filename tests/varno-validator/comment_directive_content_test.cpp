@@ -188,6 +188,56 @@ TEST(DirectiveContent, DirectivesInsideContentsAreReadAFewLevelsDeep) {
   EXPECT_EQ(shape(deep_read.table), "{ format = { }, }");
 }
 
+// Inside a scope, texts read again with the same kind at other places give
+// what a fresh read there gives: the kept findings moved to where each comment
+// now stands, and every kind its own. Comments inside a content are read as
+// deep as in a fresh read.
+TEST(DirectiveContent, KeptReadsArePlacedWhereTheCommentsStand) {
+  const auto comments = [](std::uint32_t shift) {
+    return std::vector<CommentDirectiveText>{
+        directive_at(" lint.rules.r.disabled = true", 10 + shift),
+        directive_at(" lint.rules.r.disabled = false", 60 + 2 * shift),
+        directive_at(" lint.rulez = 1  # varno: x = 1", 120 + 3 * shift),
+        directive_at(" = 1", 200 + 4 * shift),
+    };
+  };
+  std::string deep_content = " format = {}";
+  while (deep_content.size() < 4096) deep_content += " # varno: a = 1";
+  const std::uint32_t shifts[] = {0, 7, 1000};
+  const DirectiveKind kinds[] = {DirectiveKind::Key, DirectiveKind::KeyString, DirectiveKind::Document};
+  struct Read {
+    std::vector<Diagnostic> diagnostics;
+    std::string table;
+  };
+  const auto read = [&](DirectiveKind kind, std::uint32_t shift) {
+    const std::vector<CommentDirectiveText> list = comments(shift);
+    const DirectiveContent content = read_directive_content(list, kind);
+    const std::vector<CommentDirectiveText> deep{directive_at(deep_content, 300 + shift)};
+    const DirectiveContent deep_read = read_directive_content(deep, kind);
+    Read result{content.diagnostics, shape(content.table) + shape(deep_read.table)};
+    result.diagnostics.insert(result.diagnostics.end(), deep_read.diagnostics.begin(), deep_read.diagnostics.end());
+    return result;
+  };
+  std::vector<Read> fresh;
+  for (const DirectiveKind kind : kinds) {
+    for (const std::uint32_t shift : shifts) fresh.push_back(read(kind, shift));
+  }
+  ASSERT_FALSE(fresh.front().diagnostics.empty());
+  const DirectiveReadScope scope;
+  for (int round = 0; round < 2; ++round) {
+    const DirectiveReadScope inner;
+    std::size_t at = 0;
+    for (const DirectiveKind kind : kinds) {
+      for (const std::uint32_t shift : shifts) {
+        const Read kept = read(kind, shift);
+        EXPECT_EQ(kept.diagnostics, fresh[at].diagnostics) << static_cast<int>(kind) << " " << shift;
+        EXPECT_EQ(kept.table, fresh[at].table) << static_cast<int>(kind) << " " << shift;
+        ++at;
+      }
+    }
+  }
+}
+
 DocumentDirectives load(std::string_view source) {
   const parser::Parsed parsed = parser::parse(source);
   return load_document_directives(ast::Root(parsed));

@@ -1,5 +1,8 @@
 #include "varno-validator/comment_directive/content.hpp"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
@@ -49,22 +52,20 @@ std::vector<document::Diagnostic> check_against_schema(const document::DocumentT
   return std::move(*found);
 }
 
-void append_shifted(std::vector<document::Diagnostic> found, std::uint32_t offset,
-                    std::vector<document::Diagnostic>& diagnostics) {
-  for (const document::Diagnostic& diagnostic : found) {
-    diagnostics.push_back(document::shift_diagnostic_span(diagnostic, offset));
-  }
-}
+// One read in the offsets of the comments' own contents: each finding with
+// the index of the comment it belongs to, counted over both lists.
+struct UnplacedRead {
+  std::optional<document::DocumentTable> table;
+  std::vector<std::pair<std::size_t, document::Diagnostic>> diagnostics;
+};
 
 // Reads the comments of both spans, `first`'s first.
-DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
-                               std::span<const CommentDirectiveText> second, DirectiveKind kind) {
-  if (nested_reads >= kMaxNestedReads) return {};
-  const NestedRead nested;
+UnplacedRead read_unplaced(std::span<const CommentDirectiveText> first, std::span<const CommentDirectiveText> second,
+                           DirectiveKind kind) {
   // The kind's schema is loaded on its first read, even of no comments.
   const schema::DocumentSchemaPtr schema = directive_store::get_directive_schema(
       directive_store::directive_schema_store(), directive_schema_uri(kind));
-  DirectiveContent result;
+  UnplacedRead result;
   // The trees view their parses and decoded texts, which must outlive the
   // merged tree until it is converted; the first tree receives the others,
   // whose tables stay in their own arenas.
@@ -75,14 +76,17 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
   pools.reserve(first.size() + second.size());
   trees.reserve(first.size() + second.size());
 
+  std::size_t index = 0;
+  const auto keep = [&](std::vector<document::Diagnostic> found) {
+    for (document::Diagnostic& diagnostic : found) result.diagnostics.emplace_back(index, std::move(diagnostic));
+  };
   const auto read_one = [&](const CommentDirectiveText& directive) {
-    const std::uint32_t offset = directive.content_span.start;
     const parser::Parsed& parsed = parses.emplace_back(parser::parse(directive.content, lexer::TextStart::Embedded));
     const ast::Root root(parsed);
     if (!parsed.errors.empty()) {
       std::vector<document::Diagnostic> found;
       for (const lexer::ParseError& error : parsed.errors) document::push_diagnostic(error, found);
-      append_shifted(std::move(found), offset, result.diagnostics);
+      keep(std::move(found));
       return;
     }
     const ast::DecodedTextPool& pool = pools.emplace_back(ast::DecodedTextPool::build(parsed.tape, kContentVersion));
@@ -94,7 +98,7 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
     } else {
       document::document_tree_errors_to_diagnostics(std::move(tree.errors), found);
     }
-    append_shifted(std::move(found), offset, result.diagnostics);
+    keep(std::move(found));
 
     if (trees.size() == 1) return;
     std::vector<document::DocumentTreeError> clashes =
@@ -102,10 +106,14 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
     if (clashes.empty()) return;
     std::vector<document::Diagnostic> clash_diagnostics;
     document::document_tree_errors_to_diagnostics(std::move(clashes), clash_diagnostics);
-    append_shifted(std::move(clash_diagnostics), offset, result.diagnostics);
+    keep(std::move(clash_diagnostics));
   };
-  for (const CommentDirectiveText& directive : first) read_one(directive);
-  for (const CommentDirectiveText& directive : second) read_one(directive);
+  for (const auto directives : {first, second}) {
+    for (const CommentDirectiveText& directive : directives) {
+      read_one(directive);
+      ++index;
+    }
+  }
 
   if (!trees.empty()) {
     result.table = document::into_document_table(*trees.front().root, kContentVersion,
@@ -114,12 +122,78 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
   return result;
 }
 
+// The read placed in the document: each finding moved by where its comment's
+// content starts.
+DirectiveContent placed(const UnplacedRead& read, std::span<const CommentDirectiveText> first,
+                        std::span<const CommentDirectiveText> second) {
+  DirectiveContent result;
+  result.table = read.table;
+  result.diagnostics.reserve(read.diagnostics.size());
+  for (const auto& [index, diagnostic] : read.diagnostics) {
+    const CommentDirectiveText& directive = index < first.size() ? first[index] : second[index - first.size()];
+    result.diagnostics.push_back(document::shift_diagnostic_span(diagnostic, directive.content_span.start));
+  }
+  return result;
+}
+
+// The reads kept on this thread while a DirectiveReadScope lives, by the
+// kind and the comments' texts (see memo_key).
+struct KeptReads {
+  int scopes = 0;
+  std::unordered_map<std::string, UnplacedRead> reads;
+};
+thread_local KeptReads kept_reads;
+
+// The kind, then each comment's content with its length before it, so that
+// no two lists of texts give the same key.
+std::string memo_key(std::span<const CommentDirectiveText> first, std::span<const CommentDirectiveText> second,
+                     DirectiveKind kind) {
+  std::size_t size = 1;
+  for (const auto directives : {first, second}) {
+    for (const CommentDirectiveText& directive : directives) size += sizeof(std::uint64_t) + directive.content.size();
+  }
+  std::string key;
+  key.reserve(size);
+  key.push_back(static_cast<char>(kind));
+  for (const auto directives : {first, second}) {
+    for (const CommentDirectiveText& directive : directives) {
+      const std::uint64_t length = directive.content.size();
+      key.append(reinterpret_cast<const char*>(&length), sizeof(length));
+      key.append(directive.content);
+    }
+  }
+  return key;
+}
+
+DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
+                               std::span<const CommentDirectiveText> second, DirectiveKind kind) {
+  if (nested_reads >= kMaxNestedReads) return {};
+  // Only the document's own comments are kept: a nested read stops at a
+  // depth that depends on where it starts, not on its text alone.
+  const bool keep = nested_reads == 0 && kept_reads.scopes > 0 && !(first.empty() && second.empty());
+  const NestedRead nested;
+  if (!keep) return placed(read_unplaced(first, second, kind), first, second);
+  std::string key = memo_key(first, second, kind);
+  auto found = kept_reads.reads.find(key);
+  if (found == kept_reads.reads.end()) {
+    UnplacedRead read = read_unplaced(first, second, kind);
+    found = kept_reads.reads.emplace(std::move(key), std::move(read)).first;
+  }
+  return placed(found->second, first, second);
+}
+
 std::span<const CommentDirectiveText> items(const document::DirectiveList& list) {
   if (!list) return {};
   return *list;
 }
 
 }  // namespace
+
+DirectiveReadScope::DirectiveReadScope() { ++kept_reads.scopes; }
+
+DirectiveReadScope::~DirectiveReadScope() {
+  if (--kept_reads.scopes == 0) kept_reads.reads = {};
+}
 
 DirectiveContent read_directive_content(std::span<const CommentDirectiveText> directives, DirectiveKind kind) {
   return read_contents(directives, {}, kind);

@@ -31,6 +31,22 @@ struct DirectiveContent {
   std::vector<document::Diagnostic> diagnostics;
 };
 
+// While one of these lives on a thread, the reads of comments written in the
+// document (not those of a comment nested in a directive's content) are kept
+// by their kind and the texts of their comments: reading the same texts with
+// the same kind again gives the kept content and findings, placed where the
+// comments now stand, without parsing and checking them again. A read depends
+// on nothing else, since the content is checked alone against the kind's
+// built-in schema. Scopes may nest; what was kept goes when the outermost
+// ends. Without a scope every read is done afresh.
+class DirectiveReadScope {
+ public:
+  DirectiveReadScope();
+  DirectiveReadScope(const DirectiveReadScope&) = delete;
+  DirectiveReadScope& operator=(const DirectiveReadScope&) = delete;
+  ~DirectiveReadScope();
+};
+
 DirectiveContent read_directive_content(std::span<const CommentDirectiveText> directives, DirectiveKind kind);
 
 // The comments of `first` followed by those of `second`, read as one list; an

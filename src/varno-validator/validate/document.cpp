@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "varno-validator/comment_directive/content.hpp"
 #include "varno-validator/comment_directive/value.hpp"
 #include "varno-validator/validate/validation_run.hpp"
 #include "varno-validator/validate/value.hpp"
@@ -173,6 +174,9 @@ class SchemalessWalk {
 
 std::optional<std::vector<document::Diagnostic>> validate_document_tree(const document::DocumentTreeTable& root,
                                                                         SchemaContext& context) {
+  // A directive comment may be read at several places, by kinds that can be
+  // the same: each text is read once per kind in the run.
+  const directive::DirectiveReadScope directive_reads;
   std::optional<CurrentSchema> root_schema;
   if (context.root_schema) root_schema = schema::current_schema_of_document(*context.root_schema);
   ValidationRun run(context, root);
