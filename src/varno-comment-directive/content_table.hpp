@@ -13,6 +13,18 @@
 
 namespace varno::comment_directive {
 
+// While one of these lives on a thread, each list of contents is read once:
+// the same texts asked for again give the table they gave before, which
+// depends on nothing but them. Scopes may nest; the kept tables go when the
+// outermost ends. Without a scope every list is read afresh.
+class DirectiveTableScope {
+ public:
+  DirectiveTableScope();
+  DirectiveTableScope(const DirectiveTableScope&) = delete;
+  DirectiveTableScope& operator=(const DirectiveTableScope&) = delete;
+  ~DirectiveTableScope();
+};
+
 // None when there is no content, or when one does not parse, does not build or
 // clashes with an earlier one.
 std::optional<document::DocumentTable> merged_directive_table(std::span<const ast::CommentDirectiveText> directives);

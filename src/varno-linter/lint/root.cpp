@@ -1,6 +1,7 @@
 #include "varno-linter/lint/root.hpp"
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-comment-directive/content_table.hpp"
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-linter/lint/key_value.hpp"
 #include "varno-linter/lint/table.hpp"
@@ -44,6 +45,8 @@ void lint_root_item(const parser::SyntaxTape& tape, std::uint32_t item, LintCont
 }  // namespace
 
 void lint_root(const ast::Root& root, LintContext& context) {
+  // The same directive comment text, read at many places, is read once.
+  const comment_directive::DirectiveTableScope directive_tables;
   // Nothing below the root touches its lists, so they stay put while it runs.
   std::vector<ast::KeyValueGroup>& groups = context.scratch.root_groups;
   std::vector<std::uint32_t>& headers = context.scratch.root_headers;
