@@ -57,7 +57,7 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
     errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
     return parts;
   }
-  append_keys_of(context, ast::Keys(context.tape, *layout.keys), errors, parts.keys);
+  keys_into_document_tree(context, ast::Keys(context.tape, *layout.keys), errors, parts.keys);
   if (layout.value) {
     parts.value = value_into_document_tree(context, *ast::value_cast(context.tape, *layout.value), errors);
     return parts;
@@ -212,7 +212,7 @@ template <class Header>
     errors.push_back(DocumentTreeError::incomplete_node(node_span));
     return table;
   }
-  append_keys_of(context, *keys_node, errors, keys);
+  keys_into_document_tree(context, *keys_node, errors, keys);
   if (keys.empty()) return table;
 
   table.entries.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::KEY_VALUE_GROUP, [](const auto& entry) {
@@ -396,13 +396,7 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
   return header_into_document_tree(context, array_of_table, errors);
 }
 
-KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors) {
-  KeyList keys;
-  append_keys_of(context, keys_node, errors, keys);
-  return keys;
-}
-
-void append_keys_of(const BuildContext& context, const ast::Keys& keys_node, Errors& errors, KeyList& keys) {
+void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors, KeyList& keys) {
   const SyntaxTape& tape = context.tape;
   for (const parser::SyntaxElement key : keys_node.key_nodes()) {
     const auto token = own_token(tape, key.index);

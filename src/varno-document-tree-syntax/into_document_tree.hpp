@@ -94,11 +94,9 @@ class KeyList {
   bool spilled_ = false;
 };
 
-// The keys of a KEYS node in order. A key whose text does not decode is kept
-// under its raw source text, with a ParseStringError.
-KeyList keys_into_document_tree(const BuildContext& context, const ast::Keys& keys, Errors& errors);
-// The same keys appended to `into`, for a list that is already where it is
-// kept (a move of a list copies its keys held in place).
-void append_keys_of(const BuildContext& context, const ast::Keys& keys, Errors& errors, KeyList& into);
+// The keys of a KEYS node in order, appended to `into` (filled where the list
+// is kept: moving a list copies the keys it holds in place). A key whose text
+// does not decode is kept under its raw source text, with a ParseStringError.
+void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys, Errors& errors, KeyList& into);
 
 }  // namespace varno::document_tree

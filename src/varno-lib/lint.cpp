@@ -106,18 +106,15 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
     // The tree against the document's schema, under the run's schema context.
-    // Without a schema and without configured sub-schemas, validation finds
-    // only what directive comments and empty keys give; a tree with neither
-    // is not walked. Both the schema and the sub-schemas come from the
-    // document's source schema: without one such a tree needs neither the
-    // context nor the store, which is then not made.
+    // The schema and the configured sub-schemas come only from the document's
+    // source schema; without one, validation finds only what directive
+    // comments and empty keys give, so a tree with neither needs no walk, no
+    // schema context and no store, which is then not made.
     if (schema.source_schema || tree.holds_directives_or_empty_keys) {
       schema_store::SchemaContext schema_context =
           build_schema_context(schema.source_schema, setup.schema_store(), version, head.content,
                                configured_deprecation_level(*setup.config));
-      const bool may_find = schema_context.root_schema != nullptr || validate::has_sub_schemas(schema_context) ||
-                            tree.holds_directives_or_empty_keys;
-      if (auto found = may_find ? validate::validate_document_tree(*tree.root, schema_context) : std::nullopt) {
+      if (auto found = validate::validate_document_tree(*tree.root, schema_context)) {
         append_validation_findings(std::move(*found), rules.key_empty, diagnostics);
       }
     }

@@ -107,12 +107,13 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
 
 // Enters the validation of the value at `path` against a schema known by
 // `identity`; none when that validation is under way further up, which is how
-// a schema reaching itself again for the same value is stopped.
+// a schema reaching itself again for the same value is stopped. `path_hash` is
+// the path's own hash, which tells places apart without comparing their steps.
 inline std::optional<InProgressGuard> enter_value_in_progress_guard(InProgressSet& set,
                                                                     std::shared_ptr<const void> identity,
                                                                     std::span<const accessor::Accessor> path,
-                                                                    std::uint32_t facet = 0) {
-  return set.try_enter_at_path(std::move(identity), path, facet);
+                                                                    std::uint64_t path_hash, std::uint32_t facet = 0) {
+  return set.try_enter_at_hashed_path(std::move(identity), path, path_hash, facet);
 }
 
 }  // namespace varno::schema

@@ -33,15 +33,15 @@ ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
 
 std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
   const schema::SchemaKeywords* keywords = schema.node ? schema.node->as_keywords() : nullptr;
-  // The path's own hash goes with it: the set then tells paths apart
-  // without comparing their steps.
   if (keywords == nullptr) {
-    return context_.in_progress->try_enter_at_hashed_path(schema.value_schema, path.accessors(), path.hash());
+    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema, path.accessors(),
+                                                 path.hash());
   }
   // Known by its schema object, which the value schema keeps alive.
   std::shared_ptr<const void> identity(schema.value_schema, keywords->source_object.ref().node().raw());
   const auto kind = static_cast<std::uint32_t>(schema.value_schema->kind()) + 1;
-  return context_.in_progress->try_enter_at_hashed_path(std::move(identity), path.accessors(), path.hash(), kind);
+  return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(),
+                                               path.hash(), kind);
 }
 
 const platform::Regex* ValidationRun::find_pattern(std::string_view text) {
