@@ -96,36 +96,37 @@ schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& n
   return built;
 }
 
-std::size_t ValidationRun::staying_hash(const StayingKey& key) noexcept {
-  const auto word = [](const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); };
-  std::uint64_t hash = mix_hash(word(key.node) ^ mix_hash(word(key.value_schema)));
-  hash = mix_hash(hash ^ reinterpret_cast<std::uintptr_t>(key.own_forms));
-  return static_cast<std::size_t>(hash ^ static_cast<std::uint64_t>(key.type));
-}
-
 void ValidationRun::remember_type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type,
                                                OwnFormsTest own_forms) {
   const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
-  if (key.node == nullptr || staying_contains(key)) return;
-  if ((staying_kept_.size() + 1) * 2 > staying_table_.size()) {
-    // Grow to twice the size (256 slots at first) and place the held keys again.
-    std::vector<StayingKey> grown(staying_table_.empty() ? 256 : staying_table_.size() * 2);
-    const std::size_t mask = grown.size() - 1;
-    for (const StayingKey& held : staying_table_) {
-      if (held.node == nullptr) continue;
-      std::size_t slot = staying_hash(held) & mask;
-      while (grown[slot].node != nullptr) slot = (slot + 1) & mask;
-      grown[slot] = held;
-    }
-    staying_table_ = std::move(grown);
-    staying_kept_.reserve(staying_table_.size() / 2);
-    recent_staying_.resize(kRecentStaying);
-  }
+  if (key.node == nullptr) return;
+  if ((staying_kept_.size() + 1) * 2 > staying_table_.size()) grow_staying_table();
+  // One walk along the key's run of slots finds the key or the free slot
+  // it goes to.
   const std::size_t mask = staying_table_.size() - 1;
   std::size_t slot = staying_hash(key) & mask;
-  while (staying_table_[slot].node != nullptr) slot = (slot + 1) & mask;
+  for (; staying_table_[slot].node != nullptr; slot = (slot + 1) & mask) {
+    if (staying_table_[slot] == key) return;
+  }
   staying_table_[slot] = key;
   staying_kept_.push_back(StayingSchema{schema.node, schema.value_schema});
+}
+
+void ValidationRun::grow_staying_table() {
+  // Twice the size, and place the held keys again. The first table has room
+  // for the keys a manifest of a few kilobytes meets, so that it is never
+  // rebuilt there.
+  std::vector<StayingKey> grown(staying_table_.empty() ? kFirstStayingSlots : staying_table_.size() * 2);
+  const std::size_t mask = grown.size() - 1;
+  for (const StayingKey& held : staying_table_) {
+    if (held.node == nullptr) continue;
+    std::size_t slot = staying_hash(held) & mask;
+    while (grown[slot].node != nullptr) slot = (slot + 1) & mask;
+    grown[slot] = held;
+  }
+  staying_table_ = std::move(grown);
+  staying_kept_.reserve(staying_table_.size() / 2);
+  recent_staying_.resize(kRecentStaying);
 }
 
 namespace {
