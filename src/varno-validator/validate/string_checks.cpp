@@ -1,6 +1,9 @@
 #include "varno-validator/validate/string_checks.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -53,16 +56,37 @@ class StringChecks {
     return input_.common_rules ? comment_directive::enum_rule_option(*input_.common_rules) : kAbsent;
   }
 
-  void fail(ValidationErrorKind kind, const RuleOption& rule) {
+  // The failures and reports below are rare beside the checks that pass, so
+  // they are built out of line: the checks every string goes through stay
+  // short and touch little code.
+  [[gnu::cold, gnu::noinline]] void fail(ValidationErrorKind kind, const RuleOption& rule) {
     push_error_rule_diagnostic(std::move(kind), input_.range, rule_level(rule), diagnostics_);
     failed_ = true;
+  }
+  [[gnu::cold, gnu::noinline]] void fail_const(std::string_view expected, const RuleOption& rule) {
+    fail(kind::Const{fmt::format("\"{}\"", expected), input_.display()}, rule);
+  }
+  [[gnu::cold, gnu::noinline]] void fail_enum(std::span<const std::string> allowed) {
+    std::vector<std::string> quoted;
+    quoted.reserve(allowed.size());
+    for (const auto& value : allowed) quoted.push_back(fmt::format("\"{}\"", value));
+    fail(kind::Enum{std::move(quoted), input_.display()}, enum_rule());
+  }
+  [[gnu::cold, gnu::noinline]] void fail_format(std::string_view name, const RuleOption& rule) {
+    fail(kind::StringFormatMismatch{input_.display(), name}, rule);
+  }
+  [[gnu::cold, gnu::noinline]] void fail_pattern(std::string_view pattern, const RuleOption& rule) {
+    fail(kind::StringPattern{input_.display(), std::string(pattern)}, rule);
+  }
+  [[gnu::cold, gnu::noinline]] void report_needless(std::string_view rule) {
+    input_.report_needless_disable(rule, diagnostics_);
   }
 
   // A rule of the kind switched off where its check found nothing to report.
   template <class Kind>
   void passed(const RuleOption& rule) {
     if (rule_level(rule) == SeverityLevel::Off && input_.report_needless_disable) {
-      input_.report_needless_disable(validation_error_rule(Kind{}), diagnostics_);
+      report_needless(validation_error_rule(Kind{}));
     }
   }
 
@@ -78,7 +102,7 @@ class StringChecks {
     ++score_.single_value_checks;
     score_.value_check_matches += match;
     score_.single_value_check_matches += match;
-    if (!match) fail(kind::Const{fmt::format("\"{}\"", *expected), input_.display()}, rule);
+    if (!match) fail_const(*expected, rule);
   }
 
   void check_enum() {
@@ -94,24 +118,21 @@ class StringChecks {
       ++score_.single_value_checks;
       score_.single_value_check_matches += match;
     }
-    if (match) return;
-    std::vector<std::string> quoted;
-    quoted.reserve(allowed->size());
-    for (const auto& value : *allowed) quoted.push_back(fmt::format("\"{}\"", value));
-    fail(kind::Enum{std::move(quoted), input_.display()}, enum_rule());
+    if (!match) fail_enum(*allowed);
   }
 
   void check_lengths() {
-    const std::size_t length = platform::count_code_points(input_.text);
     const RuleOption& max_rule = string(&comment_directive::StringLintRules::string_max_length);
     const auto& maximum = input_.keywords.max_length;
+    const auto& minimum = input_.keywords.min_length;
+    // The text is counted only where a bound asks for its length.
+    const std::size_t length = maximum || minimum ? platform::count_code_points(input_.text) : 0;
     if (maximum && *maximum < length) {
       fail(kind::StringMaxLength{*maximum, length}, max_rule);
     } else {
       passed<kind::StringMaxLength>(max_rule);
     }
     const RuleOption& min_rule = string(&comment_directive::StringLintRules::string_min_length);
-    const auto& minimum = input_.keywords.min_length;
     if (minimum && length < *minimum) {
       fail(kind::StringMinLength{*minimum, length}, min_rule);
     } else {
@@ -125,7 +146,7 @@ class StringChecks {
     if (input_.format_asserted && code) {
       const auto& format = validate::format::string_format_rule(*code);
       if (!format.check(input_.text)) {
-        fail(kind::StringFormatMismatch{input_.display(), format.name}, rule);
+        fail_format(format.name, rule);
         return;
       }
     }
@@ -147,7 +168,7 @@ class StringChecks {
       }
       // A pattern that does not compile is passed over; a failed search is no match.
       if (regex && !regex->found_in(input_.text)) {
-        fail(kind::StringPattern{input_.display(), std::string(*pattern)}, rule);
+        fail_pattern(*pattern, rule);
         return;
       }
     }
