@@ -205,7 +205,7 @@ void TableEntries::index_last() {
 
 void TableEntries::rehash(TreeArena& arena) {
   std::size_t size = 32;
-  while (size < entries_.size() * 4) size *= 2;
+  while (size < entries_.size() * 2) size *= 2;
   if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
   slots_ = arena.allocate_array<std::uint32_t>(size);
   std::fill_n(slots_, size, 0u);

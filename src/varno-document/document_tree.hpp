@@ -284,7 +284,8 @@ class TableEntries {
   void recycle(TreeArena& arena);
 
  private:
-  // Rebuilds the index at twice the capacity the entries need.
+  // Rebuilds the index at the smallest length (32 at least) that holds the
+  // entries at most half full: the next entries fill it up to that.
   void rehash(TreeArena& arena);
   void index_last();
 

@@ -19,6 +19,7 @@
 // Pieces that big are seldom asked for again at the same size, so kept for
 // reuse they would add up to as much again as the list that left them.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -125,7 +126,7 @@ class TreeArena {
 };
 
 // A list of trivially copyable records held in an arena. Growing takes a new
-// stretch of the arena (twice as long) and hands the old one back (a list of
+// stretch of the arena (see push_back) and hands the old one back (a list of
 // 64 KiB or more grows in its own storage), so lists that know their length
 // are reserved once. Moving one leaves the source empty: two lists never share
 // their records.
@@ -162,8 +163,14 @@ class ArenaList {
   void reserve(TreeArena& arena, std::size_t count) {
     if (count > capacity_) move_to(arena, count);
   }
+  // A full list moves to the next power of two above its length. A list
+  // reserved at an exact count (a table's body) that then takes a few more
+  // (the tables of later headers below it) so stays close to what it holds,
+  // where doubling the count would leave about as much again unused; and every
+  // list that grows ends at one of the same few sizes, which the pieces handed
+  // back are given out again for.
   void push_back(TreeArena& arena, const T& value) {
-    if (size_ == capacity_) move_to(arena, capacity_ == 0 ? 1 : std::size_t{capacity_} * 2);
+    if (size_ == capacity_) move_to(arena, std::bit_ceil(std::size_t{capacity_} + 1));
     data_[size_++] = value;
   }
   // Hands the records back to `arena`; the list is empty after.
