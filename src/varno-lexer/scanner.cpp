@@ -92,7 +92,7 @@ class Lexer::Scanner {
   bool has_crlf() const { return cursor_.has_crlf(); }
 
  private:
-  void scan_token() {
+  [[gnu::always_inline]] void scan_token() {
     start_ = cursor_.offset();
     const unsigned char c = cursor_.next();
     switch (c) {

@@ -54,10 +54,13 @@ class TapeBuilder {
   void token(SyntaxKind kind, std::uint32_t first, std::uint32_t count) {
     close_pending();
     if (first != consumed_) misplaced_token();  // the parser checks the rest
-    write_whitespace();
+    // The token is read from the window once, before any entry is stored:
+    // reading it again after a store would load it anew.
     const lexer::LexedToken head = tokens_.at(first);
+    const std::uint32_t end = count == 1 ? head.end : tokens_.at(first + count - 1).end;
+    write_whitespace_to(head.start);
     write(kind, head.start, flag_of(kind, head));
-    text_pos_ = count == 1 ? head.end : tokens_.at(first + count - 1).end;
+    text_pos_ = end;
     consumed_ = first + count;
   }
 
@@ -88,8 +91,9 @@ class TapeBuilder {
 
   // The lexer keeps whitespace out of its tokens: whatever lies between the last
   // entry written and the next token not yet written is one WHITESPACE run.
-  void write_whitespace() {
-    const std::uint32_t next = tokens_.at(consumed_).start;
+  void write_whitespace() { write_whitespace_to(tokens_.at(consumed_).start); }
+  // The same, given where that next token starts.
+  void write_whitespace_to(std::uint32_t next) {
     if (text_pos_ < next) {
       write(SyntaxKind::WHITESPACE, text_pos_, ElementFlag::Token);
       text_pos_ = next;
