@@ -9,23 +9,19 @@
 
 namespace varno::lexer {
 
-// The LF bytes of a text, eight bytes at a time: a byte is LF when it is zero
-// after XOR with LF, and the zero test is exact per byte (no borrow crosses
-// bytes).
+// The LF bytes of a text, counted in blocks of 64 bytes: the compiler turns
+// each block's loop into vector compares, and a block's count fits a byte.
 inline std::size_t count_line_feeds(std::string_view text) {
-  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-  constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+  constexpr std::size_t kBlock = 64;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t count = 0;
   std::size_t offset = 0;
-  for (; text.size() - offset >= 8; offset += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + offset, sizeof word);
-    const std::uint64_t x = word ^ kLineFeeds;
-    const std::uint64_t zero_bytes = ~(((x & kLows) + kLows) | x | kLows);
-    // One 0x80 per LF byte: moved down to 1s, summed into the top byte.
-    count += static_cast<std::size_t>(((zero_bytes >> 7) * 0x0101010101010101ull) >> 56);
+  for (; text.size() - offset >= kBlock; offset += kBlock) {
+    std::uint8_t in_block = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) in_block = static_cast<std::uint8_t>(in_block + (bytes[offset + i] == '\n'));
+    count += in_block;
   }
-  for (; offset < text.size(); ++offset) count += text[offset] == '\n';
+  for (; offset < text.size(); ++offset) count += bytes[offset] == '\n';
   return count;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -39,7 +40,10 @@ const NumberPattern* match_number(std::string_view word) {
 }
 
 // The offset of the first of `Bytes` at or after `offset`, or the end of the
-// text. Comments and strings are scanned eight bytes at a time.
+// text. Comments and strings are scanned eight bytes at a time. In a word's
+// mask the lowest flagged byte is always a true match (a false flag needs a
+// borrow from a matching byte below it), so on a little-endian machine the
+// match is read off the mask instead of walked to.
 template <unsigned char... Bytes>
 std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -52,7 +56,12 @@ std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   while (size - offset >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + offset, sizeof word);
-    if ((has_byte(word, Bytes) | ...)) break;
+    if (const std::uint64_t found = (has_byte(word, Bytes) | ...)) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return offset + static_cast<std::uint32_t>(std::countr_zero(found)) / 8;
+      }
+      break;
+    }
     offset += 8;
   }
   while (offset < size && ((static_cast<unsigned char>(text[offset]) != Bytes) && ...)) ++offset;
@@ -401,16 +410,14 @@ class Lexer::Scanner {
   void bare_key(std::uint32_t rest) {
     std::uint32_t offset = rest;
     const std::uint32_t size = cursor_.size();
-    while (offset < size) {
-      const unsigned char byte = cursor_.byte_at(offset);
-      if (byte < 0x80) {
-        if (!has_class(byte, kBareKeyAscii)) break;
-        ++offset;
-      } else {
-        const auto decoded = platform::decode_utf8(cursor_.text(), offset);
-        if (!decoded.well_formed || !is_unicode_bare_key_character(decoded.code_point)) break;
-        offset += decoded.length;
-      }
+    const std::string_view text = cursor_.text();
+    while (true) {
+      // ASCII key characters in a tight run; no byte from 0x80 on has their class.
+      while (offset < size && has_class(static_cast<unsigned char>(text[offset]), kBareKeyAscii)) ++offset;
+      if (offset == size || static_cast<unsigned char>(text[offset]) < 0x80) break;
+      const auto decoded = platform::decode_utf8(text, offset);
+      if (!decoded.well_formed || !is_unicode_bare_key_character(decoded.code_point)) break;
+      offset += decoded.length;
     }
     cursor_.move_to(offset);
     if (delimiter_or_end(offset)) {
