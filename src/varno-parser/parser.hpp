@@ -94,7 +94,9 @@ class Parser {
   // `error`, then consumes the rest of the line into the open node.
   void error_and_skip_line(ParseErrorKind kind);
 
-  [[gnu::noinline]] Marker start() { return Marker(*this, builder_.start_node()); }
+  // Inlined: called on its own it saved and restored six registers for a
+  // few stores, more than the larger frames of the rules that call it cost.
+  [[gnu::always_inline]] Marker start() { return Marker(*this, builder_.start_node()); }
 
   // The span of the lexer token at the position. Before the first token is
   // consumed, and after a split token, the position stands on the whitespace
@@ -123,7 +125,7 @@ class Parser {
 
   bool eat_joined(SyntaxKind kind);
 
-  // The builder's steps are kept out of line (here, `start` and `complete`):
+  // The other builder steps are kept out of line (here and `complete`):
   // inlined into every grammar rule, they would swell the frames of the rules
   // that recurse for nested values.
   [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
