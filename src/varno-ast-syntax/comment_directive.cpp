@@ -120,4 +120,23 @@ std::optional<SchemaDirectiveUrl> match_schema_directive(std::string_view commen
   };
 }
 
+std::string directive_contents_key(std::string_view prefix,
+                                   std::initializer_list<std::span<const CommentDirectiveText>> lists) {
+  std::size_t size = prefix.size();
+  for (const auto list : lists) {
+    for (const CommentDirectiveText& directive : list) size += sizeof(std::uint64_t) + directive.content.size();
+  }
+  std::string key;
+  key.reserve(size);
+  key.append(prefix);
+  for (const auto list : lists) {
+    for (const CommentDirectiveText& directive : list) {
+      const std::uint64_t length = directive.content.size();
+      key.append(reinterpret_cast<const char*>(&length), sizeof(length));
+      key.append(directive.content);
+    }
+  }
+  return key;
+}
+
 }  // namespace varno::ast

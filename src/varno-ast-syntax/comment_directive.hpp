@@ -7,7 +7,9 @@
 // The Comment view (views.hpp) offers these on a tape's COMMENT tokens.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +27,13 @@ struct CommentDirectiveText {
 
   friend bool operator==(const CommentDirectiveText&, const CommentDirectiveText&) = default;
 };
+
+// The contents of the lists of directive comments, in order, as one text
+// after `prefix`: each content with its length before it, so that no two
+// lists give the same text. A reader that depends on nothing but the contents
+// keys what it read by this.
+std::string directive_contents_key(std::string_view prefix,
+                                   std::initializer_list<std::span<const CommentDirectiveText>> lists);
 
 // The URL of a "#:schema " comment.
 struct SchemaDirectiveUrl {

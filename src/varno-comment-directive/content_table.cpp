@@ -1,6 +1,5 @@
 #include "varno-comment-directive/content_table.hpp"
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,26 +42,12 @@ std::optional<document::DocumentTable> read_merged_table(std::span<const ast::Co
 }
 
 // The tables read on this thread while a DirectiveTableScope lives, by the
-// texts of their contents, each with its length before it so that no two
-// lists give the same key.
+// texts of their contents (ast::directive_contents_key).
 struct KeptTables {
   int scopes = 0;
   std::unordered_map<std::string, std::optional<document::DocumentTable>> tables;
 };
 thread_local KeptTables kept_tables;
-
-std::string memo_key(std::span<const ast::CommentDirectiveText> directives) {
-  std::size_t size = 0;
-  for (const ast::CommentDirectiveText& directive : directives) size += sizeof(std::uint64_t) + directive.content.size();
-  std::string key;
-  key.reserve(size);
-  for (const ast::CommentDirectiveText& directive : directives) {
-    const std::uint64_t length = directive.content.size();
-    key.append(reinterpret_cast<const char*>(&length), sizeof(length));
-    key.append(directive.content);
-  }
-  return key;
-}
 
 }  // namespace
 
@@ -75,7 +60,7 @@ DirectiveTableScope::~DirectiveTableScope() {
 std::optional<document::DocumentTable> merged_directive_table(std::span<const ast::CommentDirectiveText> directives) {
   if (directives.empty()) return std::nullopt;
   if (kept_tables.scopes == 0) return read_merged_table(directives);
-  std::string key = memo_key(directives);
+  std::string key = ast::directive_contents_key({}, {directives});
   auto found = kept_tables.tables.find(key);
   if (found == kept_tables.tables.end()) {
     found = kept_tables.tables.emplace(std::move(key), read_merged_table(directives)).first;

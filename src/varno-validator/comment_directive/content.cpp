@@ -1,6 +1,5 @@
 #include "varno-validator/comment_directive/content.hpp"
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -137,33 +136,13 @@ DirectiveContent placed(const UnplacedRead& read, std::span<const CommentDirecti
 }
 
 // The reads kept on this thread while a DirectiveReadScope lives, by the
-// kind and the comments' texts (see memo_key).
+// kind and the comments' texts: the kind's byte, then the texts as
+// ast::directive_contents_key gives them.
 struct KeptReads {
   int scopes = 0;
   std::unordered_map<std::string, UnplacedRead> reads;
 };
 thread_local KeptReads kept_reads;
-
-// The kind, then each comment's content with its length before it, so that
-// no two lists of texts give the same key.
-std::string memo_key(std::span<const CommentDirectiveText> first, std::span<const CommentDirectiveText> second,
-                     DirectiveKind kind) {
-  std::size_t size = 1;
-  for (const auto directives : {first, second}) {
-    for (const CommentDirectiveText& directive : directives) size += sizeof(std::uint64_t) + directive.content.size();
-  }
-  std::string key;
-  key.reserve(size);
-  key.push_back(static_cast<char>(kind));
-  for (const auto directives : {first, second}) {
-    for (const CommentDirectiveText& directive : directives) {
-      const std::uint64_t length = directive.content.size();
-      key.append(reinterpret_cast<const char*>(&length), sizeof(length));
-      key.append(directive.content);
-    }
-  }
-  return key;
-}
 
 DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
                                std::span<const CommentDirectiveText> second, DirectiveKind kind) {
@@ -173,7 +152,8 @@ DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
   const bool keep = nested_reads == 0 && kept_reads.scopes > 0 && !(first.empty() && second.empty());
   const NestedRead nested;
   if (!keep) return placed(read_unplaced(first, second, kind), first, second);
-  std::string key = memo_key(first, second, kind);
+  const char kind_byte = static_cast<char>(kind);
+  std::string key = ast::directive_contents_key(std::string_view(&kind_byte, 1), {first, second});
   auto found = kept_reads.reads.find(key);
   if (found == kept_reads.reads.end()) {
     UnplacedRead read = read_unplaced(first, second, kind);
