@@ -16,4 +16,12 @@ constexpr std::uint64_t mix_hash(std::uint64_t value) {
   return value;
 }
 
+// Folds one field into a running hash. A multiplication by an odd constant
+// maps distinct values to distinct values, so no two keys that differ in one
+// field fold alike; mix_hash, run once at the end, then spreads the bits,
+// instead of once per field.
+constexpr std::uint64_t fold_hash(std::uint64_t hash, std::uint64_t value) {
+  return (hash ^ value) * 0x9e3779b97f4a7c15ULL;
+}
+
 }  // namespace varno::platform

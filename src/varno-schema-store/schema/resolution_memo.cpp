@@ -10,11 +10,7 @@ namespace varno::schema {
 
 namespace {
 
-// Folds one field into the running hash. A multiplication by an odd constant
-// maps distinct values to distinct values, so no two places that differ in
-// one field fold alike; the full mix that spreads the bits runs once, at the
-// end, instead of once per field.
-std::uint64_t step(std::uint64_t hash, std::uint64_t value) { return (hash ^ value) * 0x9e3779b97f4a7c15ULL; }
+using platform::fold_hash;
 
 std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
@@ -44,12 +40,12 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
 
 std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, const CurrentSchema& referrer,
                                    std::uint64_t version) {
-  std::uint64_t hash = step(address(slot), version);
-  if (!key.empty()) hash = step(hash, StringKeyHash{}(key));
-  hash = step(hash, address(referrer.definitions.get()));
-  hash = step(hash, address(referrer.base_uri.get()));
-  hash = step(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
-  for (const UrlPtr& uri : referrer.scope_uris) hash = step(hash, address(uri.get()));
+  std::uint64_t hash = fold_hash(address(slot), version);
+  if (!key.empty()) hash = fold_hash(hash, StringKeyHash{}(key));
+  hash = fold_hash(hash, address(referrer.definitions.get()));
+  hash = fold_hash(hash, address(referrer.base_uri.get()));
+  hash = fold_hash(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
+  for (const UrlPtr& uri : referrer.scope_uris) hash = fold_hash(hash, address(uri.get()));
   return platform::mix_hash(hash);
 }
 

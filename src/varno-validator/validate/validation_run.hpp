@@ -269,16 +269,15 @@ class ValidationRun {
     schema::JsonSchemaType type;
     friend bool operator==(const StayingKey&, const StayingKey&) = default;
   };
-  // The three words and the type folded together by multiplications by odd
-  // constants, then mixed once: enough to spread the keys over the table,
-  // which compares them whole.
+  // The three words and the type folded together, then mixed once: enough to
+  // spread the keys over the table, which compares them whole.
   static std::size_t staying_hash(const StayingKey& key) noexcept {
     const auto word = [](const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); };
     const auto forms = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.own_forms));
-    const std::uint64_t folded = (word(key.node) ^ (word(key.value_schema) * 0x9e3779b97f4a7c15ULL) ^
-                                  (forms * 0xc2b2ae3d27d4eb4fULL)) +
-                                 static_cast<std::uint64_t>(key.type);
-    return static_cast<std::size_t>(platform::mix_hash(folded));
+    std::uint64_t hash = platform::fold_hash(word(key.node), word(key.value_schema));
+    hash = platform::fold_hash(hash, forms);
+    hash = platform::fold_hash(hash, static_cast<std::uint64_t>(key.type));
+    return static_cast<std::size_t>(platform::mix_hash(hash));
   }
   // Makes the table twice as large (or its first size), keeping its keys.
   void grow_staying_table();
