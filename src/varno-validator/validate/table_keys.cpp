@@ -26,10 +26,11 @@ using config::SeverityLevel;
 using document::Diagnostic;
 
 // Whether the schema view would find `value_schema` not deprecated, told
-// without copying its member list: a combinator that is not deprecated
-// itself, with every member settled, whose first member that is not a null
-// schema is a record (not a combinator) that is not deprecated either. False
-// when it cannot be told so; the view then decides.
+// without the view's guarded walk, which this check runs for every key under
+// additionalProperties: a combinator that is not deprecated itself, with
+// every member settled, whose first member that is not a null schema is a
+// record (not a combinator) that is not deprecated either. False when it
+// cannot be told so; the view then decides.
 bool plainly_not_deprecated(const schema::ValueSchema& value_schema) {
   const schema::CombinatorFields* combinator = value_schema.as_combinator();
   if (combinator == nullptr || combinator->deprecation.is_deprecated()) return false;
