@@ -107,6 +107,10 @@ std::optional<CommentDirectiveText> match_varno_colon_directive(std::string_view
   };
 }
 
+bool may_hold_varno_colon_directive(std::string_view source) {
+  return source.find(kColonMarker) != std::string_view::npos;
+}
+
 std::optional<SchemaDirectiveUrl> match_schema_directive(std::string_view comment, std::uint32_t start,
                                                          std::optional<std::string_view> source_path) {
   if (!comment.starts_with(kSchemaMarker)) return std::nullopt;

@@ -17,11 +17,19 @@ namespace varno::document_tree {
 using lexer::SyntaxKind;
 using parser::SyntaxTape;
 
+// What a tree is built for. A tree that only its errors and keys are read
+// from (no schema and no value directive will look at its values) leaves out
+// the scalar elements of arrays: each is still converted and its comments
+// checked, so the errors stay the same, but a long array costs the tree no
+// memory.
+enum class TreeUse : bool { Values, ErrorsAndKeys };
+
 struct BuildContext {
   const SyntaxTape& tape;
   const ast::DecodedTextPool& pool;  // built from `tape`, under `version`
   text::TomlVersion version;
   document::TreeArena& arena;
+  TreeUse use = TreeUse::Values;
 };
 
 // The errors of one conversion, in the order they were met.

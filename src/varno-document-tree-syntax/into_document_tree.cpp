@@ -351,11 +351,11 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
 }  // namespace
 
 DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion version,
-                                const ast::DecodedTextPool& pool) {
+                                const ast::DecodedTextPool& pool, TreeUse use) {
   auto arena = std::make_shared<document::TreeArena>();
   DocumentTreeTable* root_table = arena->make<DocumentTreeTable>();
   DocumentTree tree{arena, std::shared_ptr<DocumentTreeTable>(arena, root_table), {}};
-  const BuildContext context{root_node.tape(), pool, version, *arena};
+  const BuildContext context{root_node.tape(), pool, version, *arena, use};
   DocumentTreeTable& root = *root_table;
   root.kind = TableKind::Root;
   root.range = root.symbol_range = root_node.span();

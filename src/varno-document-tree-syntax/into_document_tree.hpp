@@ -37,7 +37,8 @@ struct DocumentTree {
 
 // The tree of a parsed document; `pool` was built from its tape under
 // `version`.
-DocumentTree into_document_tree(const ast::Root& root, text::TomlVersion version, const ast::DecodedTextPool& pool);
+DocumentTree into_document_tree(const ast::Root& root, text::TomlVersion version, const ast::DecodedTextPool& pool,
+                                TreeUse use = TreeUse::Values);
 
 // One TABLE header with its body, wrapped under its keys: a ParentTable holding
 // the first key.

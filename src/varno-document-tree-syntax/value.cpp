@@ -166,7 +166,11 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   const std::uint32_t first_item = inside.peek() ? inside.peek()->index : node.entry().subtree_end;
 
   document::TreeArena& arena = context.arena;
-  array.values.reserve(arena, count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
+  const bool keeps_scalars = context.use == TreeUse::Values;
+  if (keeps_scalars) {
+    array.values.reserve(arena,
+                         count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
+  }
   std::vector<document::CommentDirectiveText> dangling;
   while (auto item = ast::array_values_with_comments_next(inside, dangling)) {
     // A value, or a key-value that error recovery left where a value belongs.
@@ -179,7 +183,7 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
       take_comma_comments(*item->comma, comma, errors);
       document::append_comment_directives(arena, element, DirectiveList::hold(arena, comma));
     }
-    array.push(arena, element);
+    if (keeps_scalars || element.is_table() || element.is_array()) array.push(arena, element);
   }
   check_array_comment_groups(node, first_item, errors);
   adopt(arena, array.comment_directives, trailing);

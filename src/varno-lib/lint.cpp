@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/internal_error.hpp"
+#include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
@@ -101,8 +102,13 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     return d.level == document::DiagnosticLevel::Error;
   });
   if (!has_error) {
+    // The tree's values are read only by the schema and by value directives;
+    // without either, its arrays need not keep their scalar elements.
+    const document_tree::TreeUse use = schema.source_schema || ast::may_hold_varno_colon_directive(source)
+                                           ? document_tree::TreeUse::Values
+                                           : document_tree::TreeUse::ErrorsAndKeys;
     const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-    document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+    document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
     // The tree against the document's schema, under the run's schema context.

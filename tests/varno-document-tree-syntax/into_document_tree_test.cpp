@@ -326,6 +326,32 @@ TEST(IntoDocumentTree, RecordsWhetherItHoldsDirectivesOrEmptyKeys) {
   }
 }
 
+// A tree built for its errors and keys drops the scalar elements of arrays
+// and keeps everything else: the same errors in the same order, every inline
+// table and array element, and whether it holds an empty key.
+TEST(IntoDocumentTree, TreeForErrorsAndKeysDropsScalarElementsOnly) {
+  const std::string_view texts[] = {
+      "a = [1, { b = 2, b = 3 }, [4, \"x\"], 99999999999999999999, 1979-13-01, \"\\q\", { \"\" = 5 }]\n",
+      "a = [\n  1, # comment \x01\n  {},\n  # \x02\n  2,\n]\n[[a]]\n",
+      "a = [1, 2]\na = [3]\n[b]\nc = [[1], [{ d = 1 }], 2]\n[b.c]\n",
+  };
+  for (const std::string_view text : texts) {
+    const auto whole = build(text, TomlVersion::V1_0_0);
+    const auto checked = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+    EXPECT_FALSE(whole.tree.errors.empty()) << text;
+    EXPECT_EQ(checked.tree.errors, whole.tree.errors) << text;
+    EXPECT_EQ(checked.tree.holds_directives_or_empty_keys, whole.tree.holds_directives_or_empty_keys) << text;
+  }
+
+  const auto checked = build(texts[0], TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+  const auto& a = checked.tree.root->find("a")->as_array();
+  ASSERT_EQ(a.values.size(), 3u);
+  EXPECT_EQ(a.values[0].as_table().entries.size(), 1u);
+  EXPECT_TRUE(a.values[1].as_array().values.empty());
+  EXPECT_EQ(a.values[2].as_table().entries[0].key.text, "");
+  EXPECT_TRUE(checked.tree.holds_directives_or_empty_keys);
+}
+
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
 // contents and scalars, as one text.
 void dump_value(const DocumentTreeValue& value, std::string& out) {

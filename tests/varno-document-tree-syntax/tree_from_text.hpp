@@ -24,12 +24,12 @@ struct Built {
   }
 };
 
-inline Built build(std::string_view text, text::TomlVersion version) {
+inline Built build(std::string_view text, text::TomlVersion version, TreeUse use = TreeUse::Values) {
   Built built;
   built.source = std::make_unique<std::string>(text);
   built.parsed = std::make_unique<parser::Parsed>(parser::parse(*built.source));
   built.pool = std::make_unique<ast::DecodedTextPool>(ast::DecodedTextPool::build(built.parsed->tape, version));
-  built.tree = into_document_tree(ast::Root(*built.parsed), version, *built.pool);
+  built.tree = into_document_tree(ast::Root(*built.parsed), version, *built.pool, use);
   return built;
 }
 
