@@ -18,10 +18,11 @@ using lexer::SyntaxKind;
 using parser::SyntaxTape;
 
 // What a tree is built for. A tree that only its errors and keys are read
-// from (no schema and no value directive will look at its values) leaves out
-// the scalar elements of arrays: each is still converted and its comments
-// checked, so the errors stay the same, but a long array costs the tree no
-// memory.
+// from (no schema and no value directive will look at its values) keeps of
+// an array's elements only the tables with entries and the arrays that kept
+// one: every element is still converted and its comments checked, so the
+// errors stay the same, but a long array of scalars or empty containers
+// costs the tree no memory.
 enum class TreeUse : bool { Values, ErrorsAndKeys };
 
 struct BuildContext {

@@ -138,6 +138,22 @@ bool is_array_item(const parser::TapeEntry& entry) {
   return !entry.is_token() && (ast::is_value_kind(entry.kind) || entry.kind == SyntaxKind::KEY_VALUE);
 }
 
+// Whether an array element holds anything the checks of keys could find: a
+// table with entries, or an array that kept such an element. A tree built
+// for its errors and keys keeps no other element.
+bool holds_entries(const DocumentTreeValue& element) {
+  return (element.is_table() && !element.as_table().entries.empty()) ||
+         (element.is_array() && !element.as_array().values.empty());
+}
+
+// Hands an element's container record back to the arena, for the next one:
+// the element holds nothing else, so a long array of empty containers costs
+// one record.
+void drop_element(document::TreeArena& arena, DocumentTreeValue& element) {
+  if (element.is_table()) arena.recycle(&element.as_table(), sizeof(DocumentTreeTable));
+  if (element.is_array()) arena.recycle(&element.as_array(), sizeof(DocumentTreeArray));
+}
+
 bool is_key_value(const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
 
 }  // namespace
@@ -183,7 +199,11 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
       take_comma_comments(*item->comma, comma, errors);
       document::append_comment_directives(arena, element, DirectiveList::hold(arena, comma));
     }
-    if (keeps_scalars || element.is_table() || element.is_array()) array.push(arena, element);
+    if (keeps_scalars || holds_entries(element)) {
+      array.push(arena, element);
+    } else {
+      drop_element(arena, element);
+    }
   }
   check_array_comment_groups(node, first_item, errors);
   adopt(arena, array.comment_directives, trailing);

@@ -103,7 +103,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   });
   if (!has_error) {
     // The tree's values are read only by the schema and by value directives;
-    // without either, its arrays need not keep their scalar elements.
+    // without either, its arrays keep only the elements that hold keys.
     const document_tree::TreeUse use = schema.source_schema || ast::may_hold_varno_colon_directive(source)
                                            ? document_tree::TreeUse::Values
                                            : document_tree::TreeUse::ErrorsAndKeys;

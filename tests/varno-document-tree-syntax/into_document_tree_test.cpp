@@ -326,10 +326,10 @@ TEST(IntoDocumentTree, RecordsWhetherItHoldsDirectivesOrEmptyKeys) {
   }
 }
 
-// A tree built for its errors and keys drops the scalar elements of arrays
-// and keeps everything else: the same errors in the same order, every inline
-// table and array element, and whether it holds an empty key.
-TEST(IntoDocumentTree, TreeForErrorsAndKeysDropsScalarElementsOnly) {
+// A tree built for its errors and keys keeps of an array's elements only
+// the tables with entries and the arrays that kept one; it has the same
+// errors in the same order, and says the same of empty keys.
+TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsOnlyElementsWithEntries) {
   const std::string_view texts[] = {
       "a = [1, { b = 2, b = 3 }, [4, \"x\"], 99999999999999999999, 1979-13-01, \"\\q\", { \"\" = 5 }]\n",
       "a = [\n  1, # comment \x01\n  {},\n  # \x02\n  2,\n]\n[[a]]\n",
@@ -345,11 +345,17 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysDropsScalarElementsOnly) {
 
   const auto checked = build(texts[0], TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
   const auto& a = checked.tree.root->find("a")->as_array();
-  ASSERT_EQ(a.values.size(), 3u);
+  ASSERT_EQ(a.values.size(), 2u);
   EXPECT_EQ(a.values[0].as_table().entries.size(), 1u);
-  EXPECT_TRUE(a.values[1].as_array().values.empty());
-  EXPECT_EQ(a.values[2].as_table().entries[0].key.text, "");
+  EXPECT_EQ(a.values[1].as_table().entries[0].key.text, "");
   EXPECT_TRUE(checked.tree.holds_directives_or_empty_keys);
+
+  const auto nested = build("c = [[1, {}], [[], [{ d = 1 }]], [[[]]], 2]\n", TomlVersion::V1_0_0,
+                            TreeUse::ErrorsAndKeys);
+  const auto& c = nested.tree.root->find("c")->as_array();
+  ASSERT_EQ(c.values.size(), 1u);
+  ASSERT_EQ(c.values[0].as_array().values.size(), 1u);
+  EXPECT_EQ(c.values[0].as_array().values[0].as_array().values[0].as_table().entries[0].key.text, "d");
 }
 
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
