@@ -20,9 +20,10 @@ using parser::SyntaxTape;
 // What a tree is built for. A tree that only its errors and keys are read
 // from (no schema and no value directive will look at its values) keeps of
 // an array's elements only the tables with entries and the arrays that kept
-// one: every element is still converted and its comments checked, so the
-// errors stay the same, but a long array of scalars or empty containers
-// costs the tree no memory.
+// one, and of an inline table's entries only those of a document that holds
+// an empty key: every element and entry is still converted and checked, so
+// the errors stay the same, but long arrays and many inline tables cost the
+// tree little memory.
 enum class TreeUse : bool { Values, ErrorsAndKeys };
 
 struct BuildContext {

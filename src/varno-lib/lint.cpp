@@ -103,7 +103,8 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   });
   if (!has_error) {
     // The tree's values are read only by the schema and by value directives;
-    // without either, its arrays keep only the elements that hold keys.
+    // without either, it keeps of arrays and inline tables only what the
+    // checks of keys read.
     const document_tree::TreeUse use = schema.source_schema || ast::may_hold_varno_colon_directive(source)
                                            ? document_tree::TreeUse::Values
                                            : document_tree::TreeUse::ErrorsAndKeys;

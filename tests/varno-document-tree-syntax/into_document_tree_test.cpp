@@ -327,13 +327,15 @@ TEST(IntoDocumentTree, RecordsWhetherItHoldsDirectivesOrEmptyKeys) {
 }
 
 // A tree built for its errors and keys keeps of an array's elements only
-// the tables with entries and the arrays that kept one; it has the same
-// errors in the same order, and says the same of empty keys.
-TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsOnlyElementsWithEntries) {
+// the tables with entries and the arrays that kept one, and of inline tables
+// only the entries met once the document has shown an empty key; it has the
+// same errors in the same order, and says the same of empty keys.
+TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsWhatKeyChecksRead) {
   const std::string_view texts[] = {
       "a = [1, { b = 2, b = 3 }, [4, \"x\"], 99999999999999999999, 1979-13-01, \"\\q\", { \"\" = 5 }]\n",
       "a = [\n  1, # comment \x01\n  {},\n  # \x02\n  2,\n]\n[[a]]\n",
       "a = [1, 2]\na = [3]\n[b]\nc = [[1], [{ d = 1 }], 2]\n[b.c]\n",
+      "a = { b = { c = 1 } }\na.d = 2\n[a.b]\ne = { f = 1, f = 2, g.h = 3, g = 4 }\ne.i = 5\n",
   };
   for (const std::string_view text : texts) {
     const auto whole = build(text, TomlVersion::V1_0_0);
@@ -345,14 +347,17 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsOnlyElementsWithEntries) {
 
   const auto checked = build(texts[0], TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
   const auto& a = checked.tree.root->find("a")->as_array();
-  ASSERT_EQ(a.values.size(), 2u);
-  EXPECT_EQ(a.values[0].as_table().entries.size(), 1u);
-  EXPECT_EQ(a.values[1].as_table().entries[0].key.text, "");
-  EXPECT_TRUE(checked.tree.holds_directives_or_empty_keys);
+  ASSERT_EQ(a.values.size(), 1u);
+  EXPECT_EQ(a.values[0].as_table().entries[0].key.text, "");
 
-  const auto nested = build("c = [[1, {}], [[], [{ d = 1 }]], [[[]]], 2]\n", TomlVersion::V1_0_0,
-                            TreeUse::ErrorsAndKeys);
-  const auto& c = nested.tree.root->find("c")->as_array();
+  const auto before = build("b = { c = 1 }\nd = [{ e = 1 }, [{}]]\n", TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+  EXPECT_TRUE(before.tree.root->find("b")->as_table().entries.empty());
+  EXPECT_TRUE(before.tree.root->find("d")->as_array().values.empty());
+  EXPECT_FALSE(before.tree.holds_directives_or_empty_keys);
+
+  const auto after = build("'' = 0\nc = [[1, {}], [[], [{ d = 1 }]], [[[]]], 2]\n", TomlVersion::V1_0_0,
+                           TreeUse::ErrorsAndKeys);
+  const auto& c = after.tree.root->find("c")->as_array();
   ASSERT_EQ(c.values.size(), 1u);
   ASSERT_EQ(c.values[0].as_array().values.size(), 1u);
   EXPECT_EQ(c.values[0].as_array().values[0].as_array().values[0].as_table().entries[0].key.text, "d");
