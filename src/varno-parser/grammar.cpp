@@ -134,22 +134,22 @@ class Grammar {
   // --- small steps
 
   bool bump_line_break() {
-    if (p_.nth(1) != SyntaxKind::LINE_BREAK) return false;
+    if (p_.current() != SyntaxKind::LINE_BREAK) return false;
     p_.bump_any();
     return true;
   }
 
   void leading_trivia() {
-    while (is_trivia(p_.nth(1))) p_.bump_any();
+    while (is_trivia(p_.current())) p_.bump_any();
   }
 
   void trailing_comments() {
-    while (p_.nth(1) == SyntaxKind::COMMENT) p_.bump_any();
+    while (p_.current() == SyntaxKind::COMMENT) p_.bump_any();
   }
 
   // After a group or a header line: the line must end here.
   void expect_line_end() {
-    if (!is_line_end(p_.nth(1))) p_.error_and_skip_line(ParseErrorKind::ExpectedLineBreak);
+    if (!is_line_end(p_.current())) p_.error_and_skip_line(ParseErrorKind::ExpectedLineBreak);
   }
 
   // Counts the line-break and comment tokens ahead of the next item without
@@ -178,7 +178,7 @@ class Grammar {
   void dangling_comment_groups() {
     while (true) {
       if (bump_line_break()) continue;
-      if (p_.nth(1) != SyntaxKind::COMMENT) return;
+      if (p_.current() != SyntaxKind::COMMENT) return;
       const std::optional<std::uint32_t> last = dangling_group_last_comment();
       if (!last) return;  // the comments lead the next item
       Marker group = p_.start();
@@ -217,11 +217,11 @@ class Grammar {
   void key_value_group() {
     Marker group = p_.start();
     while (true) {
-      if (is_line_end(p_.nth(1)) && is_line_end(p_.nth(2))) break;  // a blank line or the end
+      if (is_line_end(p_.current()) && is_line_end(p_.nth(2))) break;  // a blank line or the end
       key_value();
       // A comma after a key/value line is taken into the group without an error.
       if (p_.nth(trivia_lines() + 1) == SyntaxKind::COMMA) comma();
-      if (p_.nth(1) != SyntaxKind::LINE_BREAK) break;
+      if (p_.current() != SyntaxKind::LINE_BREAK) break;
       if (!is_key_start(p_.nth(trivia_lines() + 1))) break;
     }
     group.complete(SyntaxKind::KEY_VALUE_GROUP);
@@ -231,15 +231,15 @@ class Grammar {
     Marker node = p_.start();
     leading_trivia();
     keys_node();
-    if (p_.nth(1) == SyntaxKind::EQUAL) {
+    if (p_.current() == SyntaxKind::EQUAL) {
       p_.bump_any();
     } else {
       p_.error(ParseErrorKind::ExpectedEqual);  // and go on as if it were there
     }
-    if (is_line_end(p_.nth(1))) {
+    if (is_line_end(p_.current())) {
       missing_value();
       p_.error(ParseErrorKind::ExpectedValue);  // at the line break or the end
-    } else if (p_.nth(1) == SyntaxKind::COMMENT) {
+    } else if (p_.current() == SyntaxKind::COMMENT) {
       missing_value();
       p_.error_at(ParseErrorKind::ExpectedValue, p_.previous_token_span());
     } else {
@@ -259,7 +259,7 @@ class Grammar {
   void comma() {
     Marker node = p_.start();
     leading_trivia();
-    if (p_.nth(1) == SyntaxKind::COMMA) p_.bump_any();
+    if (p_.current() == SyntaxKind::COMMA) p_.bump_any();
     trailing_comments();
     node.complete(SyntaxKind::COMMA);
   }
@@ -282,9 +282,9 @@ class Grammar {
     } else {
       while (true) {
         ok = key() && ok;
-        if (p_.nth(1) != SyntaxKind::DOT) break;
+        if (p_.current() != SyntaxKind::DOT) break;
         p_.bump_any();
-        if (!is_key_start(p_.nth(1))) {
+        if (!is_key_start(p_.current())) {
           p_.error(ParseErrorKind::ForbiddenKeysLastPeriod);  // a trailing period keeps `ok`
           break;
         }
@@ -298,7 +298,7 @@ class Grammar {
   }
 
   bool key() {
-    const SyntaxKind kind = p_.nth(1);
+    const SyntaxKind kind = p_.current();
     switch (kind) {
       case SyntaxKind::INTEGER_DEC:
       case SyntaxKind::INTEGER_HEX:
@@ -396,7 +396,7 @@ class Grammar {
     Marker node = p_.start();
     const Span first = p_.span_at_position();
     Span last = first;
-    while (!is_line_end(p_.nth(1)) && p_.nth(1) != SyntaxKind::COMMENT) {
+    while (!is_line_end(p_.current()) && p_.current() != SyntaxKind::COMMENT) {
       last = p_.span_at_position();
       p_.bump_any();
     }
@@ -424,7 +424,7 @@ class Grammar {
     Span last = first;
     std::int64_t balance = 0;
     while (true) {
-      const SyntaxKind kind = p_.nth(1);
+      const SyntaxKind kind = p_.current();
       if (kind == SyntaxKind::EOF_) break;
       last = p_.span_at_position();
       p_.bump_any();
@@ -456,7 +456,7 @@ class Grammar {
       if (next == SyntaxKind::EOF_ || next == form.close) break;
       Marker group = p_.start();
       while (true) {
-        if (is_line_end(p_.nth(1)) && is_line_end(p_.nth(2))) break;
+        if (is_line_end(p_.current()) && is_line_end(p_.nth(2))) break;
         if (array) {
           value();
         } else {
@@ -505,7 +505,7 @@ class Grammar {
   void unknown_line() {
     Marker node = p_.start();
     leading_trivia();
-    while (!is_line_end(p_.nth(1))) p_.bump_any();
+    while (!is_line_end(p_.current())) p_.bump_any();
     p_.error(ParseErrorKind::UnknownLine);  // at the line break or the end
     node.complete(SyntaxKind::ERROR);
   }

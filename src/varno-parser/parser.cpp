@@ -14,7 +14,10 @@ void Marker::dropped_open() {
 }
 
 Parser::Parser(std::string_view text, TokenWindow& window)
-    : text_(text), window_(window), builder_(text, window) {}
+    : text_(text), window_(window), builder_(text, window) {
+  window_.follow(&position_);
+  current_kind_ = window_.kind_at(0);
+}
 
 bool Parser::at_joined(std::uint32_t n, SyntaxKind first, SyntaxKind second) const {
   if (nth(n + 1) != first || nth(n + 2) != second) return false;
@@ -32,7 +35,7 @@ bool Parser::eat_joined(SyntaxKind kind) {
 
 void Parser::error_and_skip_line(ParseErrorKind kind) {
   error(kind);
-  while (nth(1) != SyntaxKind::EOF_ && nth(1) != SyntaxKind::LINE_BREAK) bump_any();
+  while (current_kind_ != SyntaxKind::EOF_ && current_kind_ != SyntaxKind::LINE_BREAK) bump_any();
 }
 
 text::Span Parser::span_at_position() const {

@@ -48,6 +48,9 @@ class Parser {
   // The kind of the n-th token (from 1) at or after the position; EOF when
   // fewer remain.
   [[gnu::always_inline]] SyntaxKind nth(std::uint32_t n) const { return window_.kind_at(position_ + n - 1); }
+  // nth(1), the question the grammar asks most, read off a copy kept as the
+  // position moves instead of from the window.
+  [[gnu::always_inline]] SyntaxKind current() const { return current_kind_; }
   // The span of that token.
   text::Span nth_span(std::uint32_t n) const { return token_at(n).span(); }
   // True when nth(n + 1) is `first`, nth(n + 2) is `second`, and the two touch.
@@ -61,19 +64,19 @@ class Parser {
   }
   // `bump` with the token's own kind; nothing at EOF.
   void bump_any() {
-    const SyntaxKind kind = window_.kind_at(position_);
+    const SyntaxKind kind = current_kind_;
     if (kind != SyntaxKind::EOF_) consume(kind, 1);
   }
   // `bump` with another kind; nothing at EOF.
   void bump_remap(SyntaxKind kind) {
-    if (!window_.is_eof(position_)) consume(kind, 1);
+    if (current_kind_ != SyntaxKind::EOF_) consume(kind, 1);
   }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
     if (kind == SyntaxKind::DOUBLE_BRACKET_START || kind == SyntaxKind::DOUBLE_BRACKET_END) {
       return eat_joined(kind);
     }
-    if (nth(1) != kind) return false;
+    if (current_kind_ != kind) return false;
     consume(kind, 1);
     return true;
   }
@@ -85,6 +88,7 @@ class Parser {
   // whitespace after it, if any.
   void skip_split_token() {
     ++position_;
+    current_kind_ = window_.kind_at(position_);
     on_whitespace_ = true;
   }
 
@@ -131,13 +135,14 @@ class Parser {
   [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
     builder_.token(kind, position_, count);
     position_ += count;
+    current_kind_ = window_.kind_at(position_);
     on_whitespace_ = false;
-    window_.drop_before(position_ - 1);  // the token before the position gives spans
   }
 
   std::string_view text_;
   TokenWindow& window_;         // the tokens, named by index; EOF at the end
   std::uint32_t position_ = 0;  // the next token to consume
+  SyntaxKind current_kind_;     // the kind of the token at position_
   bool on_whitespace_ = true;                  // see span_at_position
   TapeBuilder builder_;
   std::vector<lexer::ParseError> errors_;

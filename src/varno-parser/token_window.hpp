@@ -32,11 +32,11 @@ class TokenWindow {
   }
   bool is_eof(std::uint32_t index) { return kind_at(index) == lexer::SyntaxKind::EOF_; }
 
-  // Tokens before `index` are read no more.
-  void drop_before(std::uint32_t index) {
-    const std::uint32_t passed = index - base_;
-    if (passed >= kDropAtLeast && passed >= count_ / 2) drop(passed);
-  }
+  // Tokens before the one just ahead of `*position` are read no more (that one
+  // still gives spans); `position` must outlive the window's use. They are
+  // dropped when the window lexes more, not as the position moves, so that
+  // consuming a token costs nothing here.
+  void follow(const std::uint32_t* position) { position_ = position; }
 
   // Once EOF is lexed: what the lexer found on the way.
   lexer::Lexer& lexer() { return lexer_; }
@@ -47,13 +47,14 @@ class TokenWindow {
   static constexpr std::uint32_t kDropAtLeast = 1024;
 
   lexer::LexedToken lex_to(std::uint32_t index);
-  void drop(std::uint32_t count);
+  void drop_passed();
 
   lexer::Lexer lexer_;
   std::vector<lexer::LexedToken> tokens_;  // tokens_[0] has index base_
   std::uint32_t count_ = 0;                // tokens_.size(), kept at hand
   std::uint32_t base_ = 0;
   bool lexed_eof_ = false;
+  const std::uint32_t* position_ = nullptr;  // see follow
 };
 
 }  // namespace varno::parser
