@@ -156,6 +156,7 @@ class Grammar {
   // consuming them; comments that an empty line separates from the item are
   // left out of the count.
   std::uint32_t trivia_lines() {
+    if (!is_trivia(p_.current())) return 0;  // the usual case, and no run to remember
     const std::uint32_t at = p_.position();
     if (at >= trivia_run_.start && at <= trivia_run_.end) return trivia_run_.end - at;
     std::uint32_t n = 0;

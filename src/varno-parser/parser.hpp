@@ -47,9 +47,12 @@ class Parser {
 
   // The kind of the n-th token (from 1) at or after the position; EOF when
   // fewer remain.
-  [[gnu::always_inline]] SyntaxKind nth(std::uint32_t n) const { return window_.kind_at(position_ + n - 1); }
-  // nth(1), the question the grammar asks most, read off a copy kept as the
-  // position moves instead of from the window.
+  // nth(1) is read off a copy kept as the position moves; after a count of
+  // trivia ahead, which is mostly 0, the grammar asks for exactly that one.
+  [[gnu::always_inline]] SyntaxKind nth(std::uint32_t n) const {
+    return n == 1 ? current_kind_ : window_.kind_at(position_ + n - 1);
+  }
+  // nth(1), the question the grammar asks most.
   [[gnu::always_inline]] SyntaxKind current() const { return current_kind_; }
   // The span of that token.
   text::Span nth_span(std::uint32_t n) const { return token_at(n).span(); }
