@@ -1,5 +1,7 @@
 #include "varno-linter/lint_directive.hpp"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "varno-comment-directive/content_table.hpp"
@@ -32,14 +34,41 @@ SeverityLevel configured_level(LintRule rule, const LintContext& context) {
   return level.value_or(SeverityLevel::Warn);
 }
 
-}  // namespace
-
-std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
-                                                                   DirectiveScope scope) {
+std::optional<LintDirectiveContent> read_lint_directives(std::span<const CommentDirectiveText> directives,
+                                                         DirectiveScope scope) {
   const auto table = directive::merged_directive_table(directives);
   if (!table) return std::nullopt;
   return scope == DirectiveScope::Root ? read_lint_directive_content<directive::RootTableDirectiveContent>(*table)
                                        : read_lint_directive_content<directive::TableDirectiveContent>(*table);
+}
+
+// The contents read on this thread while a LintDirectiveScope lives, by the
+// scope's letter followed by the texts of the directive contents
+// (ast::directive_contents_key).
+struct KeptContents {
+  int scopes = 0;
+  std::unordered_map<std::string, std::optional<LintDirectiveContent>> contents;
+};
+thread_local KeptContents kept_contents;
+
+}  // namespace
+
+LintDirectiveScope::LintDirectiveScope() { ++kept_contents.scopes; }
+
+LintDirectiveScope::~LintDirectiveScope() {
+  if (--kept_contents.scopes == 0) kept_contents.contents = {};
+}
+
+std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
+                                                                   DirectiveScope scope) {
+  if (directives.empty()) return std::nullopt;
+  if (kept_contents.scopes == 0) return read_lint_directives(directives, scope);
+  std::string key = ast::directive_contents_key(scope == DirectiveScope::Root ? "r" : "t", {directives});
+  auto found = kept_contents.contents.find(key);
+  if (found == kept_contents.contents.end()) {
+    found = kept_contents.contents.emplace(std::move(key), read_lint_directives(directives, scope)).first;
+  }
+  return found->second;
 }
 
 SeverityLevel rule_level(const std::optional<LintDirectiveContent>& content, LintRule rule,

@@ -40,6 +40,20 @@ struct LintDirectiveContent {
 std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
                                                                    DirectiveScope scope);
 
+// While one of these lives on a thread, what collect_lint_directive_content
+// reads of each list of contents under each scope is kept, by the contents'
+// text, and given again when the same contents are asked for: it depends on
+// nothing else. A document's headers often repeat the same directive, which
+// would otherwise be copied and read into options at each of them. Scopes
+// may nest; the kept contents go when the outermost ends.
+class LintDirectiveScope {
+ public:
+  LintDirectiveScope();
+  LintDirectiveScope(const LintDirectiveScope&) = delete;
+  LintDirectiveScope& operator=(const LintDirectiveScope&) = delete;
+  ~LintDirectiveScope();
+};
+
 // The rule's level at one node: without directive content, the configured one
 // ("warn" when unset); "off" when the content switches table-keys-order off;
 // "off" when it disables the rule, "warn" when it names the rule otherwise;

@@ -40,6 +40,11 @@ TEST(LintDirectives, AboveOnAndBelowAHeaderSilenceOnlyItsTable) {
     const std::string source = two_tables(layout);
     EXPECT_EQ(describe_all(source, testing::lint(source)), only_u) << source;
   }
+  // The same directive at two headers silences both; the table after them,
+  // without one, is still reported.
+  const std::string repeated =
+      two_tables("{d}\n[t]\na.x = 1\nb = 2\na.y = 3\n" + std::string(kDisable) + "\n[v]\na.x = 1\nb = 2\na.y = 3\n");
+  EXPECT_EQ(describe_all(repeated, testing::lint(repeated)), only_u) << repeated;
   // Each element of an array of tables reads its own directives.
   const std::string elements = std::string(kDisable) + "\n[[t]]\na.x = 1\nb = 2\na.y = 3\n[[t]]\na.x = 1\nb = 2\na.y = 3\n";
   const auto element_findings = testing::lint(elements);

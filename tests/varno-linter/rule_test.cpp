@@ -141,6 +141,8 @@ TEST(MissingComma, EmptyRangeAfterTheElement) {
       // line (a comma there would be part of the comment).
       {"a = [\n  # one\n  1 # one\n  2\n]\n", {"missing-array-comma error `  1^`"}},
       {"b = { a = 1 # a\n b = 2 }\n", {"missing-inline-table-comma error `b = { a = 1^`"}, TomlVersion::V1_1_0},
+      // A nested array after scalars is walked too.
+      {"a = [1 [2 3]]\n", {"missing-array-comma error `a = [1^`", "missing-array-comma error `a = [1 [2^`"}},
       // The array's missing comma comes first, then the findings inside each
       // inline table, table by table.
       {"a = [{x = 1 y = 2} {p.q = 1, r = 1, p.s = 2}]\n",

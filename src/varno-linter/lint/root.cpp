@@ -47,6 +47,7 @@ void lint_root_item(const parser::SyntaxTape& tape, std::uint32_t item, LintCont
 void lint_root(const ast::Root& root, LintContext& context) {
   // The same directive comment text, read at many places, is read once.
   const comment_directive::DirectiveTableScope directive_tables;
+  const LintDirectiveScope lint_directives;
   // Nothing below the root touches its lists, so they stay put while it runs.
   std::vector<ast::KeyValueGroup>& groups = context.scratch.root_groups;
   std::vector<std::uint32_t>& headers = context.scratch.root_headers;

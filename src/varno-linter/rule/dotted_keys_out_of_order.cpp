@@ -1,22 +1,57 @@
 #include "varno-linter/rule/dotted_keys_out_of_order.hpp"
 
+#include <array>
+#include <optional>
+
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-linter/rule/order_groups.hpp"
 
 namespace varno::linter {
+namespace {
+
+// The bytes of a bare key that every version takes as they are written (the
+// "." of a number cut into keys among them).
+constexpr std::array<bool, 256> kPlainKeyBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.';
+  }
+  return bytes;
+}();
+
+// The text of a bare key node whose token holds only plain bytes: its source
+// text, which is what decoding it gives under any version. None for any
+// other key, which is decoded instead. Most keys take this path, which reads
+// the tape field by field and makes no decoded text.
+std::optional<std::string_view> plain_bare_key_text(const parser::SyntaxTape& tape, std::uint32_t node) {
+  if (tape.kind(node) != lexer::SyntaxKind::BARE_KEY) return std::nullopt;
+  const std::uint32_t token = ast::text_node_token(tape, node);
+  const std::string_view text = tape.source_text(token);
+  bool plain = true;
+  for (const char ch : text) plain &= kPlainKeyBytes[static_cast<unsigned char>(ch)];
+  if (!plain) return std::nullopt;
+  return text;
+}
+
+}  // namespace
 
 void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, SeverityLevel level, LintContext& context) {
   if (key_values.empty()) return;
-  OrderGroups groups(context.scratch.order_groups, key_values.size(), key_values.front().tape(),
-                     ast::TrailingComment::Excluded);
+  const parser::SyntaxTape& tape = key_values.front().tape();
+  OrderGroups groups(context.scratch.order_groups, key_values.size(), tape, ast::TrailingComment::Excluded);
   for (std::uint32_t ordinal = 0; ordinal < key_values.size(); ++ordinal) {
     const ast::KeyValue& key_value = key_values[ordinal];
     const auto keys = key_value.keys();
     if (!keys) continue;
     const auto key_nodes = keys->key_nodes();
     if (key_nodes.begin() == key_nodes.end()) continue;
-    toml_text::DecodedText text =
-        ast::text_node_text(key_value.tape(), (*key_nodes.begin()).index, context.toml_version);
+    const std::uint32_t first_key = (*key_nodes.begin()).index;
+    if (const auto plain = plain_bare_key_text(tape, first_key)) {
+      groups.add(*plain, ordinal, key_value.index());
+      continue;
+    }
+    toml_text::DecodedText text = ast::text_node_text(tape, first_key, context.toml_version);
     if (!text) continue;
     if (text.is_view()) {
       groups.add(text.text(), ordinal, key_value.index());

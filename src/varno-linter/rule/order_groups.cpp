@@ -17,8 +17,12 @@ OrderGroups::OrderGroups(OrderGroupLists& lists, std::size_t expected_items, con
 
 std::uint32_t OrderGroups::find_group(std::string_view key) const {
   if (groups_.size() <= kLinearGroups) {
+    // Keys of another length or first byte are passed over without a
+    // comparison of their texts.
     for (std::uint32_t group = 0; group < groups_.size(); ++group) {
-      if (groups_[group].key == key) return group;
+      const std::string_view other = groups_[group].key;
+      if (other.size() != key.size()) continue;
+      if (key.empty() || (other.front() == key.front() && other == key)) return group;
     }
     return kNoGroup;
   }
