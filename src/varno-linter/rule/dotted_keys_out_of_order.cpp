@@ -20,13 +20,37 @@ constexpr std::array<bool, 256> kPlainKeyBytes = [] {
   return bytes;
 }();
 
+// The first key node of the key-value's first KEYS child, none when it has
+// no KEYS child or that holds no key node: the walk of KeyValue::keys and
+// Keys::key_nodes, reading only the kind and flag of each child.
+std::optional<std::uint32_t> first_key_node(const parser::SyntaxTape& tape, std::uint32_t key_value) {
+  for (const std::uint32_t child : tape.children(key_value)) {
+    if (tape.is_token(child) || tape.kind(child) != lexer::SyntaxKind::KEYS) continue;
+    for (const std::uint32_t key : tape.children(child)) {
+      if (tape.is_token(key)) continue;
+      const lexer::SyntaxKind kind = tape.kind(key);
+      if (kind == lexer::SyntaxKind::BARE_KEY || kind == lexer::SyntaxKind::BASIC_STRING ||
+          kind == lexer::SyntaxKind::LITERAL_STRING) {
+        return key;
+      }
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // The text of a bare key node whose token holds only plain bytes: its source
 // text, which is what decoding it gives under any version. None for any
-// other key, which is decoded instead. Most keys take this path, which reads
-// the tape field by field and makes no decoded text.
+// other key, which is decoded instead. Most keys take this path, which makes
+// no decoded text.
 std::optional<std::string_view> plain_bare_key_text(const parser::SyntaxTape& tape, std::uint32_t node) {
   if (tape.kind(node) != lexer::SyntaxKind::BARE_KEY) return std::nullopt;
-  const std::uint32_t token = ast::text_node_token(tape, node);
+  // The node's token (ast::text_node_token), most often the entry right
+  // after it.
+  std::uint32_t token = node + 1;
+  if (tape.subtree_end(node) <= token || !tape.is_token(token) || tape.kind(token) != lexer::SyntaxKind::BARE_KEY) {
+    token = ast::text_node_token(tape, node);
+  }
   const std::string_view text = tape.source_text(token);
   bool plain = true;
   for (const char ch : text) plain &= kPlainKeyBytes[static_cast<unsigned char>(ch)];
@@ -42,11 +66,9 @@ void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, Severit
   OrderGroups groups(context.scratch.order_groups, key_values.size(), tape, ast::TrailingComment::Excluded);
   for (std::uint32_t ordinal = 0; ordinal < key_values.size(); ++ordinal) {
     const ast::KeyValue& key_value = key_values[ordinal];
-    const auto keys = key_value.keys();
-    if (!keys) continue;
-    const auto key_nodes = keys->key_nodes();
-    if (key_nodes.begin() == key_nodes.end()) continue;
-    const std::uint32_t first_key = (*key_nodes.begin()).index;
+    const auto key_node = first_key_node(tape, key_value.index());
+    if (!key_node) continue;
+    const std::uint32_t first_key = *key_node;
     if (const auto plain = plain_bare_key_text(tape, first_key)) {
       groups.add(*plain, ordinal, key_value.index());
       continue;

@@ -20,7 +20,7 @@ void lint_array(const ast::Array& array, LintContext& context) {
   }
   if (!holds_containers) return;
   for (auto entries = CommaEntryCursor::of_array(array); const auto entry = entries.next();) {
-    lint_value(*ast::value_cast(tape, entry->element), context);
+    lint_value_node(tape, entry->element, context);
   }
 }
 
