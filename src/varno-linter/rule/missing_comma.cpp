@@ -8,45 +8,60 @@ namespace varno::linter {
 
 using lexer::SyntaxKind;
 
-CommaEntryCursor::CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep opening, SyntaxKind group_kind,
-                                   IsElement is_element)
-    : tape_(&composite.tape()), groups_(composite), group_kind_(group_kind), is_element_(is_element) {
-  done_ = !opening(groups_);
+CommaEntryCursor::CommaEntryCursor(const ast::SyntaxView& composite, SyntaxKind opening, SyntaxKind group_kind,
+                                   bool values)
+    : tape_(&composite.tape()), group_kind_(group_kind), values_(values) {
+  const parser::SyntaxTape& tape = *tape_;
+  const std::uint32_t node = composite.index();
+  child_end_ = tape.subtree_end(node);
+  child_ = tape.is_token(node) ? child_end_ : node + 1;
+  // Past the first child of the opening kind; without one the walk is empty.
+  done_ = true;
+  while (child_ < child_end_) {
+    const std::uint32_t child = child_;
+    child_ = tape.subtree_end(child);
+    if (tape.kind(child) == opening) {
+      done_ = false;
+      break;
+    }
+  }
 }
 
 CommaEntryCursor CommaEntryCursor::of_array(const ast::Array& array) {
-  return CommaEntryCursor(array, ast::next_array_element, SyntaxKind::VALUE_WITH_COMMA_GROUP,
-                          [](SyntaxKind kind) { return ast::is_value_kind(kind); });
+  return CommaEntryCursor(array, SyntaxKind::BRACKET_START, SyntaxKind::VALUE_WITH_COMMA_GROUP, true);
 }
 
 CommaEntryCursor CommaEntryCursor::of_inline_table(const ast::InlineTable& table) {
-  return CommaEntryCursor(table, ast::next_inline_table_element, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP,
-                          [](SyntaxKind kind) { return kind == SyntaxKind::KEY_VALUE; });
+  return CommaEntryCursor(table, SyntaxKind::BRACE_START, SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP, false);
 }
 
 // Inside each element group, an element waits for its comma until the next
 // element or the group's end.
 std::optional<CommaEntry> CommaEntryCursor::next() {
+  const parser::SyntaxTape& tape = *tape_;
   while (!done_) {
     while (at_ < group_end_) {
       const std::uint32_t node = at_;
-      const parser::TapeEntry entry = tape_->entry(node);
-      at_ = entry.subtree_end;
-      if (entry.is_token()) continue;
-      if (is_element_(entry.kind)) {
+      at_ = tape.subtree_end(node);
+      if (tape.is_token(node)) continue;
+      const SyntaxKind kind = tape.kind(node);
+      if (is_element(kind)) {
         const std::optional<std::uint32_t> before = std::exchange(pending_, node);
         if (before) return CommaEntry{*before, std::nullopt};
-      } else if (entry.kind == SyntaxKind::COMMA && pending_) {
+      } else if (kind == SyntaxKind::COMMA && pending_) {
         return CommaEntry{*std::exchange(pending_, std::nullopt), node};
       }
     }
     if (pending_) return CommaEntry{*std::exchange(pending_, std::nullopt), std::nullopt};
-    const auto group = groups_.next();
-    if (!group) {
+    if (child_ >= child_end_) {
       done_ = true;
-    } else if (!group->is_token && group->kind() == group_kind_) {
-      at_ = group->index + 1;
-      group_end_ = tape_->entry(group->index).subtree_end;
+      break;
+    }
+    const std::uint32_t group = child_;
+    child_ = tape.subtree_end(group);
+    if (!tape.is_token(group) && tape.kind(group) == group_kind_) {
+      at_ = group + 1;
+      group_end_ = child_;
     }
   }
   return std::nullopt;

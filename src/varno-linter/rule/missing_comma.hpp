@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-linter/lint_context.hpp"
 #include "varno-linter/lint_warning.hpp"
@@ -17,7 +16,8 @@ namespace varno::linter {
 // table, VALUE_WITH_COMMA_GROUP in an array) after the opening brace or
 // bracket, in document order, each with its comma (CommaEntry, in
 // lint_context.hpp), one at a time; a walk that allocates nothing, so that
-// the elements of a large array are never listed.
+// the elements of a large array are never listed. It reads the tape field by
+// field (kind, flag, subtree end), never an entry whole.
 class CommaEntryCursor {
  public:
   static CommaEntryCursor of_array(const ast::Array& array);
@@ -27,16 +27,21 @@ class CommaEntryCursor {
   std::optional<CommaEntry> next();
 
  private:
-  using OpeningStep = std::optional<parser::SyntaxElement> (*)(ast::ChildIter&);
-  // Sees the kind alone: the entry is read field by field, never made whole.
-  using IsElement = bool (*)(lexer::SyntaxKind);
-  CommaEntryCursor(const ast::SyntaxView& composite, OpeningStep opening, lexer::SyntaxKind group_kind,
-                   IsElement is_element);
+  CommaEntryCursor(const ast::SyntaxView& composite, lexer::SyntaxKind opening, lexer::SyntaxKind group_kind,
+                   bool values);
+  // An element of this container: a value node in an array, a KEY_VALUE in
+  // an inline table.
+  bool is_element(lexer::SyntaxKind kind) const {
+    return values_ ? ast::is_value_kind(kind) : kind == lexer::SyntaxKind::KEY_VALUE;
+  }
 
   const parser::SyntaxTape* tape_;
-  ast::ChildIter groups_;  // the children of the container
+  // The walk over the container's children after the opening token: the next
+  // child and the container's end.
+  std::uint32_t child_ = 0;
+  std::uint32_t child_end_ = 0;
   lexer::SyntaxKind group_kind_;
-  IsElement is_element_;
+  bool values_;
   // The walk inside the current element group: its next child and its end.
   std::uint32_t at_ = 0;
   std::uint32_t group_end_ = 0;
