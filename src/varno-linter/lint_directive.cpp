@@ -71,6 +71,16 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
   return found->second;
 }
 
+bool has_comment_children(const parser::SyntaxTape& tape, std::uint32_t node) {
+  for (const std::uint32_t child : tape.children(node)) {
+    const lexer::SyntaxKind kind = tape.kind(child);
+    if (tape.is_token(child) ? kind == lexer::SyntaxKind::COMMENT : kind == lexer::SyntaxKind::DANGLING_COMMENT_GROUP) {
+      return true;
+    }
+  }
+  return false;
+}
+
 SeverityLevel rule_level(const std::optional<LintDirectiveContent>& content, LintRule rule,
                          const LintContext& context) {
   if (!content) return configured_level(rule, context);

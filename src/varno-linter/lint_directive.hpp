@@ -40,6 +40,12 @@ struct LintDirectiveContent {
 std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
                                                                    DirectiveScope scope);
 
+// Whether the node has a child that can carry a directive: a COMMENT token or
+// a DANGLING_COMMENT_GROUP. Every directive comment of a header and of an
+// inline table's inside is one of those or lies in one, so a node without
+// them has no directives and their collection can be passed over.
+bool has_comment_children(const parser::SyntaxTape& tape, std::uint32_t node);
+
 // While one of these lives on a thread, what collect_lint_directive_content
 // reads of each list of contents under each scope is kept, by the contents'
 // text, and given again when the same contents are asked for: it depends on

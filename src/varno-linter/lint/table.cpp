@@ -27,8 +27,11 @@ void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintConte
     for (const ast::KeyValue key_value : group->key_values()) key_values.push_back(key_value);
   }
 
-  const auto content = collect_lint_directive_content(comment_directive::header_directive_comments(node, closing),
-                                                      DirectiveScope::Table);
+  const auto content =
+      has_comment_children(node.tape(), node.index())
+          ? collect_lint_directive_content(comment_directive::header_directive_comments(node, closing),
+                                           DirectiveScope::Table)
+          : std::nullopt;
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
   if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, level, context);
 

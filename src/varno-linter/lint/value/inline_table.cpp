@@ -32,8 +32,11 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   for (const CommaEntry& entry : entries()) key_value_stack.emplace_back(tape, entry.element);
   const auto key_values = [&] { return std::span<const ast::KeyValue>(key_value_stack).subspan(first_key_value, count); };
 
-  const auto content = collect_lint_directive_content(comment_directive::inline_table_inner_directive_comments(table),
-                                                      DirectiveScope::Table);
+  const auto content =
+      has_comment_children(tape, table.index())
+          ? collect_lint_directive_content(comment_directive::inline_table_inner_directive_comments(table),
+                                           DirectiveScope::Table)
+          : std::nullopt;
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
   if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values(), level, context);
 
