@@ -13,6 +13,9 @@ namespace {
 
 namespace directive = comment_directive;
 
+// What every "# varno:" directive comment holds.
+constexpr std::string_view kDirectiveMarker = "varno:";
+
 template <class Content>
 std::optional<LintDirectiveContent> read_lint_directive_content(const document::DocumentTable& table) {
   auto content = directive::deserialize_value_directive_content<Content>(table, directive::RecordForms::TableOnly);
@@ -71,11 +74,18 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
   return found->second;
 }
 
-bool has_comment_children(const parser::SyntaxTape& tape, std::uint32_t node) {
+bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node) {
+  const auto marked = [&](std::uint32_t comment) {
+    return tape.source_text(comment).find(kDirectiveMarker) != std::string_view::npos;
+  };
   for (const std::uint32_t child : tape.children(node)) {
     const lexer::SyntaxKind kind = tape.kind(child);
-    if (tape.is_token(child) ? kind == lexer::SyntaxKind::COMMENT : kind == lexer::SyntaxKind::DANGLING_COMMENT_GROUP) {
-      return true;
+    if (tape.is_token(child)) {
+      if (kind == lexer::SyntaxKind::COMMENT && marked(child)) return true;
+    } else if (kind == lexer::SyntaxKind::DANGLING_COMMENT_GROUP) {
+      for (std::uint32_t at = child + 1, end = tape.subtree_end(child); at < end; ++at) {
+        if (tape.is_token(at) && tape.kind(at) == lexer::SyntaxKind::COMMENT && marked(at)) return true;
+      }
     }
   }
   return false;

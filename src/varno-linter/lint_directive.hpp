@@ -40,11 +40,12 @@ struct LintDirectiveContent {
 std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
                                                                    DirectiveScope scope);
 
-// Whether the node has a child that can carry a directive: a COMMENT token or
-// a DANGLING_COMMENT_GROUP. Every directive comment of a header and of an
-// inline table's inside is one of those or lies in one, so a node without
-// them has no directives and their collection can be passed over.
-bool has_comment_children(const parser::SyntaxTape& tape, std::uint32_t node);
+// Whether the node may have directive comments: whether a COMMENT token among
+// its children, or in a DANGLING_COMMENT_GROUP among them, holds "varno:".
+// Every directive comment of a header and of an inline table's inside is
+// such a comment and holds that marker, so when this is false their
+// collection can be passed over: the node has none.
+bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node);
 
 // While one of these lives on a thread, what collect_lint_directive_content
 // reads of each list of contents under each scope is kept, by the contents'

@@ -28,7 +28,7 @@ void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintConte
   }
 
   const auto content =
-      has_comment_children(node.tape(), node.index())
+      may_have_directives(node.tape(), node.index())
           ? collect_lint_directive_content(comment_directive::header_directive_comments(node, closing),
                                            DirectiveScope::Table)
           : std::nullopt;

@@ -33,7 +33,7 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   const auto key_values = [&] { return std::span<const ast::KeyValue>(key_value_stack).subspan(first_key_value, count); };
 
   const auto content =
-      has_comment_children(tape, table.index())
+      may_have_directives(tape, table.index())
           ? collect_lint_directive_content(comment_directive::inline_table_inner_directive_comments(table),
                                            DirectiveScope::Table)
           : std::nullopt;
