@@ -12,6 +12,9 @@ namespace {
 
 using platform::fold_hash;
 
+// The key hash of a member list's lookups, under the key "[]".
+const std::size_t kListKeyHash = StringKeyHash{}("[]");
+
 std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
 template <class Map>
@@ -38,10 +41,10 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
   return true;
 }
 
-std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, const CurrentSchema& referrer,
-                                   std::uint64_t version) {
+std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, std::size_t key_hash,
+                                   const CurrentSchema& referrer, std::uint64_t version) {
   std::uint64_t hash = fold_hash(address(slot), version);
-  if (!key.empty()) hash = fold_hash(hash, StringKeyHash{}(key));
+  if (!key.empty()) hash = fold_hash(hash, key_hash);
   hash = fold_hash(hash, address(referrer.definitions.get()));
   hash = fold_hash(hash, address(referrer.base_uri.get()));
   hash = fold_hash(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
@@ -122,16 +125,23 @@ bool ResolutionMemo::lasting_answer(const Members& members) const {
 ResolutionMemo::Lookup<std::optional<CurrentSchema>> ResolutionMemo::find(const void* slot, std::string_view key,
                                                                           const CurrentSchema& referrer,
                                                                           std::uint64_t version) {
+  return find(slot, key, key.empty() ? 0 : StringKeyHash{}(key), referrer, version);
+}
+
+ResolutionMemo::Lookup<std::optional<CurrentSchema>> ResolutionMemo::find(const void* slot, std::string_view key,
+                                                                          std::size_t key_hash,
+                                                                          const CurrentSchema& referrer,
+                                                                          std::uint64_t version) {
   if (lasting_at(referrer, version)) {
     // The thread's answers are kept under version 0, which no registry has;
     // an answer that could not go there stays with the run, under the
     // run's version. Either is kept at its first lookup.
-    const std::uint64_t at = hash(slot, key, referrer, 0);
+    const std::uint64_t at = hash(slot, key, key_hash, referrer, 0);
     const std::optional<CurrentSchema>* kept = find_in(thread_->entries, at, slot, key, referrer, 0);
     if (kept == nullptr) kept = find_in(entries_, at, slot, key, referrer, version);
     return {at, kept, true, true};
   }
-  const std::uint64_t at = hash(slot, key, referrer, version);
+  const std::uint64_t at = hash(slot, key, key_hash, referrer, version);
   const std::optional<CurrentSchema>* kept = find_in(entries_, at, slot, key, referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
 }
@@ -154,12 +164,12 @@ ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(con
   // Lists and other entries are kept apart, but their lookups share the
   // sightings: the key tells them apart.
   if (lasting_at(referrer, version)) {
-    const std::uint64_t at = hash(list, "[]", referrer, 0);
+    const std::uint64_t at = hash(list, "[]", kListKeyHash, referrer, 0);
     const Members* kept = find_in(thread_->members, at, list, "[]", referrer, 0);
     if (kept == nullptr) kept = find_in(members_, at, list, "[]", referrer, version);
     return {at, kept, true, true};
   }
-  const std::uint64_t at = hash(list, "[]", referrer, version);
+  const std::uint64_t at = hash(list, "[]", kListKeyHash, referrer, version);
   const Members* kept = find_in(members_, at, list, "[]", referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
 }

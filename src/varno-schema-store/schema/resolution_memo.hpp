@@ -79,6 +79,10 @@ class ResolutionMemo {
   // the schema, or none when the entry leads to no schema.
   Lookup<std::optional<CurrentSchema>> find(const void* slot, std::string_view key, const CurrentSchema& referrer,
                                             std::uint64_t version);
+  // The same, with `key_hash` the key's StringKeyHash, which the caller
+  // already has (the hash a property map files the key under).
+  Lookup<std::optional<CurrentSchema>> find(const void* slot, std::string_view key, std::size_t key_hash,
+                                            const CurrentSchema& referrer, std::uint64_t version);
   const std::optional<CurrentSchema>& store(const Lookup<std::optional<CurrentSchema>>& lookup,
                                             std::shared_ptr<const void> slot, std::string_view key,
                                             const CurrentSchema& referrer, std::uint64_t version,
@@ -108,8 +112,8 @@ class ResolutionMemo {
     Answer answer;
   };
 
-  static std::uint64_t hash(const void* slot, std::string_view key, const CurrentSchema& referrer,
-                            std::uint64_t version);
+  static std::uint64_t hash(const void* slot, std::string_view key, std::size_t key_hash,
+                            const CurrentSchema& referrer, std::uint64_t version);
   static Key key_of(std::shared_ptr<const void> slot, std::string_view key, const CurrentSchema& referrer,
                     std::uint64_t version);
   // Records the hash of a lookup that found nothing; whether it was there.

@@ -137,6 +137,12 @@ std::size_t PropertyMap::size() const { return entries_.size(); }
 
 bool PropertyMap::contains(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
+std::size_t PropertyMap::hash_of(std::string_view key) const { return entries_.hash_function()(key); }
+
+bool PropertyMap::contains(std::string_view key, std::size_t hash) const {
+  return entries_.find(key, hash) != entries_.end();
+}
+
 std::optional<PropertySchema> PropertyMap::find(std::string_view key) const {
   const auto found = entries_.find(key);
   if (found == entries_.end()) return std::nullopt;

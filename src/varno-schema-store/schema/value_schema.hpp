@@ -175,6 +175,10 @@ class PropertyMap {
   std::vector<std::string> keys() const;
   std::size_t size() const;
   bool contains(std::string_view key) const;
+  // The hash the map files `key` under, for the lookups that take one: a
+  // key that is looked for and then resolved is hashed once.
+  std::size_t hash_of(std::string_view key) const;
+  bool contains(std::string_view key, std::size_t hash) const;
   // A copy of the entry under `key`.
   std::optional<PropertySchema> find(std::string_view key) const;
   // The schema under `key` when it is settled; else null (also for no such

@@ -21,10 +21,10 @@ schema::ResolutionMemo& memo_of(SchemaContext& context) {
 // when the entry was looked up there before and is no store error.
 template <class Slot, class Resolve>
 Resolution remembered(SchemaContext& context, const std::shared_ptr<Slot>& slot, std::string_view key,
-                      const CurrentSchema& referrer, Resolve resolve) {
+                      std::size_t key_hash, const CurrentSchema& referrer, Resolve resolve) {
   schema::ResolutionMemo& memo = memo_of(context);
   const std::uint64_t version = context.store->resource_registry_version();
-  const auto lookup = memo.find(slot.get(), key, referrer, version);
+  const auto lookup = memo.find(slot.get(), key, key_hash, referrer, version);
   const std::optional<CurrentSchema>* kept = lookup.kept;
   if (kept == nullptr) {
     schema::ResolveResult result = resolve();
@@ -40,14 +40,19 @@ Resolution remembered(SchemaContext& context, const std::shared_ptr<Slot>& slot,
 
 Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& referrer, SchemaContext& context) {
   if (!cell) return {};
-  return remembered(context, cell, {}, referrer, [&] {
+  return remembered(context, cell, {}, 0, referrer, [&] {
     return schema::resolve_cell(cell, schema::SchemaPlace::of(referrer), *context.store);
   });
 }
 
 Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, const CurrentSchema& referrer,
                             SchemaContext& context) {
-  return remembered(context, map, key, referrer, [&] {
+  return resolve_property(map, key, map->hash_of(key), referrer, context);
+}
+
+Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, std::size_t key_hash,
+                            const CurrentSchema& referrer, SchemaContext& context) {
+  return remembered(context, map, key, key_hash, referrer, [&] {
     return schema::resolve_map_entry(map, key, schema::SchemaPlace::of(referrer), *context.store);
   });
 }

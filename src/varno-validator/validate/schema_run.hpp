@@ -57,6 +57,9 @@ Resolution resolve_cell(const schema::SchemaCellPtr& cell, const CurrentSchema& 
 // The entry under `key` of a property map (or a pattern map, by pattern text).
 Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, const CurrentSchema& referrer,
                             SchemaContext& context);
+// The same for a key of the map whose hash (PropertyMap::hash_of) is at hand.
+Resolution resolve_property(const schema::PropertyMapPtr& map, std::string_view key, std::size_t key_hash,
+                            const CurrentSchema& referrer, SchemaContext& context);
 
 // The members of a combinator as schemas in force, with the store errors of
 // those that did not resolve; none while the same list is being resolved.

@@ -277,9 +277,10 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
                    std::move(key_rules)};
   SchemaContext& context = table_run.run.context();
 
-  if (table_schema.properties->contains(key.text)) {
+  const std::size_t key_hash = table_schema.properties->hash_of(key.text);
+  if (table_schema.properties->contains(key.text, key_hash)) {
     check.matched = true;
-    check.apply(resolve_property(table_schema.properties, key.text, table_run.in_force, context));
+    check.apply(resolve_property(table_schema.properties, key.text, key_hash, table_run.in_force, context));
   }
   for (const auto& [regex, pattern] : table_run.patterns.compiled) {
     if (!regex->found_in(key.text)) continue;
