@@ -16,6 +16,7 @@
 #include "varno-lib/format.hpp"
 #include "varno-lib/lint.hpp"
 #include "varno-schema-store/schema/resolution_memo.hpp"
+#include "varno-validator/validate/validation_run.hpp"
 
 namespace varno::lib {
 namespace {
@@ -122,9 +123,10 @@ TEST_F(SchemaLookup, DeprecatedLevelsFromTheEntryThenTheConfiguration) {
   EXPECT_EQ(levels(fallback + own + by_path), (Levels{"deprecated warning"}));
 }
 
-// What runs resolve in a built-in schema is kept on their thread for the runs
-// that follow: linting a manifest again adds no answers, and the findings of
-// a faulty manifest stay the same whatever was linted before it.
+// What runs resolve in a built-in schema, and which of its schemas stay in
+// force for a value's type, is kept on their thread for the runs that
+// follow: linting a manifest again adds nothing, and the findings of a
+// faulty manifest stay the same whatever was linted before it.
 TEST_F(SchemaLookup, RunsOnOneThreadShareWhatTheyResolveInBuiltInSchemas) {
   const std::string head = "#:schema varno://www.schemastore.org/cargo.json\n";
   const std::string good = head +
@@ -152,10 +154,13 @@ TEST_F(SchemaLookup, RunsOnOneThreadShareWhatTheyResolveInBuiltInSchemas) {
   EXPECT_EQ(findings(bad), expected);
   EXPECT_EQ(findings(good), std::vector<std::string>{});
   const std::size_t kept = schema::ResolutionMemo::thread_answer_count();
+  const std::size_t staying = validate::ValidationRun::thread_staying_count();
   EXPECT_GT(kept, 0u);
+  EXPECT_GT(staying, 0u);
   EXPECT_EQ(findings(good), std::vector<std::string>{});
   EXPECT_EQ(findings(bad), expected);
   EXPECT_EQ(schema::ResolutionMemo::thread_answer_count(), kept);
+  EXPECT_EQ(validate::ValidationRun::thread_staying_count(), staying);
 }
 
 }  // namespace

@@ -99,9 +99,12 @@ bool ResolutionMemo::still_clean() const {
 }
 
 bool ResolutionMemo::lasting_at(const CurrentSchema& referrer, std::uint64_t version) {
-  if (thread_ == nullptr || version != clean_version_) return false;
-  const SchemaTable* definitions = referrer.definitions.get();
-  if (definitions == nullptr) return false;
+  if (version != clean_version_) return false;
+  return lasting_definitions(referrer.definitions.get());
+}
+
+bool ResolutionMemo::lasting_definitions(const SchemaTable* definitions) {
+  if (thread_ == nullptr || definitions == nullptr) return false;
   if (definitions != last_asked_) {
     last_asked_ = definitions;
     last_lasting_ = lasting_(definitions);

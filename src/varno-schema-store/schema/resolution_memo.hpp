@@ -75,6 +75,13 @@ class ResolutionMemo {
   // How many answers this thread keeps for later runs.
   static std::size_t thread_answer_count();
 
+  // Whether this memo draws on the thread's answers, and so knows which
+  // definitions tables are process-wide.
+  bool draws_on_thread() const { return thread_ != nullptr; }
+  // Whether `definitions` belongs to a document that lives as long as the
+  // process; no for a memo that does not draw on the thread.
+  bool lasting_definitions(const SchemaTable* definitions);
+
   // The answer for the entry at (`slot`, `key`) at the place of `referrer`:
   // the schema, or none when the entry leads to no schema.
   Lookup<std::optional<CurrentSchema>> find(const void* slot, std::string_view key, const CurrentSchema& referrer,

@@ -79,7 +79,9 @@ platform::RegexCache& shared_patterns() {
 }  // namespace
 
 ValidationRun::ValidationRun(SchemaContext& context, const document::DocumentTreeTable& document)
-    : context_(context), document_(document), patterns_(shared_patterns(), kSharedPatternLimit) {}
+    : context_(context), document_(document), patterns_(shared_patterns(), kSharedPatternLimit) {
+  if (context_.resolutions && context_.resolutions->draws_on_thread()) thread_staying_ = &thread_staying();
+}
 
 schema::ValueSchemaPtr ValidationRun::kind_schema(const schema::SchemaNodePtr& node, schema::JsonSchemaType type) {
   // Records read from one schema object in one dialect are the same records.
@@ -100,33 +102,57 @@ void ValidationRun::remember_type_schema_stays(const CurrentSchema& schema, sche
                                                OwnFormsTest own_forms) {
   const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
   if (key.node == nullptr) return;
-  if ((staying_kept_.size() + 1) * 2 > staying_table_.size()) grow_staying_table();
-  // One walk along the key's run of slots finds the key or the free slot
-  // it goes to.
-  const std::size_t mask = staying_table_.size() - 1;
-  std::size_t slot = staying_hash(key) & mask;
-  for (; staying_table_[slot].node != nullptr; slot = (slot + 1) & mask) {
-    if (staying_table_[slot] == key) return;
+  if (recent_staying_.empty()) recent_staying_.resize(kRecentStaying);
+  if (thread_staying_ != nullptr && thread_staying_->size() < kMaxThreadStaying && lasting_staying(schema)) {
+    thread_staying_->insert(key, schema);
+  } else {
+    staying_.insert(key, schema);
   }
-  staying_table_[slot] = key;
-  staying_kept_.push_back(StayingSchema{schema.node, schema.value_schema});
 }
 
-void ValidationRun::grow_staying_table() {
+ValidationRun::StayingSet& ValidationRun::thread_staying() {
+  // Released with the thread; it holds only shares of process-wide records.
+  thread_local StayingSet set;
+  return set;
+}
+
+std::size_t ValidationRun::thread_staying_count() { return thread_staying().size(); }
+
+bool ValidationRun::lasting_staying(const CurrentSchema& schema) const {
+  if (!context_.resolutions || !context_.resolutions->lasting_definitions(schema.definitions.get())) return false;
+  for (const auto& [key, built] : kind_schemas_) {
+    if (built.schema == schema.value_schema) return false;
+  }
+  return true;
+}
+
+void ValidationRun::StayingSet::insert(const StayingKey& key, const CurrentSchema& schema) {
+  if ((kept_.size() + 1) * 2 > table_.size()) grow();
+  // One walk along the key's run of slots finds the key or the free slot
+  // it goes to.
+  const std::size_t mask = table_.size() - 1;
+  std::size_t slot = staying_hash(key) & mask;
+  for (; table_[slot].node != nullptr; slot = (slot + 1) & mask) {
+    if (table_[slot] == key) return;
+  }
+  table_[slot] = key;
+  kept_.push_back(StayingSchema{schema.node, schema.value_schema});
+}
+
+void ValidationRun::StayingSet::grow() {
   // Twice the size, and place the held keys again. The first table has room
   // for the keys a manifest of a few kilobytes meets, so that it is never
   // rebuilt there.
-  std::vector<StayingKey> grown(staying_table_.empty() ? kFirstStayingSlots : staying_table_.size() * 2);
+  std::vector<StayingKey> grown(table_.empty() ? kFirstStayingSlots : table_.size() * 2);
   const std::size_t mask = grown.size() - 1;
-  for (const StayingKey& held : staying_table_) {
+  for (const StayingKey& held : table_) {
     if (held.node == nullptr) continue;
     std::size_t slot = staying_hash(held) & mask;
     while (grown[slot].node != nullptr) slot = (slot + 1) & mask;
     grown[slot] = held;
   }
-  staying_table_ = std::move(grown);
-  staying_kept_.reserve(staying_table_.size() / 2);
-  recent_staying_.resize(kRecentStaying);
+  table_ = std::move(grown);
+  kept_.reserve(table_.size() / 2);
 }
 
 namespace {

@@ -104,23 +104,35 @@ class ValidationRun {
   // Whether `schema` was found to stay in force for values of JSON type
   // `type` validated by a kind whose own forms `own_forms` names (see
   // derive_type_schema), and remembering that it does. That depends on the
-  // schema's node and value schema alone, both unchanging; the run keeps the
-  // two alive once it remembers them, so that their addresses name them for
-  // the whole run. Values of one schema meet this question by the thousand.
+  // schema's node and value schema alone, both unchanging; whoever remembers
+  // them keeps the two alive, so that their addresses name them as long as
+  // the fact is kept. Values of one schema meet this question by the
+  // thousand.
+  //
+  // Facts about schemas of the built-in documents, which live as long as
+  // the process, are kept on the thread for the runs that follow (when the
+  // run's resolution memo draws on the thread, which tells those documents
+  // apart): a small document meets most of them once per run, so only facts
+  // that outlast the run spare the question. Other facts stay with the run.
   using OwnFormsTest = bool (*)(schema::ValueSchema::Kind kind);
   bool type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type, OwnFormsTest own_forms) {
     const StayingKey key{schema.node.get(), schema.value_schema.get(), own_forms, type};
     // Nothing is remembered before the first schema is (a run without a
     // schema sets up nothing for it). The schemas asked about last, by a slot
-    // each, stand in front of the set.
-    if (staying_table_.empty()) return false;
+    // each, stand in front of the sets.
+    if (recent_staying_.empty()) {
+      if (thread_staying_ == nullptr || thread_staying_->empty()) return false;
+      recent_staying_.resize(kRecentStaying);
+    }
     StayingKey& recent = recent_staying_[recent_slot(key)];
     if (recent == key) return true;
-    if (!staying_contains(key)) return false;
+    if (!(thread_staying_ != nullptr && thread_staying_->contains(key)) && !staying_.contains(key)) return false;
     recent = key;
     return true;
   }
   void remember_type_schema_stays(const CurrentSchema& schema, schema::JsonSchemaType type, OwnFormsTest own_forms);
+  // How many such facts this thread keeps for later runs.
+  static std::size_t thread_staying_count();
 
   // The configured sub-schemas the walk switched to, innermost last: the
   // place (path depth and hash) and the schema.
@@ -279,30 +291,50 @@ class ValidationRun {
     hash = platform::fold_hash(hash, static_cast<std::uint64_t>(key.type));
     return static_cast<std::size_t>(platform::mix_hash(hash));
   }
-  // Makes the table twice as large (or its first size), keeping its keys.
-  void grow_staying_table();
-  static constexpr std::size_t kFirstStayingSlots = 512;
   struct StayingSchema {
     schema::SchemaNodePtr node;
     schema::ValueSchemaPtr value_schema;
   };
-  // The remembered keys, in an open-addressed table of a power-of-two size
-  // kept at most half full (an empty slot has no node), with the schemas they
+  // Remembered keys, in an open-addressed table of a power-of-two size kept
+  // at most half full (an empty slot has no node), with the schemas they
   // name kept alive beside it: a run remembers a few hundred of them, and one
   // allocation per key cost more than the lookups they save.
-  bool staying_contains(const StayingKey& key) const noexcept {
-    if (staying_table_.empty()) return false;
-    const std::size_t mask = staying_table_.size() - 1;
-    for (std::size_t slot = staying_hash(key) & mask;; slot = (slot + 1) & mask) {
-      const StayingKey& held = staying_table_[slot];
-      if (held.node == nullptr) return false;
-      if (held == key) return true;
+  class StayingSet {
+   public:
+    bool empty() const noexcept { return kept_.empty(); }
+    std::size_t size() const noexcept { return kept_.size(); }
+    bool contains(const StayingKey& key) const noexcept {
+      if (table_.empty()) return false;
+      const std::size_t mask = table_.size() - 1;
+      for (std::size_t slot = staying_hash(key) & mask;; slot = (slot + 1) & mask) {
+        const StayingKey& held = table_[slot];
+        if (held.node == nullptr) return false;
+        if (held == key) return true;
+      }
     }
-  }
-  std::vector<StayingKey> staying_table_;
-  std::vector<StayingSchema> staying_kept_;
-  // Keys of the set only (a key without a node is never asked about); made
-  // with the table.
+    // Adds the key of `schema` unless it is there.
+    void insert(const StayingKey& key, const CurrentSchema& schema);
+
+   private:
+    // Makes the table twice as large (or its first size), keeping its keys.
+    void grow();
+    std::vector<StayingKey> table_;
+    std::vector<StayingSchema> kept_;
+  };
+  static constexpr std::size_t kFirstStayingSlots = 512;
+  // The thread's facts take no more keys than this: the built-in documents
+  // have a fixed number of schemas, which it holds many times over; should
+  // anything make it grow past that, later facts stay with their runs.
+  static constexpr std::size_t kMaxThreadStaying = 1 << 14;
+  static StayingSet& thread_staying();
+  // Whether a fact about `schema` may be kept on the thread: its definitions
+  // belong to a built-in document, and its value schema is none this run
+  // built.
+  bool lasting_staying(const CurrentSchema& schema) const;
+  StayingSet staying_;
+  StayingSet* thread_staying_ = nullptr;  // set when the memo draws on the thread
+  // Keys of the sets only (a key without a node is never asked about); made
+  // when the first is remembered or found.
   static constexpr std::size_t kRecentStaying = 64;
   std::vector<StayingKey> recent_staying_;
   static std::size_t recent_slot(const StayingKey& key) {
