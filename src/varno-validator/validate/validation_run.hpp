@@ -281,12 +281,15 @@ class ValidationRun {
     schema::JsonSchemaType type;
     friend bool operator==(const StayingKey&, const StayingKey&) = default;
   };
-  // The three words and the type folded together, then mixed once: enough to
-  // spread the keys over the table, which compares them whole.
+  // The three words and the type folded in one after the other, then mixed
+  // once: enough to spread the keys over the table, which compares them
+  // whole. The node is folded into a seed of its own before the value schema
+  // is: the two records of a schema often lie a like distance apart, and
+  // their two addresses joined straight away gave many keys one hash.
   static std::size_t staying_hash(const StayingKey& key) noexcept {
     const auto word = [](const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); };
     const auto forms = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.own_forms));
-    std::uint64_t hash = platform::fold_hash(word(key.node), word(key.value_schema));
+    std::uint64_t hash = platform::fold_hash(platform::fold_hash(0, word(key.node)), word(key.value_schema));
     hash = platform::fold_hash(hash, forms);
     hash = platform::fold_hash(hash, static_cast<std::uint64_t>(key.type));
     return static_cast<std::size_t>(platform::mix_hash(hash));
