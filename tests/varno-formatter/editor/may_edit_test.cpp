@@ -94,6 +94,23 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
   }
 }
 
+// The keys order passes over groups whose keys stand together already; those
+// whose grouping moves a key, at any level, are still edited.
+TEST(MayEdit, KeysThatGroupingMovesAreStillEdited) {
+  const char* const moved[] = {
+      "a.x = 1\nb = 3\na.y = 2\n",
+      "[t]\na.x = 1\nb = 3\na.y = 2\n",
+      "[t]\na.b.c = 1\na.d = 2\na.b.e = 3\n",
+      "[t]\na.x = 1\nb = 3\n\"\\u0061\".y = 2\n",
+      "t = { a.x = 1, b = 3, a.y = 2 }\n",
+  };
+  for (const char* source : moved) {
+    EXPECT_EQ(edit_changes(source, TomlVersion::V1_0_0), std::optional<bool>(true)) << source;
+  }
+  EXPECT_EQ(edit_changes("[t]\na.b.c = 1\na.b.e = 3\na.d = 2\n[u]\n", TomlVersion::V1_0_0),
+            std::optional<bool>(false));
+}
+
 // Every TOML text of the test data under both versions: where the look says
 // no, the edit leaves the text as it is.
 TEST(MayEdit, NeverPassesOverAnEditOfTheTestData) {

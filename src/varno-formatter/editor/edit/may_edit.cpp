@@ -414,4 +414,15 @@ bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version) {
   return MayEdit(root.tape(), version).may_edit();
 }
 
+bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version) {
+  PathList paths;
+  for (const ast::KeyValue& key_value : key_values) {
+    if (const std::optional<ast::Keys> keys = key_value.keys()) {
+      for (const parser::SyntaxElement key : keys->key_nodes()) paths.add_key(key_value.tape(), key.index, version);
+    }
+    paths.end_path();
+  }
+  return GroupingCheck().keeps_order(paths);
+}
+
 }  // namespace varno::editor

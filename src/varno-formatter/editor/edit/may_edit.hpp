@@ -3,6 +3,8 @@
 // could change anything when no schema is in force. The format operation
 // skips the document tree, the schema context and the editor when it cannot.
 
+#include <span>
+
 #include "varno-ast-syntax/views.hpp"
 #include "varno-text/toml_version.hpp"
 
@@ -16,5 +18,12 @@ namespace varno::editor {
 // moves, or keys that grouping them by their first keys would move. True may also be said where the edit
 // then changes nothing; false never is where it would.
 bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version);
+
+// True when gathering the key-values under their first keys, level by level,
+// as the keys order does when it has nothing to sort by, leaves every one
+// where it is. Their keys are read as the keys order reads them (decoded, or
+// as written where they do not decode; no keys make an empty path). False may
+// also be said where they stay.
+bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version);
 
 }  // namespace varno::editor

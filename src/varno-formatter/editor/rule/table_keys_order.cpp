@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-formatter/editor/edit/may_edit.hpp"
 #include "varno-formatter/editor/rule/comma_trailing_comment.hpp"
 #include "varno-formatter/editor/rule/key_group_order.hpp"
 #include "varno-formatter/editor/rule/table_key_sort.hpp"
@@ -229,6 +230,13 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   const bool one_key_each = std::all_of(key_values.begin(), key_values.end(), has_one_key);
   if (keys_stay_as_written(asked.order ? asked.order : override ? override->order : std::nullopt, place.schema,
                            one_key_each)) {
+    return std::nullopt;
+  }
+  // With no order asked for and no schema (and so no override below either),
+  // the run only gathers the keys under their first keys; where that moves
+  // nothing, the paths are not built.
+  if (!asked.order && !override && !place.schema && !context.source_schema() &&
+      key_values_keep_grouping(key_values, context.toml_version)) {
     return std::nullopt;
   }
 
