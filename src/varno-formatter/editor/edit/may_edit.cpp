@@ -215,7 +215,15 @@ class MayEdit {
  public:
   MayEdit(const parser::SyntaxTape& tape, text::TomlVersion version) : tape_(tape), version_(version) {}
 
-  bool may_edit() { return tape_may_edit() || groups_move() || (check_headers_ && headers_move()); }
+  // The headers are few beside the whole tape, and a document whose headers
+  // move is told so without the pass over the tape: they are looked at first
+  // where one of them is an array of tables or has a dotted key, and only
+  // once.
+  bool may_edit() {
+    const bool headers_first = headers_may_move();
+    if (headers_first && headers_move()) return true;
+    return tape_may_edit() || groups_move() || (!headers_first && check_headers_ && headers_move());
+  }
 
  private:
   void add_keys(const ast::Keys& keys) {
@@ -237,6 +245,19 @@ class MayEdit {
   bool groups_move() {
     for (const std::uint32_t group : dotted_groups_) {
       if (group_moves(group)) return true;
+    }
+    return false;
+  }
+
+  // A header of the root is an array of tables or has more than one key:
+  // the headers order could move one.
+  bool headers_may_move() const {
+    for (const std::uint32_t child : tape_.children(0)) {
+      const SyntaxKind kind = tape_.kind(child);
+      if (kind == SyntaxKind::ARRAY_OF_TABLE) return true;
+      if (kind != SyntaxKind::TABLE) continue;
+      const std::optional<ast::Keys> keys = ast::Table(tape_, child).keys();
+      if (keys && keys->key_count() > 1) return true;
     }
     return false;
   }
