@@ -80,8 +80,12 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   // Without a schema the editor changes a document only through its comments
   // and its dotted keys; where a look over the tape finds nothing it could
-  // change, the document tree and the editor are not built.
-  if (!schema.source_schema && !editor::may_edit_without_schema(ast::Root(parsed), version)) return lay_out(parsed);
+  // change, the document tree and the editor are not built, and where it
+  // finds that only the headers may move, the editor orders them without the
+  // edits of the key-values below.
+  const editor::EditReach reach = schema.source_schema ? editor::EditReach::Anything
+                                                       : editor::edit_reach_without_schema(ast::Root(parsed), version);
+  if (reach == editor::EditReach::Nothing) return lay_out(parsed);
 
   // The schema-driven editor runs on a document tree free of errors. Its
   // changes are applied to the source, and the edited text is laid out when it
@@ -105,6 +109,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
                                 file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
     context.schema_context = &schema_context;
     context.validation = &validation;
+    context.headers_only = reach == editor::EditReach::HeadersOnly;
     std::vector<editor::Change> changes =
         editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
     if (changes.empty()) return std::nullopt;

@@ -112,6 +112,10 @@ struct EditContext {
   // arrays sort values into blocks with it. Null: no value is valid.
   validate::ValidationRun* validation = nullptr;
   mutable SchemaWalkState walks{};
+  // Only the headers may move (edit_reach_without_schema said so): the edits
+  // of the key-values, in the root's body and under the headers, are passed
+  // over, since they could change nothing.
+  bool headers_only = false;
 
   // The store's choice of schemas for the document, or null.
   const schema_store::SourceSchema* source_schema() const {

@@ -24,16 +24,34 @@ using text::TomlVersion;
 
 // Whether the root edit without a schema changes the source; none when the
 // editor does not run on it (errors in the parse or the tree).
-std::optional<bool> edit_changes(std::string_view source, TomlVersion version) {
+// The text the root edit without a schema makes of the source (the source
+// itself without changes); none when the editor does not run on it (errors
+// in the parse or the tree). `headers_only` passes over the key-values' edits.
+std::optional<std::optional<std::string>> edited_text(std::string_view source, TomlVersion version,
+                                                      bool headers_only = false) {
   const parser::Parsed parsed = parser::parse(source);
   if (!parsed.errors.empty()) return std::nullopt;
   const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
   const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   if (!tree.errors.empty()) return std::nullopt;
-  const EditContext context{version, nullptr, *tree.root, std::nullopt};
+  EditContext context{version, nullptr, *tree.root, std::nullopt};
+  context.headers_only = headers_only;
   std::vector<Change> changes = edit_root(ast::Root(parsed), context, nullptr);
-  if (changes.empty()) return false;
-  return apply_changes(source, std::move(changes)) != std::optional<std::string>(std::string(source));
+  if (changes.empty()) return std::optional<std::string>(std::string(source));
+  return apply_changes(source, std::move(changes));
+}
+
+// Whether the root edit without a schema changes the source; none when the
+// editor does not run on it.
+std::optional<bool> edit_changes(std::string_view source, TomlVersion version) {
+  const auto edited = edited_text(source, version);
+  if (!edited) return std::nullopt;
+  return *edited != std::optional<std::string>(std::string(source));
+}
+
+EditReach reach(std::string_view source, TomlVersion version) {
+  const parser::Parsed parsed = parser::parse(source);
+  return edit_reach_without_schema(ast::Root(parsed), version);
 }
 
 bool may_edit(std::string_view source, TomlVersion version) {
@@ -109,6 +127,45 @@ TEST(MayEdit, KeysThatGroupingMovesAreStillEdited) {
   }
   EXPECT_EQ(edit_changes("[t]\na.b.c = 1\na.b.e = 3\na.d = 2\n[u]\n", TomlVersion::V1_0_0),
             std::optional<bool>(false));
+}
+
+// Where only the headers may move, the edit that passes over the key-values
+// gives the same text as the whole edit.
+TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
+  const struct {
+    const char* source;
+    EditReach reach;
+  } cases[] = {
+      {"[[p]]\nn = [1, 2]\n[x]\n[[p]]\nn = { a = 1 }\n", EditReach::HeadersOnly},
+      {"k = [2, 1]\n[a.b]\nv = 1\n[x]\n[a.c]\n", EditReach::HeadersOnly},
+      {"[[p]]\nn = [1 2]\n[x]\n[[p]]\n", EditReach::Anything},
+      {"[[p]]\nn.a = 1\nm = 2\nn.b = 3\n[x]\n[[p]]\n", EditReach::Anything},
+      {"[[p]]  # varno: format.rules.table-keys-order = \"ascending\"\nb = 1\na = 2\n[x]\n[[p]]\n",
+       EditReach::Anything},
+      {"[[p]]\nn = 1\n[p.q]\n[[p]]\nn = 2\n", EditReach::Nothing},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reach(c.source, TomlVersion::V1_0_0), c.reach) << c.source;
+    if (c.reach == EditReach::HeadersOnly) {
+      EXPECT_EQ(edit_changes(c.source, TomlVersion::V1_0_0), std::optional<bool>(true)) << c.source;
+      EXPECT_EQ(edited_text(c.source, TomlVersion::V1_0_0, true), edited_text(c.source, TomlVersion::V1_0_0))
+          << c.source;
+    }
+  }
+  // The test data: every text where only the headers may move.
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
+  int headers_only = 0;
+  for (const auto& file : fs::recursive_directory_iterator(data)) {
+    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
+    const std::string source = test_support::read_file(file.path());
+    for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
+      if (reach(source, version) != EditReach::HeadersOnly) continue;
+      ++headers_only;
+      EXPECT_EQ(edited_text(source, version, true), edited_text(source, version)) << file.path();
+    }
+  }
+  EXPECT_GT(headers_only, 0);
 }
 
 // Every TOML text of the test data under both versions: where the look says

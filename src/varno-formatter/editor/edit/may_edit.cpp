@@ -215,14 +215,16 @@ class MayEdit {
  public:
   MayEdit(const parser::SyntaxTape& tape, text::TomlVersion version) : tape_(tape), version_(version) {}
 
-  // The headers are few beside the whole tape, and a document whose headers
-  // move is told so without the pass over the tape: they are looked at first
-  // where one of them is an array of tables or has a dotted key, and only
-  // once.
-  bool may_edit() {
+  // What the edit may change: the pass over the tape and the dotted groups
+  // tell whether anything below the headers may change; the headers are read
+  // first where one of them is an array of tables or has a dotted key, else
+  // after the pass, where it found a dotted header, and only once.
+  EditReach reach() {
     const bool headers_first = headers_may_move();
-    if (headers_first && headers_move()) return true;
-    return tape_may_edit() || groups_move() || (!headers_first && check_headers_ && headers_move());
+    const bool headers = headers_first && headers_move();
+    if (tape_may_edit() || groups_move()) return EditReach::Anything;
+    if (headers || (!headers_first && check_headers_ && headers_move())) return EditReach::HeadersOnly;
+    return EditReach::Nothing;
   }
 
  private:
@@ -431,8 +433,12 @@ class MayEdit {
 
 }  // namespace
 
+EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion version) {
+  return MayEdit(root.tape(), version).reach();
+}
+
 bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version) {
-  return MayEdit(root.tape(), version).may_edit();
+  return edit_reach_without_schema(root, version) != EditReach::Nothing;
 }
 
 bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version) {

@@ -19,6 +19,13 @@ namespace varno::editor {
 // then changes nothing; false never is where it would.
 bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version);
 
+// What `edit_root` run without any schema may change in `root`: nothing (as
+// `may_edit_without_schema` says false), only the order of the headers and
+// of the root's own key-value groups among them (no comment it reads, no
+// comma rule to apply, no dotted keys of a group to gather), or anything.
+enum class EditReach { Nothing, HeadersOnly, Anything };
+EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion version);
+
 // True when gathering the key-values under their first keys, level by level,
 // as the keys order does when it has nothing to sort by, leaves every one
 // where it is. Their keys are read as the keys order reads them (decoded, or

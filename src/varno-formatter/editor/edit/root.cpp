@@ -94,8 +94,10 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
   while (const auto group = ast::next_body_group(body)) {
     const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group);
     if (!key_values) continue;
-    for (const ast::KeyValue key_value : key_values->key_values()) {
-      append_changes(changes, edit_key_value(context, key_value, place));
+    if (!context.headers_only) {
+      for (const ast::KeyValue key_value : key_values->key_values()) {
+        append_changes(changes, edit_key_value(context, key_value, place));
+      }
     }
     groups.push_back(*key_values);
   }

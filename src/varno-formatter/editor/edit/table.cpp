@@ -39,6 +39,7 @@ HeaderEdit edit_header(const EditContext& context, const Header& header, const C
   edit.path = header.header_accessors(context.toml_version);
   if (!edit.path) return edit;
   edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
+  if (context.headers_only) return edit;
   AccessorPath path;
   edit.changes = dispatch_edit(context, root_schema, path, TreeValue(context.document_tree), *edit.path,
                                [&](const EditPlace& place) {
