@@ -41,7 +41,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
       chosen && chosen->format ? chosen->format->rules : std::nullopt;
   const config::FormatRules rules = format::merge_format_rules(configured_rules, override_rules);
 
-  const parser::Parsed parsed = parser::parse(source);
+  parser::Parsed parsed = parser::parse(source);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
     platform::internal_failure("a TOML parse always produces a root node");
   }
@@ -68,9 +68,10 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
 
   // The chosen tree is laid out under `version` with the source's line ending;
   // a non-empty result ends with one line ending.
+  const bool has_crlf = parsed.has_crlf;
   const auto lay_out = [&](const parser::Parsed& tree_source) -> platform::Expected<FormatOutput, EntryError> {
     std::optional<std::string> formatted =
-        format::format_document(ast::Root(tree_source), rules, version, parsed.has_crlf, output_limit);
+        format::format_document(ast::Root(tree_source), rules, version, has_crlf, output_limit);
     if (!formatted) {
       return platform::unexpected(
           EntryError{EntryError::Kind::OutputTooLarge, output_too_large_message(output_limit)});
@@ -116,8 +117,12 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     return editor::apply_changes(source, std::move(changes));
   }();
   if (!edited) return lay_out(parsed);
+  // The source's tape is let go before the edited text is parsed, so that a
+  // call never holds the two at once; where the edited text does not parse
+  // without errors, which is rare, the source is parsed again.
+  { const parser::Parsed dropped = std::move(parsed); }
   const parser::Parsed reparsed = parser::parse(*edited);
-  if (!reparsed.errors.empty()) return lay_out(parsed);
+  if (!reparsed.errors.empty()) return lay_out(parser::parse(source));
   return lay_out(reparsed);
 }
 
