@@ -95,7 +95,12 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // so that the layout below never holds them.
   const std::optional<std::string> edited = [&]() -> std::optional<std::string> {
     const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-    const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+    // Where only the headers may move, the editor reads the tree only along
+    // the headers' paths, through tables and arrays of tables: its arrays
+    // need not keep their scalar elements.
+    const document_tree::TreeUse use =
+        reach == editor::EditReach::HeadersOnly ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
+    const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
     if (!tree.errors.empty()) return std::nullopt;
     const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
     // The schemas of the run: the document's, by its "#:schema" comment or its

@@ -26,13 +26,16 @@ using text::TomlVersion;
 // editor does not run on it (errors in the parse or the tree).
 // The text the root edit without a schema makes of the source (the source
 // itself without changes); none when the editor does not run on it (errors
-// in the parse or the tree). `headers_only` passes over the key-values' edits.
+// in the parse or the tree). `headers_only` passes over the key-values' edits,
+// on a tree built for its errors and keys, as the format operation does.
 std::optional<std::optional<std::string>> edited_text(std::string_view source, TomlVersion version,
                                                       bool headers_only = false) {
   const parser::Parsed parsed = parser::parse(source);
   if (!parsed.errors.empty()) return std::nullopt;
   const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-  const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
+  const document_tree::DocumentTree tree = document_tree::into_document_tree(
+      ast::Root(parsed), version, pool,
+      headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values);
   if (!tree.errors.empty()) return std::nullopt;
   EditContext context{version, nullptr, *tree.root, std::nullopt};
   context.headers_only = headers_only;
@@ -138,6 +141,7 @@ TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
   } cases[] = {
       {"[[p]]\nn = [1, 2]\n[x]\n[[p]]\nn = { a = 1 }\n", EditReach::HeadersOnly},
       {"k = [2, 1]\n[a.b]\nv = 1\n[x]\n[a.c]\n", EditReach::HeadersOnly},
+      {"[[p]]\nn = [{}, { a = 1 }, [], [[3]], 2]\n[x]\n[[p]]\n[p.q]\n", EditReach::HeadersOnly},
       {"[[p]]\nn = [1 2]\n[x]\n[[p]]\n", EditReach::Anything},
       {"[[p]]\nn.a = 1\nm = 2\nn.b = 3\n[x]\n[[p]]\n", EditReach::Anything},
       {"[[p]]  # varno: format.rules.table-keys-order = \"ascending\"\nb = 1\na = 2\n[x]\n[[p]]\n",
