@@ -4,7 +4,6 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/mix_hash.hpp"
@@ -79,6 +78,8 @@ class PathList {
     }
     steps_.push_back({text, 0, false});
   }
+  // A key step of `text`, which outlives the list.
+  void add_text(std::string_view text) { steps_.push_back({text, 0, false}); }
   void add_index(std::uint32_t index) { steps_.push_back({{}, index, true}); }
   // Keeps `text` as long as the list, for views of it.
   std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
@@ -179,9 +180,18 @@ class HeaderTree {
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
   std::uint32_t child(std::uint32_t parent, std::string_view key) {
-    const auto [found, inserted] = children_.try_emplace(Edge{parent, key}, 0);
-    if (inserted) found->second = add_node();
-    return found->second;
+    if ((edges_ + 1) * 2 > slots_.size()) grow();
+    const std::uint64_t hash = edge_hash(parent, key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.node == kNone) {
+        slot = {key, hash, parent, add_node()};
+        ++edges_;
+        return slot.node;
+      }
+      if (slot.hash == hash && slot.parent == parent && slot.key == key) return slot.node;
+    }
   }
   // The newest element of the array of tables at `node`, or kNone.
   std::uint32_t open_element(std::uint32_t node) const { return open_[node]; }
@@ -192,22 +202,35 @@ class HeaderTree {
   }
 
  private:
-  struct Edge {
-    std::uint32_t parent;
+  // The edge from a parent under a key, in a table open-addressed by the
+  // pair's hash: one probe in place of a node allocated per edge.
+  struct Slot {
     std::string_view key;
-    friend bool operator==(const Edge&, const Edge&) = default;
+    std::uint64_t hash = 0;
+    std::uint32_t parent = 0;
+    std::uint32_t node = kNone;  // kNone: the slot is free
   };
-  struct EdgeHash {
-    std::size_t operator()(const Edge& edge) const {
-      return static_cast<std::size_t>(mix_hash(edge.parent) ^ std::hash<std::string_view>{}(edge.key));
+  static std::uint64_t edge_hash(std::uint32_t parent, std::string_view key) {
+    return mix_hash(parent) ^ std::hash<std::string_view>{}(key);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.node == kNone) continue;
+      std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+      while (slots_[at].node != kNone) at = (at + 1) & mask;
+      slots_[at] = slot;
     }
-  };
+  }
   std::uint32_t add_node() {
     open_.push_back(kNone);
     return static_cast<std::uint32_t>(open_.size() - 1);
   }
 
-  std::unordered_map<Edge, std::uint32_t, EdgeHash> children_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half taken
+  std::size_t edges_ = 0;
   std::vector<std::uint32_t> open_{kNone};  // per node; node 0 is the root
 };
 
@@ -283,10 +306,21 @@ class MayEdit {
         std::uint32_t node = 0;
         std::uint32_t position = 0;
         for (const parser::SyntaxElement key : keys->key_nodes()) {
-          paths_.add_key(tape_, key.index, version_);
-          toml_text::DecodedText decoded = ast::text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
-          if (decoded.has_error()) return true;
-          node = tree.child(node, decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text());
+          // The versions differ only in what they refuse: a key that decodes
+          // under the version in force decodes alike under v1.1.0, and is
+          // decoded once for both.
+          toml_text::DecodedText decoded = ast::text_node_text(tape_, key.index, version_);
+          std::string_view tree_key;
+          if (!decoded.has_error()) {
+            tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+            paths_.add_text(tree_key);
+          } else {
+            paths_.add_text(tape_.source_text(key.index));
+            toml_text::DecodedText later = ast::text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
+            if (later.has_error()) return true;
+            tree_key = later.is_owned() ? paths_.keep(std::move(later).to_string()) : later.text();
+          }
+          node = tree.child(node, tree_key);
           if (array_of_tables && position + 1 == count) {
             node = tree.add_element(node);
             paths_.add_index(node);
