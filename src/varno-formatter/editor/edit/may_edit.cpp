@@ -428,7 +428,14 @@ class MayEdit {
         if (note_dotted_keys(keys.depth)) return true;
       }
       if (kind == SyntaxKind::KEYS) {
-        keys = {tape_.subtree_end(i), depth, 0};
+        const std::uint32_t end = tape_.subtree_end(i);
+        keys = {end, depth, 0};
+        // A single key node and its token, neither a comment, hold nothing
+        // else the look reads: the scan goes on after them.
+        if (end == i + 3 && tape_.kind(i + 1) != SyntaxKind::COMMENT && tape_.kind(i + 2) != SyntaxKind::COMMENT) {
+          i = end - 1;
+          continue;
+        }
       } else if (kind == SyntaxKind::ARRAY_OF_TABLE) {
         check_headers_ = true;
       }
