@@ -7,6 +7,7 @@
 //
 // The functions below that take a version decode directly, without the pool.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,29 @@ class DecodedTextPool {
   std::vector<Error> errors_;                 // per failed escaped entry, ascending by position
   text::TomlVersion version_ = text::kDefaultTomlVersion;
 };
+
+// The bytes a bare key may hold under every version without a check: ASCII
+// letters, digits, "-" and "_".
+inline constexpr std::array<bool, 256> kPlainBareKeyBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  }
+  return bytes;
+}();
+
+// Whether `text`, the text of the token at `index`, is a bare key of those
+// bytes only: such a key is its own text under every version, so a reader may
+// take it without decoding. Any other key (quoted, with other characters)
+// answers false and takes the decoding road, which gives the same text or the
+// key's error.
+inline bool is_plain_bare_key(const SyntaxTape& tape, std::uint32_t index, std::string_view text) {
+  if (tape.kind(index) != SyntaxKind::BARE_KEY || text.empty()) return false;
+  // One table read per byte and no branch: keys are short.
+  bool plain = true;
+  for (const char ch : text) plain &= kPlainBareKeyBytes[static_cast<unsigned char>(ch)];
+  return plain;
+}
 
 // The decoded text of a string or key token by its kind. Any other kind is an
 // internal failure.

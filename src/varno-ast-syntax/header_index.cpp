@@ -130,10 +130,14 @@ class HeaderIndexBuilder {
     std::uint32_t key_count = 0;
     for (const SyntaxElement key : keys.key_nodes()) {
       ++key_count;
-      toml_text::DecodedText decoded = text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
-      if (decoded.has_error()) continue;
-      std::string_view text = decoded.text();
-      if (decoded.is_owned()) text = owned_texts_.emplace_front(std::move(decoded).to_string());
+      const std::uint32_t token = text_node_token(tape_, key.index);
+      std::string_view text = tape_.source_text(token);
+      if (!is_plain_bare_key(tape_, token, text)) {
+        toml_text::DecodedText decoded = decode_token_text(tape_, token, text::TomlVersion::V1_1_0);
+        if (decoded.has_error()) continue;
+        text = decoded.text();
+        if (decoded.is_owned()) text = owned_texts_.emplace_front(std::move(decoded).to_string());
+      }
       ids_.push_back(path_id(ids_.empty() ? 0 : ids_.back(), text));
     }
     const auto decoded_count = static_cast<std::uint32_t>(ids_.size());

@@ -404,12 +404,17 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
       errors.push_back(DocumentTreeError::incomplete_node(key.span()));
       continue;
     }
-    const toml_text::DecodedText decoded = context.pool.token_text(tape, *token);
     std::string_view text = tape.source_text(*token);
-    if (decoded) {
-      text = decoded.text();
-    } else {
-      errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
+    // Most keys are plain bare keys, their own text: only the others are
+    // decoded (a quoted key's escapes, a bare key's characters checked under
+    // the version in force).
+    if (!ast::is_plain_bare_key(tape, *token, text)) {
+      const toml_text::DecodedText decoded = context.pool.token_text(tape, *token);
+      if (decoded) {
+        text = decoded.text();
+      } else {
+        errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
+      }
     }
     keys.push_back(Key{std::nullopt, text, tape.span(*token), key_kind(key.kind())});
   }

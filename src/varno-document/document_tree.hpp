@@ -92,8 +92,11 @@ using DirectiveBuffer = std::optional<std::vector<CommentDirectiveText>>;
 // changes nothing.
 void append_directives(TreeArena& arena, DirectiveList& target, const DirectiveList& list);
 
-// The smallest range covering both.
-text::Span cover(text::Span first, text::Span second);
+// The smallest range covering both. Inline: the builder widens a table's
+// two ranges for every entry it merges.
+inline text::Span cover(text::Span first, text::Span second) {
+  return {first.start < second.start ? first.start : second.start, first.end > second.end ? first.end : second.end};
+}
 
 enum class KeyKind : std::uint8_t {
   Bare = 0,
