@@ -96,6 +96,11 @@ DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, text::TomlVersion
 
 DecodedText DecodedTextPool::token_text(const SyntaxTape& tape, std::uint32_t index) const {
   if (tape.entry(index).flag != ElementFlag::EscapedToken) {
+    // A basic string without the flag holds no backslash: there is nothing to
+    // unescape, only its characters to check.
+    if (tape.kind(index) == SyntaxKind::BASIC_STRING) {
+      return toml_text::check_string_chars(strip(tape.source_text(index), 1), false);
+    }
     DecodedText decoded = decode_token_text(tape, index, version_);
     if (decoded.is_owned()) {
       platform::internal_failure(

@@ -181,6 +181,12 @@ class ArenaList {
 
  private:
   void move_to(TreeArena& arena, std::size_t capacity) {
+    // A list that holds no storage yet has nothing to move or hand back.
+    if (data_ == nullptr) {
+      data_ = static_cast<T*>(arena.allocate(sizeof(T) * capacity, alignof(T)));
+      capacity_ = static_cast<std::uint32_t>(capacity);
+      return;
+    }
     data_ = static_cast<T*>(arena.grow(data_, sizeof(T) * size_, sizeof(T) * capacity_, sizeof(T) * capacity, alignof(T)));
     capacity_ = static_cast<std::uint32_t>(capacity);
   }
