@@ -57,7 +57,7 @@ std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::u
   return ast::Comment(node.tape(), last->index);
 }
 
-std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node) {
+std::optional<std::uint32_t> search_own_token(const SyntaxTape& tape, std::uint32_t node) {
   const SyntaxKind kind = tape.kind(node);
   for (std::uint32_t i = node + 1, end = tape.subtree_end(node); i < end; ++i) {
     if (tape.is_token(i) && tape.kind(i) == kind) return i;

@@ -40,8 +40,14 @@ void take_comma_comments(const ast::Comma& comma, document::DirectiveBuffer& dir
 std::optional<ast::Comment> trailing_comment(const ast::SyntaxView& node, std::uint32_t not_before);
 
 // The first token in the node's subtree whose kind is the node's own: the
-// literal of a value node, the text of a key node.
-std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node);
+// literal of a value node, the text of a key node. Inline for the common node
+// that opens with it; the search past other first children is out of line.
+std::optional<std::uint32_t> search_own_token(const SyntaxTape& tape, std::uint32_t node);
+inline std::optional<std::uint32_t> own_token(const SyntaxTape& tape, std::uint32_t node) {
+  const std::uint32_t first = node + 1;
+  if (first < tape.subtree_end(node) && tape.is_token(first) && tape.kind(first) == tape.kind(node)) return first;
+  return search_own_token(tape, node);
+}
 
 // The first child of the given kind.
 std::optional<std::uint32_t> child_of_kind(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind);

@@ -82,11 +82,19 @@ template <class Container>
 [[gnu::noinline]] DocumentTreeValue scalar_into_document_tree(const BuildContext& context, const ast::Value& view,
                                                               Errors& errors) {
   const ast::SyntaxView& value = ast::value_view(view);
+  const SyntaxTape& tape = context.tape;
+  const std::uint32_t index = value.index();
   DirectiveBuffer directives;
-  const std::uint32_t after_leading = take_leading_comments(value, directives, errors);
-  if (const auto last = trailing_comment(value, after_leading)) take_comment(*last, directives, errors);
-
-  const auto token = own_token(context.tape, value.index());
+  std::optional<std::uint32_t> token;
+  if (tape.subtree_end(index) == index + 2 && tape.is_token(index + 1) && tape.kind(index + 1) == tape.kind(index)) {
+    // The most common node, its literal alone: no comment before or after it
+    // to check or take directives from, and the literal is its own token.
+    token = index + 1;
+  } else {
+    const std::uint32_t after_leading = take_leading_comments(value, directives, errors);
+    if (const auto last = trailing_comment(value, after_leading)) take_comment(*last, directives, errors);
+    token = own_token(tape, index);
+  }
   if (!token) {
     const text::Span shown = ast::finding_range(context.tape, value.index());
     errors.push_back(DocumentTreeError::incomplete_node(shown));
