@@ -130,6 +130,7 @@ void TreeArena::recycle(void* data, std::size_t bytes) {
   if (size == recycled_.end()) {
     recycled_.push_back({bytes, nullptr});
     size = recycled_.end() - 1;
+    recycled_classes_ |= size_class_bit(bytes);
   }
   std::memcpy(data, &size->first, sizeof(void*));
   size->first = data;

@@ -93,9 +93,12 @@ class TreeArena {
   void* allocate_in_new_block(std::size_t bytes, std::size_t alignment);
 
   void* take_recycled(std::size_t bytes, std::size_t alignment) {
-    if (recycled_.empty()) return nullptr;
+    // Most sizes asked for were never handed back: one bit per class of sizes
+    // tells without the search.
+    if ((recycled_classes_ & size_class_bit(bytes)) == 0) return nullptr;
     return take_recycled_slow(bytes, alignment);
   }
+  static std::uint64_t size_class_bit(std::size_t bytes) { return std::uint64_t{1} << ((bytes / 8) % 64); }
   void* take_recycled_slow(std::size_t bytes, std::size_t alignment);
 
   // The pieces handed back, by size; each piece holds the next of its size.
@@ -119,6 +122,9 @@ class TreeArena {
   std::size_t next_block_bytes_ = std::size_t{16} << 10;  // doubles up to a ceiling
   std::vector<Release> releases_;
   std::vector<Recycled> recycled_;  // few sizes: searched in place
+  // The size classes (size_class_bit) of the sizes in recycled_; a bit stays
+  // set when its pieces are given out again, which costs only a search.
+  std::uint64_t recycled_classes_ = 0;
   // The records of 64 KiB or more, by where they start.
   std::unordered_map<const void*, platform::GrowableStorage> large_;
   bool made_directive_list_ = false;
