@@ -138,7 +138,9 @@ void TreeArena::recycle(void* data, std::size_t bytes) {
 
 void* TreeArena::take_recycled_slow(std::size_t bytes, std::size_t alignment) {
   for (Recycled& size : recycled_) {
-    if (size.bytes != bytes || size.first == nullptr) continue;
+    if (size.bytes != bytes) continue;
+    // Each size is listed once: with no piece of it left, none is found further on.
+    if (size.first == nullptr) return nullptr;
     void* piece = size.first;
     if (reinterpret_cast<std::uintptr_t>(piece) % alignment != 0) return nullptr;
     std::memcpy(&size.first, piece, sizeof(void*));
