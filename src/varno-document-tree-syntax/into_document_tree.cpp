@@ -274,13 +274,22 @@ template <bool kArrayOfTables>
   return table;
 }
 
+// What the header index knows of the header. Only the keys before the last
+// are asked about, so a header of one key needs nothing of it: the empty info
+// stands in, and a document of such headers never builds the index.
+template <class Header>
+ast::HeaderInfo header_info(const BuildContext& context, const Header& node, const KeyList& keys) {
+  if (keys.size() < 2) return {};
+  return ast::HeaderIndex::lookup(context.tape, node.index());
+}
+
 // A header's partial tree: its table wrapped under all of its keys.
 template <class Header>
 DocumentTreeTable header_into_document_tree(const BuildContext& context, const Header& node, Errors& errors) {
   KeyList keys;
   DocumentTreeTable table = header_table(context, node, keys, errors);
   if (keys.empty()) return table;
-  const ast::HeaderInfo info = ast::HeaderIndex::lookup(context.tape, node.index());
+  const ast::HeaderInfo info = header_info(context, node, keys);
   return wrap_header_table<std::is_same_v<Header, ast::ArrayOfTable>>(context.arena, std::move(table), keys, info, 0,
                                                                       errors);
 }
@@ -330,7 +339,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
     return;
   }
 
-  const ast::HeaderInfo info = ast::HeaderIndex::lookup(context.tape, node.index());
+  const ast::HeaderInfo info = header_info(context, node, keys);
   DocumentTreeTable* receiving = &root;
   std::size_t stop = 0;
   for (; stop + 1 < keys.size(); ++stop) {
