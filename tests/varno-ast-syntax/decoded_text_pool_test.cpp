@@ -128,6 +128,27 @@ TEST(DecodedTextPool, BareKeysOfPlainBytesViewTheSourceUnderEveryVersion) {
   EXPECT_EQ(decode_token_text(doc.tape(), accented, TomlVersion::V1_1_0).text(), "long-plain-prefix-caf\xC3\xA9");
 }
 
+// The readers that skip decoding for a plain bare key must get what decoding
+// gives: every byte the shortcut takes is its own text under every version,
+// and the bytes the decoder reports or that differ by version are left to it.
+TEST(DecodedTextPool, PlainBareKeysAreOnlyThoseTheDecoderTakesAsThemselves) {
+  const auto doc = parse_text("key = 1\n'quoted' = 2\n");
+  const std::uint32_t bare = doc.find_token(SyntaxKind::BARE_KEY);
+  const std::uint32_t quoted = doc.find_token(SyntaxKind::LITERAL_STRING);
+  std::string plain_bytes;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text = std::string("k") + static_cast<char>(byte) + "k";
+    if (!is_plain_bare_key(doc.tape(), bare, text)) continue;
+    plain_bytes += static_cast<char>(byte);
+    for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
+      EXPECT_EQ(toml_text::check_bare_key(text, version), toml_text::DecodedText::view(text)) << byte;
+    }
+  }
+  EXPECT_EQ(plain_bytes, "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+  EXPECT_FALSE(is_plain_bare_key(doc.tape(), bare, ""));
+  EXPECT_FALSE(is_plain_bare_key(doc.tape(), quoted, "quoted"));
+}
+
 TEST(NodeTexts, KeyTextsAndTheirFallbacks) {
   const auto doc = parse_text("a.\"b c\".'d' = 1\n\"bad\\q\" = 2\n[t]\n");
   const auto& tape = doc.tape();
