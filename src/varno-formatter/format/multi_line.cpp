@@ -319,7 +319,11 @@ ContainerFacts container_facts(FormatContext& context, const ast::SyntaxView& co
   ContainerFactsMemo& memo = context.container_facts();
   if (const auto known = memo.find(container.tape(), container.index())) return *known;
   const ContainerFacts facts = compute_facts(context, container);
-  memo.store(container.tape(), container.index(), facts);
+  // Only the facts of a container that holds containers are kept: those of
+  // one that holds none cost a pass over its own children, no more than
+  // finding them again, and a long array of small arrays would otherwise keep
+  // a record for each.
+  if (facts.holds_containers) memo.store(container.tape(), container.index(), facts);
   return facts;
 }
 
