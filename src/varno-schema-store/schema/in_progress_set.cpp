@@ -8,6 +8,10 @@ InProgressGuard::~InProgressGuard() {
   if (set_) set_->leave(identity_.get(), path_key_, facet_);
 }
 
+InProgressEntry::~InProgressEntry() {
+  if (set_) set_->leave(schema_, path_key_, facet_);
+}
+
 std::optional<InProgressGuard> InProgressSet::try_enter(std::shared_ptr<const void> schema) {
   return enter(std::move(schema), 0, 0);
 }
@@ -31,6 +35,24 @@ std::optional<InProgressGuard> InProgressSet::enter_at_path(std::shared_ptr<cons
   std::optional<InProgressGuard> guard = enter(std::move(schema), number, facet);
   if (!guard) --paths_[number - 1].users;
   return guard;
+}
+
+std::optional<InProgressEntry> InProgressSet::enter_borrowed_at_hashed_path(const void* schema,
+                                                                           std::span<const accessor::Accessor> path,
+                                                                           std::uint64_t path_hash,
+                                                                           std::uint32_t facet) {
+  const std::size_t number = path_number(path, &path_hash);
+  if (!admit(schema, number, facet)) {
+    --paths_[number - 1].users;
+    return std::nullopt;
+  }
+  return InProgressEntry(this, schema, number, facet);
+}
+
+bool InProgressSet::under_way(const void* schema) const {
+  const Key key{schema, 0, 0};
+  if (many_) return many_keys_.contains(key);
+  return std::find(few_keys_.rbegin(), few_keys_.rend(), key) != few_keys_.rend();
 }
 
 std::size_t InProgressSet::path_number(std::span<const accessor::Accessor> path, const std::uint64_t* hash) {
@@ -63,19 +85,21 @@ std::size_t InProgressSet::path_number(std::span<const accessor::Accessor> path,
 
 std::optional<InProgressGuard> InProgressSet::enter(std::shared_ptr<const void> schema, std::size_t path_key,
                                                     std::uint32_t facet) {
-  const Key key{schema.get(), path_key, facet};
+  if (!admit(schema.get(), path_key, facet)) return std::nullopt;
+  return InProgressGuard(shared_from_this(), std::move(schema), path_key, facet);
+}
+
+bool InProgressSet::admit(const void* schema, std::size_t path_key, std::uint32_t facet) {
+  const Key key{schema, path_key, facet};
   if (!many_ && few_keys_.size() == kFewKeys) {
     many_keys_.insert(few_keys_.begin(), few_keys_.end());
     few_keys_.clear();
     many_ = true;
   }
-  if (many_) {
-    if (!many_keys_.insert(key).second) return std::nullopt;
-  } else {
-    if (std::find(few_keys_.rbegin(), few_keys_.rend(), key) != few_keys_.rend()) return std::nullopt;
-    few_keys_.push_back(key);
-  }
-  return InProgressGuard(shared_from_this(), std::move(schema), path_key, facet);
+  if (many_) return many_keys_.insert(key).second;
+  if (std::find(few_keys_.rbegin(), few_keys_.rend(), key) != few_keys_.rend()) return false;
+  few_keys_.push_back(key);
+  return true;
 }
 
 void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_t facet) {

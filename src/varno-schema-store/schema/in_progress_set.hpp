@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "varno-accessor/accessor.hpp"
@@ -38,6 +39,29 @@ class InProgressGuard {
   std::uint32_t facet_;
 };
 
+// The same for a caller that keeps the set and the guarded schema alive
+// until the entry goes (a validation walk, whose guards live on the stack of
+// the call that holds the schema): it owns neither, so entering and leaving
+// touch no shared counts.
+class InProgressEntry {
+ public:
+  InProgressEntry(InProgressEntry&& other) noexcept
+      : set_(std::exchange(other.set_, nullptr)), schema_(other.schema_), path_key_(other.path_key_),
+        facet_(other.facet_) {}
+  InProgressEntry& operator=(InProgressEntry&&) = delete;
+  ~InProgressEntry();
+
+ private:
+  friend class InProgressSet;
+  InProgressEntry(InProgressSet* set, const void* schema, std::size_t path_key, std::uint32_t facet)
+      : set_(set), schema_(schema), path_key_(path_key), facet_(facet) {}
+
+  InProgressSet* set_;
+  const void* schema_;
+  std::size_t path_key_;
+  std::uint32_t facet_;
+};
+
 // One set belongs to one request's schema context (or one editor context) and
 // is entered and left only on that request's thread: a request runs no
 // threads of its own. It therefore takes no lock; a set must not be shared
@@ -61,11 +85,22 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   std::optional<InProgressGuard> try_enter_at_hashed_path(std::shared_ptr<const void> schema,
                                                           std::span<const accessor::Accessor> path,
                                                           std::uint64_t path_hash, std::uint32_t facet = 0);
+  // As above for a caller that keeps the set and the schema alive while the
+  // entry stands (InProgressEntry).
+  std::optional<InProgressEntry> enter_borrowed_at_hashed_path(const void* schema,
+                                                               std::span<const accessor::Accessor> path,
+                                                               std::uint64_t path_hash, std::uint32_t facet = 0);
+  // Whether the work on `schema` at no path is under way: what try_enter
+  // tells, for a caller that would leave again at once.
+  bool under_way(const void* schema) const;
 
  private:
   friend class InProgressGuard;
+  friend class InProgressEntry;
   InProgressSet() = default;
   std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key, std::uint32_t facet);
+  // Adds the key; false when it is present already.
+  bool admit(const void* schema, std::size_t path_key, std::uint32_t facet);
   void leave(const void* schema, std::size_t path_key, std::uint32_t facet);
   // Each distinct path gets a number while some key uses it (0: no path).
   // `hash` is the path's hash when the caller gave one.
@@ -109,11 +144,11 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
 // `identity`; none when that validation is under way further up, which is how
 // a schema reaching itself again for the same value is stopped. `path_hash` is
 // the path's own hash, which tells places apart without comparing their steps.
-inline std::optional<InProgressGuard> enter_value_in_progress_guard(InProgressSet& set,
-                                                                    std::shared_ptr<const void> identity,
+// The caller keeps `set` and what `identity` names alive while the entry stands.
+inline std::optional<InProgressEntry> enter_value_in_progress_guard(InProgressSet& set, const void* identity,
                                                                     std::span<const accessor::Accessor> path,
                                                                     std::uint64_t path_hash, std::uint32_t facet = 0) {
-  return set.try_enter_at_hashed_path(std::move(identity), path, path_hash, facet);
+  return set.enter_borrowed_at_hashed_path(identity, path, path_hash, facet);
 }
 
 }  // namespace varno::schema

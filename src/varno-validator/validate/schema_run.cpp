@@ -64,7 +64,7 @@ std::optional<ResolvedMembers> resolve_members(const schema::MemberListPtr& list
   const auto lookup = memo.find_members(list.get(), referrer, version);
   if (lookup.kept) {
     // Resolving the list while it is being resolved further up gives nothing.
-    if (!context.in_progress->try_enter(list)) return std::nullopt;
+    if (context.in_progress->under_way(list.get())) return std::nullopt;
     return ResolvedMembers{*lookup.kept, {}};
   }
   std::optional<schema::MemberSchemas> resolved = schema::resolve_current_schema_collecting_errors(

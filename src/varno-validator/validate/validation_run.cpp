@@ -31,17 +31,18 @@ ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
   parent.storage_->push_back(std::move(step));
 }
 
-std::optional<schema::InProgressGuard> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
+std::optional<schema::InProgressEntry> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
+  // The caller holds `schema` while the entry stands, and the context holds
+  // the set, so the entry need keep neither alive.
   const schema::SchemaKeywords* keywords = schema.node ? schema.node->as_keywords() : nullptr;
   if (keywords == nullptr) {
-    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema, path.accessors(),
+    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema.get(), path.accessors(),
                                                  path.hash());
   }
   // Known by its schema object, which the value schema keeps alive.
-  std::shared_ptr<const void> identity(schema.value_schema, keywords->source_object.ref().node().raw());
   const auto kind = static_cast<std::uint32_t>(schema.value_schema->kind()) + 1;
-  return schema::enter_value_in_progress_guard(*context_.in_progress, std::move(identity), path.accessors(),
-                                               path.hash(), kind);
+  return schema::enter_value_in_progress_guard(*context_.in_progress, keywords->source_object.ref().node().raw(),
+                                               path.accessors(), path.hash(), kind);
 }
 
 const platform::Regex* ValidationRun::find_pattern(std::string_view text) {

@@ -243,8 +243,9 @@ class ValidationRun {
   // when it is in progress already further up. A schema read from a schema
   // object is known by that object and its kind: resolving a reference anew
   // may build its records anew, and a reference that leads back to where it
-  // stands must still be recognised.
-  std::optional<schema::InProgressGuard> enter(const CurrentSchema& schema, const ValuePath& path);
+  // stands must still be recognised. The caller keeps `schema` alive while
+  // the entry stands.
+  std::optional<schema::InProgressEntry> enter(const CurrentSchema& schema, const ValuePath& path);
 
  private:
   static constexpr std::uint64_t kRootHash = 0x6a09e667f3bcc908ULL;
