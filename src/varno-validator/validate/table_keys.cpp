@@ -273,11 +273,12 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   // their rules count.
   std::optional<directive::KeyRules> key_rules;
   if (key.comment_directives) key_rules = directive::read_key_directive(&key.comment_directives).rules;
-  EntryCheck check{entry, table_run, ChildPath(table_run.path, accessor::Accessor(std::string(key.text))),
+  // One hash of the key serves its path and its property lookups.
+  const std::size_t key_hash = table_schema.properties->hash_of(key.text);
+  EntryCheck check{entry, table_run, ChildPath(table_run.path, accessor::Accessor(std::string(key.text)), key_hash),
                    std::move(key_rules)};
   SchemaContext& context = table_run.run.context();
 
-  const std::size_t key_hash = table_schema.properties->hash_of(key.text);
   if (table_schema.properties->contains(key.text, key_hash)) {
     check.matched = true;
     check.apply(resolve_property(table_schema.properties, key.text, key_hash, table_run.in_force, context));

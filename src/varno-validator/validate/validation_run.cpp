@@ -8,6 +8,7 @@
 
 #include "platform/internal_error.hpp"
 #include "platform/mix_hash.hpp"
+#include "varno-schema-store/schema/schema_keywords.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
 
 namespace varno::validate {
@@ -15,10 +16,15 @@ namespace {
 
 using platform::mix_hash;
 
+// A key step is known by the hash property maps file keys under, which a
+// table's walk has at hand for each of its keys anyway.
+std::uint64_t key_step_hash(std::uint64_t parent, std::size_t key_hash) {
+  return mix_hash(parent ^ mix_hash(std::uint64_t{key_hash} * 2));
+}
+
 std::uint64_t step_hash(std::uint64_t parent, const accessor::Accessor& step) {
-  const std::uint64_t own = step.is_key() ? std::hash<std::string_view>{}(step.key()) * 2
-                                          : (std::uint64_t{step.index()} << 1) | 1;
-  return mix_hash(parent ^ mix_hash(own));
+  if (step.is_key()) return key_step_hash(parent, schema::StringKeyHash{}(step.key()));
+  return mix_hash(parent ^ mix_hash((std::uint64_t{step.index()} << 1) | 1));
 }
 
 }  // namespace
@@ -27,6 +33,12 @@ std::uint64_t ValuePath::child_hash(const accessor::Accessor& step) const { retu
 
 ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
     : path_(parent.storage_, parent.depth_ + 1, step_hash(parent.hash_, step)) {
+  parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());
+  parent.storage_->push_back(std::move(step));
+}
+
+ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step, std::size_t key_hash)
+    : path_(parent.storage_, parent.depth_ + 1, key_step_hash(parent.hash_, key_hash)) {
   parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());
   parent.storage_->push_back(std::move(step));
 }

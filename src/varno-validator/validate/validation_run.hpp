@@ -60,6 +60,9 @@ class ValuePath {
 class ChildPath {
  public:
   ChildPath(const ValuePath& parent, accessor::Accessor step);
+  // For a key step whose hash (schema::StringKeyHash, the hash property maps
+  // file keys under) the caller already has.
+  ChildPath(const ValuePath& parent, accessor::Accessor step, std::size_t key_hash);
   ChildPath(const ChildPath&) = delete;
   ChildPath& operator=(const ChildPath&) = delete;
   ~ChildPath() { path_.storage_->pop_back(); }
