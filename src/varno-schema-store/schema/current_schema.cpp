@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mix_hash.hpp"
+
 namespace varno::schema {
 
 namespace {
@@ -17,6 +19,10 @@ bool holds_uri(const ScopeUris& list, const UrlPtr& uri) {
 }
 
 }  // namespace
+
+ScopeUris::List::List(std::vector<UrlPtr> list) : uris(std::move(list)), fold(0) {
+  for (const UrlPtr& uri : uris) fold = platform::fold_hash(fold, reinterpret_cast<std::uintptr_t>(uri.get()));
+}
 
 ScopeUris prepend_scope_uri(const ScopeUris& list, const UrlPtr& uri) {
   if (holds_uri(list, uri)) return list;

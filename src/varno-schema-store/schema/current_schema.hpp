@@ -5,6 +5,7 @@
 // that chose the schema. Every field is owned or shared, so a current schema
 // outlives whatever made it.
 
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -18,7 +19,9 @@ namespace varno::schema {
 // The URIs of the resources entered on the way to a schema, innermost first.
 // A list never changes once made and is shared by its copies: the current
 // schemas and places of a walk copy their list at every step, and most steps
-// keep it as it is. Putting a URI in front makes a new list.
+// keep it as it is. Putting a URI in front makes a new list. A list folds
+// the addresses of its URIs once when it is made, for lookups keyed by the
+// list's identity, which would otherwise fold them at every lookup.
 class ScopeUris {
  public:
   using const_iterator = const UrlPtr*;
@@ -27,21 +30,29 @@ class ScopeUris {
   ScopeUris() = default;
   ScopeUris(std::initializer_list<UrlPtr> uris) : ScopeUris(std::vector<UrlPtr>(uris)) {}
   explicit ScopeUris(std::vector<UrlPtr> uris)
-      : list_(uris.empty() ? nullptr : std::make_shared<const std::vector<UrlPtr>>(std::move(uris))) {}
+      : list_(uris.empty() ? nullptr : std::make_shared<const List>(std::move(uris))) {}
 
-  const_iterator begin() const { return list_ ? list_->data() : nullptr; }
-  const_iterator end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+  const_iterator begin() const { return list_ ? list_->uris.data() : nullptr; }
+  const_iterator end() const { return list_ ? list_->uris.data() + list_->uris.size() : nullptr; }
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  std::size_t size() const { return list_ ? list_->size() : 0; }
+  std::size_t size() const { return list_ ? list_->uris.size() : 0; }
   bool empty() const { return size() == 0; }
-  const UrlPtr& operator[](std::size_t index) const { return (*list_)[index]; }
+  const UrlPtr& operator[](std::size_t index) const { return list_->uris[index]; }
+  // The addresses of the URIs, in order, folded into one word (0 when
+  // empty): equal lists of the same records fold alike.
+  std::uint64_t address_fold() const { return list_ ? list_->fold : 0; }
 
   // Whether both are copies of one list (then they are equal).
   bool shares_list_with(const ScopeUris& other) const { return list_ == other.list_; }
 
  private:
-  std::shared_ptr<const std::vector<UrlPtr>> list_;  // null when empty
+  struct List {
+    explicit List(std::vector<UrlPtr> list);
+    std::vector<UrlPtr> uris;
+    std::uint64_t fold;
+  };
+  std::shared_ptr<const List> list_;  // null when empty
 };
 
 struct CurrentSchema {

@@ -34,7 +34,10 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
   if (slot.get() != other_slot || version != other_version || key != other_key) return false;
   if (definitions != referrer.definitions || base_uri != referrer.base_uri || strict != referrer.strict) return false;
   if (scope_uris.shares_list_with(referrer.scope_uris)) return true;
-  if (scope_uris.size() != referrer.scope_uris.size()) return false;
+  if (scope_uris.size() != referrer.scope_uris.size() ||
+      scope_uris.address_fold() != referrer.scope_uris.address_fold()) {
+    return false;
+  }
   for (std::size_t i = 0; i < scope_uris.size(); ++i) {
     if (scope_uris[i] != referrer.scope_uris[i]) return false;
   }
@@ -48,7 +51,7 @@ std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, std::
   hash = fold_hash(hash, address(referrer.definitions.get()));
   hash = fold_hash(hash, address(referrer.base_uri.get()));
   hash = fold_hash(hash, referrer.strict ? (*referrer.strict ? 2 : 1) : 0);
-  for (const UrlPtr& uri : referrer.scope_uris) hash = fold_hash(hash, address(uri.get()));
+  hash = fold_hash(hash, referrer.scope_uris.address_fold());
   return platform::mix_hash(hash);
 }
 
