@@ -25,14 +25,22 @@ inline std::size_t count_line_feeds(std::string_view text) {
   return count;
 }
 
+// `kKeepLines` false: a cursor that only looks ahead, from a given offset, and
+// records no line starts (the cursor that keeps them reads the same bytes).
+template <bool kKeepLines>
 class Cursor {
  public:
-  explicit Cursor(std::string_view text) : text_(text) {
+  explicit Cursor(std::string_view text)
+    requires kKeepLines
+      : text_(text) {
     // Sized once: a text of line breaks alone would otherwise keep copying a
     // list as long as itself while it grows.
     line_starts_.reserve(count_line_feeds(text) + 1);
     line_starts_.push_back(0);
   }
+  Cursor(std::string_view text, std::uint32_t offset)
+    requires(!kKeepLines)
+      : text_(text), offset_(offset) {}
 
   std::string_view text() const { return text_; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(text_.size()); }
@@ -57,11 +65,17 @@ class Cursor {
 
   // Consumes one byte, recording the line that starts after a LF.
   void consume_byte() {
-    if (text_[offset_++] == '\n') line_starts_.push_back(offset_);
+    if constexpr (kKeepLines) {
+      if (text_[offset_++] == '\n') line_starts_.push_back(offset_);
+    } else {
+      ++offset_;
+    }
   }
 
   // Records the line that starts at `offset`, after a LF that a rule scanned.
-  void line_starts_at(std::uint32_t offset) { line_starts_.push_back(offset); }
+  void line_starts_at(std::uint32_t offset) {
+    if constexpr (kKeepLines) line_starts_.push_back(offset);
+  }
 
   void note_crlf() { has_crlf_ = true; }
 

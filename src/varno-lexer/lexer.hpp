@@ -28,6 +28,8 @@ constexpr bool opens_with_byte_order_mark(std::string_view text, TextStart start
   return start == TextStart::File && text.starts_with(kByteOrderMark);
 }
 
+class LookaheadLexer;
+
 // Cuts a text into tokens on demand, a batch at a time: a parser that looks
 // ahead no further than it needs can drop the tokens it has consumed, so the
 // whole token list never exists at once. `text` must be shorter than 4 GiB
@@ -49,6 +51,26 @@ class Lexer {
   std::vector<LexError> take_errors();
   std::vector<std::uint32_t> take_line_starts();
   bool has_crlf() const;
+
+ private:
+  friend class LookaheadLexer;
+  class Scanner;
+  std::unique_ptr<Scanner> scanner_;
+};
+
+// Cuts the tokens after those a Lexer has handed out so far, keeping none of
+// what the Lexer keeps (errors, line starts): a parser can see what lies far
+// ahead without holding every token on the way, and have the Lexer cut those
+// again when it gets there. `from` need not outlive it.
+class LookaheadLexer {
+ public:
+  explicit LookaheadLexer(const Lexer& from);
+  ~LookaheadLexer();
+  LookaheadLexer(const LookaheadLexer&) = delete;
+  LookaheadLexer& operator=(const LookaheadLexer&) = delete;
+
+  // The next token; the empty EOF at the end of the text, then EOF again.
+  LexedToken next();
 
  private:
   class Scanner;

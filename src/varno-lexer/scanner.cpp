@@ -45,7 +45,7 @@ const NumberPattern* match_number(std::string_view word) {
 // borrow from a matching byte below it), so on a little-endian machine the
 // match is read off the mask instead of walked to.
 template <unsigned char... Bytes>
-std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
+[[gnu::always_inline]] inline std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   const auto has_byte = [](std::uint64_t word, unsigned char byte) {
@@ -70,11 +70,22 @@ std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
 
 }  // namespace
 
-class Lexer::Scanner {
+namespace scan {
+
+// `kKeep` false: a scanner that only looks ahead from an offset where another
+// one stopped; it records neither errors nor line starts, which that other
+// scanner records when it cuts the same tokens.
+template <bool kKeep>
+class ScannerOf {
  public:
-  Scanner(std::string_view text, TextStart start) : cursor_(text) {
+  ScannerOf(std::string_view text, TextStart start)
+    requires kKeep
+      : cursor_(text) {
     if (opens_with_byte_order_mark(text, start)) leading_byte_order_mark();
   }
+  ScannerOf(std::string_view text, std::uint32_t offset)
+    requires(!kKeep)
+      : cursor_(text, offset) {}
 
   // Appends tokens to `out` until it has `count` more or EOF went in.
   bool lex_into(std::vector<LexedToken>& out, std::size_t count) {
@@ -83,24 +94,42 @@ class Lexer::Scanner {
     // left over is cut off.
     const std::size_t before = out.size();
     out.resize(before + count);
-    next_ = out.data() + before;
-    LexedToken* const limit = next_ + count;
-    while (next_ != limit && !cursor_.at_end()) scan_token();
-    if (next_ != limit) {
-      *next_++ = {cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false};
-      done_ = true;
-      report_surrogate_forms();
-    }
-    out.resize(static_cast<std::size_t>(next_ - out.data()));
-    next_ = nullptr;
+    LexedToken* const end = lex_range(out.data() + before, out.data() + before + count);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return !done_;
   }
+
+  // The next token; EOF again once it went out.
+  LexedToken next_token() {
+    LexedToken token;
+    if (lex_range(&token, &token + 1) == &token) return {cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false};
+    return token;
+  }
+
+  // Where the next token starts (the bytes before it are cut).
+  std::uint32_t offset() const { return cursor_.offset(); }
+  std::string_view text() const { return cursor_.text(); }
 
   std::vector<LexError> take_errors() { return std::move(errors_); }
   std::vector<std::uint32_t> take_line_starts() { return cursor_.take_line_starts(); }
   bool has_crlf() const { return cursor_.has_crlf(); }
 
  private:
+  // Fills the room from `next` to `limit`, less when EOF goes in; the end of
+  // what was written.
+  LexedToken* lex_range(LexedToken* next, LexedToken* const limit) {
+    next_ = next;
+    while (next_ != limit && !cursor_.at_end()) scan_token();
+    if (next_ != limit && !done_) {
+      *next_++ = {cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false};
+      done_ = true;
+      if constexpr (kKeep) report_surrogate_forms();
+    }
+    LexedToken* const end = next_;
+    next_ = nullptr;
+    return end;
+  }
+
   [[gnu::always_inline]] void scan_token() {
     start_ = cursor_.offset();
     const unsigned char c = cursor_.next();
@@ -189,7 +218,7 @@ class Lexer::Scanner {
 
   void fail(ParseErrorKind kind) {
     push(SyntaxKind::INVALID_TOKEN);
-    errors_.push_back({{start_, cursor_.offset()}, kind});
+    if constexpr (kKeep) errors_.push_back({{start_, cursor_.offset()}, kind});
   }
 
   // A lone surrogate of a host string reaches the text as its three-byte
@@ -590,12 +619,24 @@ class Lexer::Scanner {
     }
   }
 
-  Cursor cursor_;
+  Cursor<kKeep> cursor_;
   LexedToken* next_ = nullptr;  // where `lex_into` puts the next token
   std::vector<LexError> errors_;
   std::uint32_t start_ = 0;  // the start of the token being scanned
   bool backslash_ = false;   // a backslash seen in the basic string being scanned
   bool done_ = false;        // EOF went out
+};
+
+}  // namespace scan
+
+class Lexer::Scanner : public scan::ScannerOf<true> {
+ public:
+  using ScannerOf::ScannerOf;
+};
+
+class LookaheadLexer::Scanner : public scan::ScannerOf<false> {
+ public:
+  using ScannerOf::ScannerOf;
 };
 
 Lexer::Lexer(std::string_view text, TextStart start) {
@@ -604,6 +645,13 @@ Lexer::Lexer(std::string_view text, TextStart start) {
 }
 
 Lexer::~Lexer() = default;
+
+LookaheadLexer::LookaheadLexer(const Lexer& from)
+    : scanner_(std::make_unique<Scanner>(from.scanner_->text(), from.scanner_->offset())) {}
+
+LookaheadLexer::~LookaheadLexer() = default;
+
+LexedToken LookaheadLexer::next() { return scanner_->next_token(); }
 
 bool Lexer::lex_into(std::vector<LexedToken>& out, std::size_t count) { return scanner_->lex_into(out, count); }
 

@@ -17,6 +17,7 @@ TokenWindow::TokenWindow(std::string_view text, lexer::TextStart start) : lexer_
 lexer::LexedToken TokenWindow::lex_to(std::uint32_t index) {
   if (index < base_) platform::internal_failure("a token was read after the parser passed it");
   if (!lexed_eof_) drop_passed();
+  if (!lexed_eof_ && index - base_ >= kKeepAtMost) return look_far(index);
   while (!lexed_eof_ && index - base_ >= tokens_.size()) {
     const std::size_t wanted = index - base_ - tokens_.size() + 1;
     lexed_eof_ = !lexer_.lex_into(tokens_, wanted > kBatch ? wanted : kBatch);
@@ -24,6 +25,27 @@ lexer::LexedToken TokenWindow::lex_to(std::uint32_t index) {
   }
   if (index - base_ >= tokens_.size()) return tokens_.back();  // EOF
   return tokens_[index - base_];
+}
+
+lexer::LexedToken TokenWindow::look_far(std::uint32_t index) {
+  const std::uint32_t kept_end = base_ + count_;  // the lexer stands at this token
+  // Another read from where the lexer stands when the one at hand is behind it
+  // or has passed the token asked for.
+  if (!far_ || far_next_ < kept_end || index + far_count_ < far_next_) {
+    far_.emplace(lexer_);
+    far_next_ = kept_end;
+    far_count_ = 0;
+    far_eof_ = false;
+  }
+  while (far_next_ <= index && !far_eof_) {
+    const lexer::LexedToken token = far_->next();
+    far_tokens_[far_next_ % kFarKept] = token;
+    ++far_next_;
+    if (far_count_ < kFarKept) ++far_count_;
+    far_eof_ = token.kind == lexer::SyntaxKind::EOF_;
+  }
+  if (index >= far_next_) return far_tokens_[(far_next_ - 1) % kFarKept];  // EOF
+  return far_tokens_[index % kFarKept];
 }
 
 void TokenWindow::drop_passed() {

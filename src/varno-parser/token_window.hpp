@@ -3,8 +3,13 @@
 // builder name tokens by their index in the text's whole token list; the window
 // lexes them as the parser looks ahead and drops those both have passed, so it
 // holds as many tokens as the furthest lookahead needs, not the whole text.
+// Lookahead far past the position (over a long run of comment lines) reads the
+// tokens there without keeping them; the lexer cuts them again for the window
+// as the position comes near, so the window stays bounded whatever the shape.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +50,15 @@ class TokenWindow {
   // Dropping moves the kept tokens to the front; waiting until this many are
   // passed (and half the window) keeps that rare.
   static constexpr std::uint32_t kDropAtLeast = 1024;
+  // Tokens the window keeps past its first one before it reads further ahead
+  // without keeping them.
+  static constexpr std::uint32_t kKeepAtMost = 1u << 16;
+  // Tokens read without keeping that stay at hand, the last ones read: the
+  // grammar asks again for the few around the furthest it asked for.
+  static constexpr std::uint32_t kFarKept = 16;
 
   lexer::LexedToken lex_to(std::uint32_t index);
+  lexer::LexedToken look_far(std::uint32_t index);
   void drop_passed();
 
   lexer::Lexer lexer_;
@@ -55,6 +67,14 @@ class TokenWindow {
   std::uint32_t base_ = 0;
   bool lexed_eof_ = false;
   const std::uint32_t* position_ = nullptr;  // see follow
+
+  // Reading past the kept tokens: far_next_ is the index of the next token it
+  // cuts; far_tokens_[i % kFarKept] holds token i for the last far_count_ ones.
+  std::optional<lexer::LookaheadLexer> far_;
+  std::uint32_t far_next_ = 0;
+  std::uint32_t far_count_ = 0;
+  bool far_eof_ = false;  // the last token cut is EOF
+  std::array<lexer::LexedToken, kFarKept> far_tokens_;
 };
 
 }  // namespace varno::parser

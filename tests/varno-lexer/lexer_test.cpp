@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +173,33 @@ TEST(Lexer, TokensTileEveryText) {
       if (text[i] == '\n') line_starts.push_back(i + 1);
     }
     ASSERT_EQ(lexed.line_starts, line_starts) << text;
+  }
+}
+
+// A lookahead started after any number of tokens reads the same tokens on to
+// EOF (then EOF again) and leaves the lexer's errors and line starts as they
+// would have been without it.
+TEST(Lexer, LookaheadReadsOnWithoutKeeping) {
+  const std::string text =
+      "a = \"\"\"\n\\x\n\"\"\"  # c\r\n\x01 b = '''\n'''\n\r[t]\n1__2 = \"\xED\xA0\x80\"\n";
+  const Lexed whole = lex(text);
+  for (std::size_t before = 0; before < whole.tokens.size(); ++before) {
+    Lexer lexer(text);
+    std::vector<LexedToken> tokens;
+    lexer.lex_into(tokens, before);
+    LookaheadLexer ahead(lexer);
+    for (std::size_t i = before; i <= whole.tokens.size(); ++i) {
+      const LexedToken token = ahead.next();
+      const LexedToken& expected = whole.tokens[std::min(i, whole.tokens.size() - 1)];
+      EXPECT_EQ(token.span(), expected.span()) << before << " " << i;
+      EXPECT_EQ(token.kind, expected.kind) << before << " " << i;
+      EXPECT_EQ(token.has_backslash, expected.has_backslash) << before << " " << i;
+    }
+    while (lexer.lex_into(tokens, 4)) {
+    }
+    EXPECT_EQ(lexer.take_line_starts(), whole.line_starts) << before;
+    EXPECT_EQ(lexer.take_errors().size(), whole.errors.size()) << before;
+    EXPECT_EQ(lexer.has_crlf(), whole.has_crlf) << before;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,6 +173,65 @@ TEST(Nesting, MegabyteInputsSurvive) {
   for (const std::string& text : texts) {
     const Parsed parsed = parse_sound(text);
     EXPECT_FALSE(parsed.errors.empty());
+  }
+}
+
+// The tape's shape with each run of comment lines squashed to its first lines,
+// then the errors with the text they cover: a run of any length gives the same.
+std::string squashed_shape(const Parsed& parsed, std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::uint32_t i = 0; i < parsed.tape.size(); ++i) {
+    const TapeEntry e = parsed.tape.entry(i);
+    std::string line = std::to_string(e.depth) + " " + std::string(lexer::syntax_kind_name(e.kind));
+    const bool trivia = e.is_token() && (e.kind == SyntaxKind::COMMENT || e.kind == SyntaxKind::LINE_BREAK ||
+                                         e.kind == SyntaxKind::WHITESPACE);
+    const auto recent = lines.end() - std::min<std::ptrdiff_t>(std::ssize(lines), 3);
+    if (trivia && std::find(recent, lines.end(), line) != lines.end()) continue;
+    lines.push_back(std::move(line));
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  for (const ParseError& error : parsed.errors) {
+    out += std::string(lexer::parse_error_code(error.kind)) + " " +
+           testing::quote(text.substr(error.span.start, std::min<std::uint32_t>(error.span.end - error.span.start, 40))) + "\n";
+  }
+  return out;
+}
+
+// Runs of comment lines far longer than the parser keeps tokens for (it reads
+// past them without keeping them, then cuts them again) lead, dangle and end
+// bodies exactly as short runs do, in every place the grammar looks across one.
+TEST(Nesting, LongCommentRunsAreReadLikeShortOnes) {
+  const std::vector<std::string> shapes{
+      "@",
+      "@a = 1\n",
+      "a = 1\n@\n[t]\n@[u]\nb = 2\n@",
+      "@[[t]]\n@[ [t]]\n",
+      "a = [\n@1,\n@]\n",
+      "a = [\n@b]\n",
+      "a = [1\n@, 2]\n",
+      "a = {\n@}\n",
+      "@x",
+  };
+  const auto with_runs = [](const std::string& shape, std::size_t lines) {
+    std::string run;
+    for (std::size_t i = 0; i < lines; ++i) run += i % 2 == 0 ? "# c\n" : "  #\t\r\n";
+    std::string text;
+    for (const char c : shape) {
+      if (c == '@') {
+        text += run;
+      } else {
+        text += c;
+      }
+    }
+    return text;
+  };
+  for (const std::string& shape : shapes) {
+    const std::string short_text = with_runs(shape, 3);
+    const std::string long_text = with_runs(shape, 70001);
+    EXPECT_TRUE(squashed_shape(parse_sound(long_text), long_text) ==
+                squashed_shape(parse_sound(short_text), short_text))
+        << shape;
   }
 }
 
