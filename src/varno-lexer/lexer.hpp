@@ -45,6 +45,9 @@ class Lexer {
   // its last token is the empty EOF at the end. False once EOF is out, and
   // from then on nothing is appended.
   bool lex_into(std::vector<LexedToken>& out, std::size_t count);
+  // The same into room the caller made, which need hold nothing yet: how many
+  // tokens went in (fewer than `count` once EOF is in, none after).
+  std::size_t lex_into(LexedToken* out, std::size_t count);
 
   // Once EOF is out: the errors in source order, 0 then the offset after every
   // LF, and whether a CR LF pair was read as a LINE_BREAK.

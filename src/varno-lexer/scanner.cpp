@@ -87,6 +87,12 @@ class ScannerOf {
     requires(!kKeep)
       : cursor_(text, offset) {}
 
+  // Writes up to `count` tokens into the room at `out`, fewer when EOF goes
+  // in; how many it wrote.
+  std::size_t lex_into(LexedToken* out, std::size_t count) {
+    return static_cast<std::size_t>(lex_range(out, out + count) - out);
+  }
+
   // Appends tokens to `out` until it has `count` more or EOF went in.
   bool lex_into(std::vector<LexedToken>& out, std::size_t count) {
     if (done_ || count == 0) return !done_;
@@ -507,7 +513,9 @@ class ScannerOf {
     if (byte == '\n' || byte == '\r') cursor_.consume_byte();
   }
 
-  void basic_string() {
+  // Inlined into the scan loop, like the rules too small to call: out of line
+  // it made every string token pay for a call.
+  [[gnu::always_inline]] void basic_string() {
     if (cursor_.spells(start_, "\"\"\"")) {
       cursor_.move_to(start_ + 3);
       multi_line_basic_string();
@@ -654,6 +662,8 @@ LookaheadLexer::~LookaheadLexer() = default;
 LexedToken LookaheadLexer::next() { return scanner_->next_token(); }
 
 bool Lexer::lex_into(std::vector<LexedToken>& out, std::size_t count) { return scanner_->lex_into(out, count); }
+
+std::size_t Lexer::lex_into(LexedToken* out, std::size_t count) { return scanner_->lex_into(out, count); }
 
 std::vector<LexError> Lexer::take_errors() { return scanner_->take_errors(); }
 

@@ -20,7 +20,12 @@ lexer::LexedToken TokenWindow::lex_to(std::uint32_t index) {
   if (!lexed_eof_ && index - base_ >= kKeepAtMost) return look_far(index);
   while (!lexed_eof_ && index - base_ >= tokens_.size()) {
     const std::size_t wanted = index - base_ - tokens_.size() + 1;
-    lexed_eof_ = !lexer_.lex_into(tokens_, wanted > kBatch ? wanted : kBatch);
+    const std::size_t room = wanted > kBatch ? wanted : kBatch;
+    const std::size_t before = tokens_.size();
+    tokens_.resize(before + room);
+    const std::size_t lexed = lexer_.lex_into(tokens_.data() + before, room);
+    tokens_.resize(before + lexed);
+    lexed_eof_ = lexed < room || tokens_.back().kind == lexer::SyntaxKind::EOF_;
     count_ = static_cast<std::uint32_t>(tokens_.size());
   }
   if (index - base_ >= tokens_.size()) return tokens_.back();  // EOF

@@ -9,13 +9,37 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "varno-lexer/lexer.hpp"
 
 namespace varno::parser {
+
+// An allocator whose growing resize leaves the new room unset: the lexer
+// writes every token in full, so clearing the room first would only cost
+// time. The tokens are plain aggregates, which the allocation itself brings
+// into being.
+template <class T>
+struct UnsetRoom : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetRoom<U>;
+  };
+  UnsetRoom() = default;
+  template <class U>
+  UnsetRoom(const UnsetRoom<U>&) noexcept {}
+
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
 
 class TokenWindow {
  public:
@@ -62,7 +86,7 @@ class TokenWindow {
   void drop_passed();
 
   lexer::Lexer lexer_;
-  std::vector<lexer::LexedToken> tokens_;  // tokens_[0] has index base_
+  std::vector<lexer::LexedToken, UnsetRoom<lexer::LexedToken>> tokens_;  // tokens_[0] has index base_
   std::uint32_t count_ = 0;                // tokens_.size(), kept at hand
   std::uint32_t base_ = 0;
   bool lexed_eof_ = false;
