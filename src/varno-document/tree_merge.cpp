@@ -145,6 +145,7 @@ void Merger::merge_arrays(DocumentTreeArray& receiving, DocumentTreeArray incomi
         platform::internal_failure("internal error: entered unreachable code: Parent of array of tables must have one table.");
       }
       DocumentTreeValue element = incoming.values.back();
+      incoming.values.recycle(arena_);
       if (receiving.values.empty() || !receiving.values.back().is_table()) {
         receiving.push(arena_, element);
       } else {
@@ -165,7 +166,12 @@ void Merger::insert_one(DocumentTreeTable& receiving, TableEntry entry) {
   DocumentTreeValue& added = entry.value;
   if (present.is_array() && added.is_array() && present.as_array().kind != ArrayKind::Array &&
       added.as_array().kind != ArrayKind::Array) {
-    merge_arrays(present.as_array(), std::move(added.as_array()));
+    // The added array is a record of the tree being merged in, which nothing
+    // reads once its elements are taken: its room goes back to the arena, as
+    // a merged table's does, for the next header's array to take.
+    DocumentTreeArray& record = added.as_array();
+    merge_arrays(present.as_array(), std::move(record));
+    arena_.recycle(&record, sizeof(DocumentTreeArray));
   } else if (present.is_table() && added.is_table()) {
     start_nested(present.as_table(), std::move(added.as_table()));
   } else {
