@@ -349,9 +349,28 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
     receiving->symbol_range = document::cover(receiving->symbol_range, symbol_range);
     receiving = next;
   }
+  document::TreeArena& arena = context.arena;
+  if constexpr (std::is_same_v<Header, ast::ArrayOfTable>) {
+    // Every prefix is there and the last key names an array of tables: the
+    // merge of the partial tree would widen the table reached and append the
+    // header's table to that array, which is done here without building the
+    // partial tree (its array, list and parent table).
+    if (stop + 1 == keys.size() && !document::is_inline_table(receiving->kind)) {
+      TableEntry* existing = receiving->entries.find(keys[stop].text);
+      if (existing != nullptr && existing->value.is_array() &&
+          existing->value.as_array().kind != document::ArrayKind::Array) {
+        receiving->range = document::cover(receiving->range, range);
+        receiving->symbol_range = document::cover(receiving->symbol_range, symbol_range);
+        // The header's directives belong to the array of tables, which keeps
+        // those of its first header.
+        table.comment_directives = {};
+        existing->value.as_array().push(arena, DocumentTreeValue(arena, std::move(table)));
+        return;
+      }
+    }
+  }
   // The parent table holding `keys[stop]` merges into the table reached as it
   // would have there: that table is widened and takes the one entry.
-  document::TreeArena& arena = context.arena;
   append_errors(errors, document::merge_table(arena, *receiving,
                                               wrap_header_table<std::is_same_v<Header, ast::ArrayOfTable>>(
                                                   arena, std::move(table), keys, info, stop, errors)));

@@ -425,6 +425,12 @@ TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
       "[a]\nb.c = 1\n[a.b.d]\n[a.b]\n",
       "[[a]]\nb = [1]\n[a.b.c]\n[[a.b]]\n",
       "[x.y.z]\n[x.y]\n[x]\n[x.y.z.w]\n[[x.y.v]]\n[x.y.v.u]\n",
+      // Later headers of an array of tables appended to it directly.
+      "[[a]] # varno: first\nx = 1\n[[a]] # varno: second\n\n[[a]]\ny = 2\n",
+      "x.y = 1\n[[x.z]]\n[[x.z]] # varno: d\n",
+      "a = [{ b = 1 }]\n[[a]]\n[[a]]\n",
+      "a = { b = [] }\n[[a.b]]\n[[a.b]]\n",
+      "[[a.b]]\n[[a]]\n[[a.b]]\n[a]\n[[a.b]]\n",
   };
   for (const std::string_view text : cases) {
     const auto built = build(text, TomlVersion::V1_0_0);
