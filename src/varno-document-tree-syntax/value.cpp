@@ -265,8 +265,8 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   table.kind = document::inline_table_kind(has_comment);
   // Nothing merges into an inline table once it is built, so a tree read
   // only for its errors and keys needs its entries just to find an empty key
-  // there: while none has been met in the document (nor a directive, which
-  // such a tree never holds), they go back to the arena.
+  // there: while the document has shown neither an empty key nor a directive
+  // list, they go back to the arena.
   if (context.use == TreeUse::ErrorsAndKeys && !arena.noted_directive_list_or_empty_key()) {
     table.entries.recycle(arena);
   }

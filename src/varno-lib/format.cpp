@@ -96,8 +96,8 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   const std::optional<std::string> edited = [&]() -> std::optional<std::string> {
     const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
     // Where only the headers may move, the editor reads the tree only along
-    // the headers' paths, through tables and arrays of tables: its arrays
-    // need not keep their scalar elements.
+    // the headers' paths, through tables and arrays of tables: a tree built
+    // for its errors and keys serves.
     const document_tree::TreeUse use =
         reach == editor::EditReach::HeadersOnly ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
     const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);

@@ -57,10 +57,7 @@ EditReach reach(std::string_view source, TomlVersion version) {
   return edit_reach_without_schema(ast::Root(parsed), version);
 }
 
-bool may_edit(std::string_view source, TomlVersion version) {
-  const parser::Parsed parsed = parser::parse(source);
-  return may_edit_without_schema(ast::Root(parsed), version);
-}
+bool may_edit(std::string_view source, TomlVersion version) { return reach(source, version) != EditReach::Nothing; }
 
 TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
   const struct {

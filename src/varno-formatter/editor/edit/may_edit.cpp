@@ -478,10 +478,6 @@ EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion ver
   return MayEdit(root.tape(), version).reach();
 }
 
-bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version) {
-  return edit_reach_without_schema(root, version) != EditReach::Nothing;
-}
-
 bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version) {
   PathList paths;
   for (const ast::KeyValue& key_value : key_values) {

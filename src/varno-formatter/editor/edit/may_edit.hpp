@@ -10,19 +10,17 @@
 
 namespace varno::editor {
 
-// False only when `edit_root` run without any schema (no schema found for the
-// document, none in its comments) gives no change for `root` under `version`.
-// It is true when the document holds a "#:" comment (a document directive or
-// a schema comment), a "varno:" comment that may name an order, an array or
-// inline table item whose comma the comma rule adds or whose comment it
-// moves, or keys that grouping them by their first keys would move. True may also be said where the edit
-// then changes nothing; false never is where it would.
-bool may_edit_without_schema(const ast::Root& root, text::TomlVersion version);
-
-// What `edit_root` run without any schema may change in `root`: nothing (as
-// `may_edit_without_schema` says false), only the order of the headers and
-// of the root's own key-value groups among them (no comment it reads, no
-// comma rule to apply, no dotted keys of a group to gather), or anything.
+// What `edit_root` run without any schema (no schema found for the
+// document, none in its comments) may change in `root` under `version`:
+// - Anything where the document holds a "#:" comment (a document directive or
+//   a schema comment), a "varno:" comment that may name an order, an array or
+//   inline table item whose comma the comma rule adds or whose comment it
+//   moves, or keys that grouping them by their first keys would move;
+// - HeadersOnly where nothing of that kind stands but the headers order may
+//   move headers and the root's own key-value groups among them;
+// - Nothing where the edit gives no change.
+// A wider reach may also be said where the edit then changes less; a narrower
+// one never is.
 enum class EditReach { Nothing, HeadersOnly, Anything };
 EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion version);
 
