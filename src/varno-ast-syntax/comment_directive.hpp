@@ -51,8 +51,9 @@ struct SchemaDirectiveUrl {
 // offset where it starts.
 std::optional<CommentDirectiveText> match_varno_directive(std::string_view comment, std::uint32_t start);
 std::optional<CommentDirectiveText> match_varno_colon_directive(std::string_view comment, std::uint32_t start);
-// Whether a document's text may hold a key or value directive: false when
-// its marker appears nowhere in the text, so that no comment can be one.
+// Whether a text (a document, a comment) may hold a key or value directive:
+// false when its marker appears nowhere in it, so that no comment there can
+// be one.
 bool may_hold_varno_colon_directive(std::string_view source);
 // `source_path` is the document's file path, when it has one: relative paths
 // and "file://./..." URLs are taken from its directory.

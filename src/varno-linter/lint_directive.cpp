@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-comment-directive/content_table.hpp"
 #include "varno-comment-directive/option_reader.hpp"
 #include "varno-comment-directive/value/table.hpp"
@@ -12,9 +13,6 @@ namespace varno::linter {
 namespace {
 
 namespace directive = comment_directive;
-
-// What every "# varno:" directive comment holds.
-constexpr std::string_view kDirectiveMarker = "varno:";
 
 template <class Content>
 std::optional<LintDirectiveContent> read_lint_directive_content(const document::DocumentTable& table) {
@@ -76,7 +74,7 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
 
 bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node) {
   const auto marked = [&](std::uint32_t comment) {
-    return tape.source_text(comment).find(kDirectiveMarker) != std::string_view::npos;
+    return ast::may_hold_varno_colon_directive(tape.source_text(comment));
   };
   for (const std::uint32_t child : tape.children(node)) {
     const lexer::SyntaxKind kind = tape.kind(child);
