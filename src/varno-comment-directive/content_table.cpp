@@ -1,11 +1,9 @@
 #include "varno-comment-directive/content_table.hpp"
 
-#include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/directive_contents_memo.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-document/tree_merge.hpp"
 #include "varno-document/tree_to_document.hpp"
@@ -41,31 +39,20 @@ std::optional<document::DocumentTable> read_merged_table(std::span<const ast::Co
   return document::into_document_table(*trees.front().root, kContentVersion);
 }
 
-// The tables read on this thread while a DirectiveTableScope lives, by the
-// texts of their contents (ast::directive_contents_key).
-struct KeptTables {
-  int scopes = 0;
-  std::unordered_map<std::string, std::optional<document::DocumentTable>> tables;
-};
-thread_local KeptTables kept_tables;
+// The tables read on this thread while a DirectiveTableScope lives.
+using KeptTables = ast::DirectiveContentsMemo<struct MergedTablesTag, std::optional<document::DocumentTable>>;
 
 }  // namespace
 
-DirectiveTableScope::DirectiveTableScope() { ++kept_tables.scopes; }
+DirectiveTableScope::DirectiveTableScope() { KeptTables::enter(); }
 
-DirectiveTableScope::~DirectiveTableScope() {
-  if (--kept_tables.scopes == 0) kept_tables.tables = {};
-}
+DirectiveTableScope::~DirectiveTableScope() { KeptTables::leave(); }
 
 std::optional<document::DocumentTable> merged_directive_table(std::span<const ast::CommentDirectiveText> directives) {
   if (directives.empty()) return std::nullopt;
-  if (kept_tables.scopes == 0) return read_merged_table(directives);
-  std::string key = ast::directive_contents_key({}, {directives});
-  auto found = kept_tables.tables.find(key);
-  if (found == kept_tables.tables.end()) {
-    found = kept_tables.tables.emplace(std::move(key), read_merged_table(directives)).first;
-  }
-  return found->second;
+  if (!KeptTables::keeps()) return read_merged_table(directives);
+  return KeptTables::find_or_read(ast::directive_contents_key({}, {directives}),
+                                  [&] { return read_merged_table(directives); });
 }
 
 }  // namespace varno::comment_directive

@@ -1,10 +1,9 @@
 #include "varno-linter/lint_directive.hpp"
 
-#include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "varno-ast-syntax/comment_directive.hpp"
+#include "varno-ast-syntax/directive_contents_memo.hpp"
 #include "varno-comment-directive/content_table.hpp"
 #include "varno-comment-directive/option_reader.hpp"
 #include "varno-comment-directive/value/table.hpp"
@@ -44,32 +43,22 @@ std::optional<LintDirectiveContent> read_lint_directives(std::span<const Comment
 }
 
 // The contents read on this thread while a LintDirectiveScope lives, by the
-// scope's letter followed by the texts of the directive contents
-// (ast::directive_contents_key).
-struct KeptContents {
-  int scopes = 0;
-  std::unordered_map<std::string, std::optional<LintDirectiveContent>> contents;
-};
-thread_local KeptContents kept_contents;
+// scope's letter followed by the texts of the directive contents.
+using KeptContents = ast::DirectiveContentsMemo<struct LintContentsTag, std::optional<LintDirectiveContent>>;
 
 }  // namespace
 
-LintDirectiveScope::LintDirectiveScope() { ++kept_contents.scopes; }
+LintDirectiveScope::LintDirectiveScope() { KeptContents::enter(); }
 
-LintDirectiveScope::~LintDirectiveScope() {
-  if (--kept_contents.scopes == 0) kept_contents.contents = {};
-}
+LintDirectiveScope::~LintDirectiveScope() { KeptContents::leave(); }
 
 std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<const CommentDirectiveText> directives,
                                                                    DirectiveScope scope) {
   if (directives.empty()) return std::nullopt;
-  if (kept_contents.scopes == 0) return read_lint_directives(directives, scope);
-  std::string key = ast::directive_contents_key(scope == DirectiveScope::Root ? "r" : "t", {directives});
-  auto found = kept_contents.contents.find(key);
-  if (found == kept_contents.contents.end()) {
-    found = kept_contents.contents.emplace(std::move(key), read_lint_directives(directives, scope)).first;
-  }
-  return found->second;
+  if (!KeptContents::keeps()) return read_lint_directives(directives, scope);
+  return KeptContents::find_or_read(
+      ast::directive_contents_key(scope == DirectiveScope::Root ? "r" : "t", {directives}),
+      [&] { return read_lint_directives(directives, scope); });
 }
 
 bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node) {

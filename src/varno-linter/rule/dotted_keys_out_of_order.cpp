@@ -1,6 +1,5 @@
 #include "varno-linter/rule/dotted_keys_out_of_order.hpp"
 
-#include <array>
 #include <optional>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
@@ -8,17 +7,6 @@
 
 namespace varno::linter {
 namespace {
-
-// The bytes of a bare key that every version takes as they are written (the
-// "." of a number cut into keys among them).
-constexpr std::array<bool, 256> kPlainKeyBytes = [] {
-  std::array<bool, 256> bytes{};
-  for (int c = 0; c < 256; ++c) {
-    bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.';
-  }
-  return bytes;
-}();
 
 // The first key node of the key-value's first KEYS child, none when it has
 // no KEYS child or that holds no key node: the walk of KeyValue::keys and
@@ -52,9 +40,7 @@ std::optional<std::string_view> plain_bare_key_text(const parser::SyntaxTape& ta
     token = ast::text_node_token(tape, node);
   }
   const std::string_view text = tape.source_text(token);
-  bool plain = true;
-  for (const char ch : text) plain &= kPlainKeyBytes[static_cast<unsigned char>(ch)];
-  if (!plain) return std::nullopt;
+  if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
   return text;
 }
 

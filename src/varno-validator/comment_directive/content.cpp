@@ -1,10 +1,10 @@
 #include "varno-validator/comment_directive/content.hpp"
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
+#include "varno-ast-syntax/directive_contents_memo.hpp"
 #include "varno-comment-directive-store/directive_schema_store.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
@@ -138,28 +138,20 @@ DirectiveContent placed(const UnplacedRead& read, std::span<const CommentDirecti
 // The reads kept on this thread while a DirectiveReadScope lives, by the
 // kind and the comments' texts: the kind's byte, then the texts as
 // ast::directive_contents_key gives them.
-struct KeptReads {
-  int scopes = 0;
-  std::unordered_map<std::string, UnplacedRead> reads;
-};
-thread_local KeptReads kept_reads;
+using KeptReads = ast::DirectiveContentsMemo<struct UnplacedReadsTag, UnplacedRead>;
 
 DirectiveContent read_contents(std::span<const CommentDirectiveText> first,
                                std::span<const CommentDirectiveText> second, DirectiveKind kind) {
   if (nested_reads >= kMaxNestedReads) return {};
   // Only the document's own comments are kept: a nested read stops at a
   // depth that depends on where it starts, not on its text alone.
-  const bool keep = nested_reads == 0 && kept_reads.scopes > 0 && !(first.empty() && second.empty());
+  const bool keep = nested_reads == 0 && KeptReads::keeps() && !(first.empty() && second.empty());
   const NestedRead nested;
   if (!keep) return placed(read_unplaced(first, second, kind), first, second);
   const char kind_byte = static_cast<char>(kind);
-  std::string key = ast::directive_contents_key(std::string_view(&kind_byte, 1), {first, second});
-  auto found = kept_reads.reads.find(key);
-  if (found == kept_reads.reads.end()) {
-    UnplacedRead read = read_unplaced(first, second, kind);
-    found = kept_reads.reads.emplace(std::move(key), std::move(read)).first;
-  }
-  return placed(found->second, first, second);
+  return placed(KeptReads::find_or_read(ast::directive_contents_key(std::string_view(&kind_byte, 1), {first, second}),
+                                        [&] { return read_unplaced(first, second, kind); }),
+                first, second);
 }
 
 std::span<const CommentDirectiveText> items(const document::DirectiveList& list) {
@@ -169,11 +161,9 @@ std::span<const CommentDirectiveText> items(const document::DirectiveList& list)
 
 }  // namespace
 
-DirectiveReadScope::DirectiveReadScope() { ++kept_reads.scopes; }
+DirectiveReadScope::DirectiveReadScope() { KeptReads::enter(); }
 
-DirectiveReadScope::~DirectiveReadScope() {
-  if (--kept_reads.scopes == 0) kept_reads.reads = {};
-}
+DirectiveReadScope::~DirectiveReadScope() { KeptReads::leave(); }
 
 DirectiveContent read_directive_content(std::span<const CommentDirectiveText> directives, DirectiveKind kind) {
   return read_contents(directives, {}, kind);
