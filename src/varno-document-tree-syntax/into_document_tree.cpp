@@ -320,13 +320,35 @@ DocumentTreeTable* table_to_descend(DocumentTreeTable& receiving, const Key& key
   return next;
 }
 
+// The element of an array of tables that a new element closes, where the tree
+// is read only for its errors and keys: no later header reaches it (they reach
+// the last element alone), so an empty one without directive lists, which
+// its readers tell only by its place and its kind, becomes the tree's one
+// shared empty table, and its own record goes back to the arena for the next
+// element. A run of empty headers so keeps one table record, not one each.
+void share_closed_empty_element(document::TreeArena& arena, DocumentTreeArray& array, DocumentTreeTable*& shared) {
+  if (array.values.empty() || !array.values.back().is_table()) return;
+  DocumentTreeTable& closed = array.values.back().as_table();
+  if (&closed == shared || closed.kind != TableKind::Table || !closed.entries.empty() || closed.comment_directives ||
+      closed.inner_comment_directives || closed.dangling_comment_directives) {
+    return;
+  }
+  if (shared == nullptr) shared = arena.make<DocumentTreeTable>();
+  closed.entries.recycle(arena);
+  arena.recycle(&closed, sizeof(DocumentTreeTable));
+  array.values.back() = DocumentTreeValue(shared);
+}
+
 // A header merged into the root with the result of merging its partial tree,
 // without making the parent tables of the key prefixes that are already
 // there: those tables are widened to the header's table and entered
 // directly, as the merge would, and the rest of the partial tree goes in
 // where the first prefix is missing or the merge would do more than enter.
+// `shared_empty` is the shared empty table of share_closed_empty_element
+// (none until one is needed).
 template <class Header>
-void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node, Errors& errors) {
+void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node,
+                            DocumentTreeTable*& shared_empty, Errors& errors) {
   KeyList keys;
   DocumentTreeTable table = header_table(context, node, keys, errors);
   // Every parent table of the partial tree has the ranges of the header's
@@ -364,7 +386,9 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
         // The header's directives belong to the array of tables, which keeps
         // those of its first header.
         table.comment_directives = {};
-        existing->value.as_array().push(arena, DocumentTreeValue(arena, std::move(table)));
+        DocumentTreeArray& array = existing->value.as_array();
+        if (context.use == TreeUse::ErrorsAndKeys) share_closed_empty_element(arena, array, shared_empty);
+        array.push(arena, DocumentTreeValue(arena, std::move(table)));
         return;
       }
     }
@@ -404,11 +428,12 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
   adopt(*arena, root.dangling_comment_directives, dangling);
 
   // The headers, after all of the root's key-values.
+  DocumentTreeTable* shared_empty = nullptr;
   for (const std::uint32_t child : root_node.children()) {
     if (const auto header = ast::cast<ast::Table>(root_node.tape(), child)) {
-      merge_header_into_root(context, root, *header, tree.errors);
+      merge_header_into_root(context, root, *header, shared_empty, tree.errors);
     } else if (const auto array = ast::cast<ast::ArrayOfTable>(root_node.tape(), child)) {
-      merge_header_into_root(context, root, *array, tree.errors);
+      merge_header_into_root(context, root, *array, shared_empty, tree.errors);
     }
   }
   tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();

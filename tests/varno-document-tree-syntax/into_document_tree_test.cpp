@@ -363,6 +363,48 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsWhatKeyChecksRead) {
   EXPECT_EQ(c.values[0].as_array().values[0].as_array().values[0].as_table().entries[0].key.text, "d");
 }
 
+// In a tree built for its errors and keys, the empty elements of an array of
+// tables that a later element closed, without directive lists, are one shared
+// empty table; elements with entries or directives and the last element,
+// which later headers still reach, keep their own. The errors stay those of
+// the whole tree.
+TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElements) {
+  const std::string_view text =
+      "[[a]]\n[[a]]\nk = 1\n[[a]]\n[a.b]\n[[a]]\n# varno: x\n\n[[a]]\n[[a]]\n[[a]]\n[a.c]\n[[p.q]]\n[[p.q]]\n[[p.q]]\n"
+      "[a]\n";
+  const auto whole = build(text, TomlVersion::V1_0_0);
+  const auto checked = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+  ASSERT_FALSE(whole.tree.errors.empty());
+  EXPECT_EQ(checked.tree.errors, whole.tree.errors);
+
+  const auto elements = [](const DocumentTreeTable& table, std::string_view key) {
+    std::vector<const DocumentTreeTable*> out;
+    for (const DocumentTreeValue& value : table.find(key)->as_array().values) out.push_back(&value.as_table());
+    return out;
+  };
+  const auto a = elements(*checked.tree.root, "a");
+  ASSERT_EQ(a.size(), 7u);
+  const DocumentTreeTable* shared = a[0];
+  EXPECT_TRUE(shared->entries.empty());
+  EXPECT_EQ(a[1]->entries[0].key.text, "k");
+  EXPECT_EQ(a[2]->entries[0].key.text, "b");
+  EXPECT_NE(a[3], shared);
+  EXPECT_EQ(contents(a[3]->inner_comment_directives), std::vector<std::string>{" x"});
+  EXPECT_EQ(a[4], shared);
+  EXPECT_EQ(a[5], shared);
+  EXPECT_NE(a[6], shared);
+  EXPECT_EQ(a[6]->entries[0].key.text, "c");
+  const auto q = elements(table_at(*checked.tree.root, "p"), "q");
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_EQ(q[0], shared);
+  EXPECT_EQ(q[1], shared);
+  EXPECT_NE(q[2], shared);
+
+  const auto values = elements(*whole.tree.root, "a");
+  EXPECT_NE(values[0], values[5]);
+  EXPECT_EQ(values[0]->range, span_of(text, "[[a]]"));
+}
+
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
 // contents and scalars, as one text.
 void dump_value(const DocumentTreeValue& value, std::string& out) {
