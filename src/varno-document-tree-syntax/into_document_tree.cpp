@@ -324,19 +324,21 @@ DocumentTreeTable* table_to_descend(DocumentTreeTable& receiving, const Key& key
 // is read only for its errors and keys: no later header reaches it (they reach
 // the last element alone), so an empty one without directive lists, which
 // its readers tell only by its place and its kind, becomes the tree's one
-// shared empty table, and its own record goes back to the arena for the next
-// element. A run of empty headers so keeps one table record, not one each.
-void share_closed_empty_element(document::TreeArena& arena, DocumentTreeArray& array, DocumentTreeTable*& shared) {
-  if (array.values.empty() || !array.values.back().is_table()) return;
-  DocumentTreeTable& closed = array.values.back().as_table();
-  if (&closed == shared || closed.kind != TableKind::Table || !closed.entries.empty() || closed.comment_directives ||
-      closed.inner_comment_directives || closed.dangling_comment_directives) {
-    return;
+// shared empty table, and its own record is handed back for the new element.
+// A run of empty headers so keeps one table record, not one each. None where
+// the element stays as it is.
+DocumentTreeTable* share_closed_empty_element(document::TreeArena& arena, DocumentTreeArray& array,
+                                              DocumentTreeTable*& shared) {
+  DocumentTreeTable* const found = array.values.empty() ? nullptr : array.values.back().table_if();
+  if (found == nullptr || !found->entries.empty() || found == shared || found->kind != TableKind::Table ||
+      found->comment_directives || found->inner_comment_directives || found->dangling_comment_directives) {
+    return nullptr;
   }
+  DocumentTreeTable& closed = *found;
   if (shared == nullptr) shared = arena.make<DocumentTreeTable>();
   closed.entries.recycle(arena);
-  arena.recycle(&closed, sizeof(DocumentTreeTable));
   array.values.back() = DocumentTreeValue(shared);
+  return &closed;
 }
 
 // A header merged into the root with the result of merging its partial tree,
@@ -387,8 +389,15 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
         // those of its first header.
         table.comment_directives = {};
         DocumentTreeArray& array = existing->value.as_array();
-        if (context.use == TreeUse::ErrorsAndKeys) share_closed_empty_element(arena, array, shared_empty);
-        array.push(arena, DocumentTreeValue(arena, std::move(table)));
+        DocumentTreeTable* record = context.use == TreeUse::ErrorsAndKeys
+                                        ? share_closed_empty_element(arena, array, shared_empty)
+                                        : nullptr;
+        if (record == nullptr) {
+          array.push(arena, DocumentTreeValue(arena, std::move(table)));
+        } else {
+          *record = std::move(table);
+          array.push(arena, DocumentTreeValue(record));
+        }
         return;
       }
     }

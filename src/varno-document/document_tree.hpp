@@ -217,6 +217,12 @@ class DocumentTreeValue {
   ValueKind kind() const { return static_cast<ValueKind>(payload_.index()); }
   bool is_array() const { return kind() == ValueKind::Array; }
   bool is_table() const { return kind() == ValueKind::Table; }
+  // The table of a table value, else null; inline, for the builder's look at
+  // every header's array of tables.
+  DocumentTreeTable* table_if() {
+    DocumentTreeTable* const* table = std::get_if<DocumentTreeTable*>(&payload_);
+    return table != nullptr ? *table : nullptr;
+  }
 
   // A scalar's or Incomplete's range; an array's or table's `range`.
   text::Span range() const;
