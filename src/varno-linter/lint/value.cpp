@@ -5,17 +5,11 @@
 
 namespace varno::linter {
 
-void lint_value_node(const parser::SyntaxTape& tape, std::uint32_t index, LintContext& context) {
-  if (tape.is_token(index)) return;
-  switch (tape.kind(index)) {
-    case lexer::SyntaxKind::ARRAY:
-      lint_array(ast::Array(tape, index), context);
-      break;
-    case lexer::SyntaxKind::INLINE_TABLE:
-      lint_inline_table(ast::InlineTable(tape, index), context);
-      break;
-    default:
-      break;
+void lint_container_node(const parser::SyntaxTape& tape, std::uint32_t index, LintContext& context) {
+  if (tape.kind(index) == lexer::SyntaxKind::ARRAY) {
+    lint_array(ast::Array(tape, index), context);
+  } else {
+    lint_inline_table(ast::InlineTable(tape, index), context);
   }
 }
 
