@@ -17,6 +17,7 @@
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document/diagnostic.hpp"
 #include "varno-linter/rule/order_groups.hpp"
+#include "varno-text/span.hpp"
 #include "varno-text/toml_version.hpp"
 
 namespace varno::linter {
@@ -29,47 +30,47 @@ struct CommaEntry {
 };
 
 // Lists that the tasks of a run reuse from node to node instead of allocating
-// them for each: the key-value groups and key-values of one header's body
+// them for each: the key-values and trailing commas of one header's body
 // (headers do not nest), the lists of the ordering rules, and two stacks for
 // the inline tables, which nest: each pushes its entries and key-values on
 // top and takes them off when it is done.
 //
-// The root's own lists (its key-value groups, its headers and its key-values)
+// The root's own lists (its key-values, their trailing commas and its headers)
 // stay filled while the headers below it are linted. Each thread keeps one
 // scratch that its runs borrow one after another (runs do not nest): emptied,
 // it keeps its room, and the next run allocates none of these lists again.
 struct LintScratch {
-  std::vector<ast::KeyValueGroup> header_groups;
   std::vector<ast::KeyValue> header_key_values;
+  std::vector<text::Span> trailing_commas;
   OrderGroupLists order_groups;
   std::vector<CommaEntry> comma_entries;
   std::vector<ast::KeyValue> inline_key_values;
-  std::vector<ast::KeyValueGroup> root_groups;
+  std::vector<text::Span> root_trailing_commas;
   std::vector<std::uint32_t> root_headers;
   std::vector<ast::KeyValue> root_key_values;
 
   // Empties every list; their room stays.
   void clear() {
-    header_groups.clear();
     header_key_values.clear();
+    trailing_commas.clear();
     order_groups.groups.clear();
     order_groups.items.clear();
     comma_entries.clear();
     inline_key_values.clear();
-    root_groups.clear();
+    root_trailing_commas.clear();
     root_headers.clear();
     root_key_values.clear();
   }
 
   // The bytes the lists hold room for.
   std::size_t room_bytes() const {
-    return header_groups.capacity() * sizeof(ast::KeyValueGroup) +
-           header_key_values.capacity() * sizeof(ast::KeyValue) +
+    return header_key_values.capacity() * sizeof(ast::KeyValue) +
+           trailing_commas.capacity() * sizeof(text::Span) +
            order_groups.groups.capacity() * sizeof(OrderGroupLists::Group) +
            order_groups.items.capacity() * sizeof(OrderGroupLists::Item) +
            comma_entries.capacity() * sizeof(CommaEntry) +
            inline_key_values.capacity() * sizeof(ast::KeyValue) +
-           root_groups.capacity() * sizeof(ast::KeyValueGroup) +
+           root_trailing_commas.capacity() * sizeof(text::Span) +
            root_headers.capacity() * sizeof(std::uint32_t) +
            root_key_values.capacity() * sizeof(ast::KeyValue);
   }

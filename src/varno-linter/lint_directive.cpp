@@ -61,19 +61,22 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
       [&] { return read_lint_directives(directives, scope); });
 }
 
-bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node) {
+bool child_may_hold_directive(const parser::SyntaxTape& tape, std::uint32_t child) {
   const auto marked = [&](std::uint32_t comment) {
     return ast::may_hold_varno_colon_directive(tape.source_text(comment));
   };
+  const lexer::SyntaxKind kind = tape.kind(child);
+  if (tape.is_token(child)) return kind == lexer::SyntaxKind::COMMENT && marked(child);
+  if (kind != lexer::SyntaxKind::DANGLING_COMMENT_GROUP) return false;
+  for (std::uint32_t at = child + 1, end = tape.subtree_end(child); at < end; ++at) {
+    if (tape.is_token(at) && tape.kind(at) == lexer::SyntaxKind::COMMENT && marked(at)) return true;
+  }
+  return false;
+}
+
+bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node) {
   for (const std::uint32_t child : tape.children(node)) {
-    const lexer::SyntaxKind kind = tape.kind(child);
-    if (tape.is_token(child)) {
-      if (kind == lexer::SyntaxKind::COMMENT && marked(child)) return true;
-    } else if (kind == lexer::SyntaxKind::DANGLING_COMMENT_GROUP) {
-      for (std::uint32_t at = child + 1, end = tape.subtree_end(child); at < end; ++at) {
-        if (tape.is_token(at) && tape.kind(at) == lexer::SyntaxKind::COMMENT && marked(at)) return true;
-      }
-    }
+    if (child_may_hold_directive(tape, child)) return true;
   }
   return false;
 }

@@ -47,6 +47,11 @@ std::optional<LintDirectiveContent> collect_lint_directive_content(std::span<con
 // collection can be passed over: the node has none.
 bool may_have_directives(const parser::SyntaxTape& tape, std::uint32_t node);
 
+// The test of may_have_directives for one child: whether it is a COMMENT
+// token holding "varno:" or a DANGLING_COMMENT_GROUP with one among its
+// tokens. For walks that pass over the children anyway.
+bool child_may_hold_directive(const parser::SyntaxTape& tape, std::uint32_t child);
+
 // While one of these lives on a thread, what collect_lint_directive_content
 // reads of each list of contents under each scope is kept, by the contents'
 // text, and given again when the same contents are asked for: it depends on

@@ -14,19 +14,21 @@ namespace varno::linter {
 
 namespace {
 
-// The root's key-value groups and its TABLE and ARRAY_OF_TABLE children, in
-// document order, gathered in one walk over its children into the run's root
-// lists: the root of a large document has thousands of headers, and each walk
-// over them reads the tape across its whole length.
-void root_items(const ast::Root& root, std::vector<ast::KeyValueGroup>& groups,
-                std::vector<std::uint32_t>& headers) {
-  groups.clear();
+// The root's key-values (with the trailing commas of their groups) and its
+// TABLE and ARRAY_OF_TABLE children, in document order, gathered in one walk
+// over its children into the run's root lists: the root of a large document
+// has thousands of headers, and each walk over them reads the tape across its
+// whole length.
+void root_items(const ast::Root& root, std::vector<ast::KeyValue>& key_values,
+                std::vector<text::Span>& trailing_commas, std::vector<std::uint32_t>& headers) {
+  key_values.clear();
+  trailing_commas.clear();
   headers.clear();
   const parser::SyntaxTape& tape = root.tape();
   for (const std::uint32_t child : root.children()) {
     const parser::TapeEntry& entry = tape.entry(child);
     if (ast::KeyValueGroup::matches(entry)) {
-      groups.emplace_back(tape, child);
+      gather_key_value_group(tape, child, key_values, trailing_commas);
     } else if (ast::Table::matches(entry) || ast::ArrayOfTable::matches(entry)) {
       headers.push_back(child);
     }
@@ -49,14 +51,10 @@ void lint_root(const ast::Root& root, LintContext& context) {
   const comment_directive::DirectiveTableScope directive_tables;
   const LintDirectiveScope lint_directives;
   // Nothing below the root touches its lists, so they stay put while it runs.
-  std::vector<ast::KeyValueGroup>& groups = context.scratch.root_groups;
-  std::vector<std::uint32_t>& headers = context.scratch.root_headers;
   std::vector<ast::KeyValue>& key_values = context.scratch.root_key_values;
-  root_items(root, groups, headers);
-  key_values.clear();
-  for (const ast::KeyValueGroup& group : groups) {
-    for (const ast::KeyValue key_value : group.key_values()) key_values.push_back(key_value);
-  }
+  std::vector<text::Span>& trailing_commas = context.scratch.root_trailing_commas;
+  std::vector<std::uint32_t>& headers = context.scratch.root_headers;
+  root_items(root, key_values, trailing_commas, headers);
   const std::vector<CommentDirectiveText> directives = comment_directive::root_directive_comments(root);
 
   const auto table_content = collect_lint_directive_content(directives, DirectiveScope::Table);
@@ -67,7 +65,7 @@ void lint_root(const ast::Root& root, LintContext& context) {
   const SeverityLevel tables_level = rule_level(root_content, LintRule::TablesOutOfOrder, context);
   if (tables_level != SeverityLevel::Off) tables_out_of_order(root.tape(), headers, tables_level, context);
 
-  for (const ast::KeyValueGroup& group : groups) trailing_comma(group, context);
+  push_trailing_commas(trailing_commas, context);
 
   for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
 

@@ -1,6 +1,5 @@
 #include "varno-linter/lint/table.hpp"
 
-#include "varno-ast-syntax/child_iter.hpp"
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-linter/lint/key_value.hpp"
 #include "varno-linter/lint_directive.hpp"
@@ -13,29 +12,58 @@ namespace {
 using lexer::SyntaxKind;
 
 void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintContext& context) {
-  // The key-value groups of the body, after the closing bracket, in the run's
-  // lists: nothing below lints another header.
-  std::vector<ast::KeyValueGroup>& groups = context.scratch.header_groups;
+  const parser::SyntaxTape& tape = node.tape();
+  // The key-values of the body and its trailing commas, in the run's lists:
+  // nothing below lints another header.
   std::vector<ast::KeyValue>& key_values = context.scratch.header_key_values;
-  groups.clear();
+  std::vector<text::Span>& trailing_commas = context.scratch.trailing_commas;
   key_values.clear();
-  ast::ChildIter body(node);
-  while (const auto element = ast::table_body_elements_next(body)) {
-    const auto group = ast::cast<ast::KeyValueGroup>(*element);
-    if (!group) continue;
-    groups.push_back(*group);
-    for (const ast::KeyValue key_value : group->key_values()) key_values.push_back(key_value);
+  trailing_commas.clear();
+
+  // One walk over the header's children, which also asks each of them whether
+  // it may hold a directive (may_have_directives). The body is what
+  // table_body_elements_next gives: the children after the closing bracket
+  // and the trivia behind it up to a line break or a dangling comment group;
+  // without a closing bracket, the body is empty.
+  bool marked = false;
+  std::uint32_t child = node.index() + 1;
+  const std::uint32_t end = tape.subtree_end(node.index());
+  bool closed = false;
+  while (child < end) {
+    const std::uint32_t at = child;
+    child = tape.subtree_end(at);
+    marked = marked || child_may_hold_directive(tape, at);
+    if (tape.kind(at) == closing) {
+      closed = true;
+      break;
+    }
+  }
+  if (closed) {
+    while (child < end) {
+      const SyntaxKind kind = tape.kind(child);
+      if (kind == SyntaxKind::LINE_BREAK || kind == SyntaxKind::DANGLING_COMMENT_GROUP) break;
+      marked = marked || child_may_hold_directive(tape, child);
+      child = tape.subtree_end(child);
+    }
+  }
+  while (child < end) {
+    const std::uint32_t at = child;
+    child = tape.subtree_end(at);
+    if (!tape.is_token(at) && tape.kind(at) == SyntaxKind::KEY_VALUE_GROUP) {
+      gather_key_value_group(tape, at, key_values, trailing_commas);
+    } else {
+      marked = marked || child_may_hold_directive(tape, at);
+    }
   }
 
   const auto content =
-      may_have_directives(node.tape(), node.index())
-          ? collect_lint_directive_content(comment_directive::header_directive_comments(node, closing),
-                                           DirectiveScope::Table)
-          : std::nullopt;
+      marked ? collect_lint_directive_content(comment_directive::header_directive_comments(node, closing),
+                                              DirectiveScope::Table)
+             : std::nullopt;
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
   if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, level, context);
 
-  for (const ast::KeyValueGroup& group : groups) trailing_comma(group, context);
+  push_trailing_commas(trailing_commas, context);
 
   for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
 }

@@ -4,24 +4,30 @@
 
 namespace varno::linter {
 
-void trailing_comma(const ast::KeyValueGroup& group, LintContext& context) {
-  const parser::SyntaxTape& tape = group.tape();
+void gather_key_value_group(const parser::SyntaxTape& tape, std::uint32_t group,
+                            std::vector<ast::KeyValue>& key_values, std::vector<text::Span>& trailing_commas) {
   bool after_key_value = false;
-  for (const std::uint32_t child : group.children()) {
-    const parser::TapeEntry& entry = tape.entry(child);
-    if (entry.is_token()) continue;
-    if (entry.kind == lexer::SyntaxKind::KEY_VALUE) {
+  for (const std::uint32_t child : tape.children(group)) {
+    if (tape.is_token(child)) continue;
+    const lexer::SyntaxKind kind = tape.kind(child);
+    if (kind == lexer::SyntaxKind::KEY_VALUE) {
+      key_values.emplace_back(tape, child);
       after_key_value = true;
-    } else if (entry.kind == lexer::SyntaxKind::COMMA && after_key_value) {
+    } else if (kind == lexer::SyntaxKind::COMMA && after_key_value) {
       after_key_value = false;
       for (const std::uint32_t token : tape.children(child)) {
         if (tape.kind(token) != lexer::SyntaxKind::COMMA) continue;
-        push_lint_warning(LintWarning{tape.span(token), LintWarningKind::ForbiddenKeyValueTrailingComma,
-                                      SeverityLevel::Error},
-                          context.diagnostics);
+        trailing_commas.push_back(tape.span(token));
         break;
       }
     }
+  }
+}
+
+void push_trailing_commas(std::span<const text::Span> trailing_commas, LintContext& context) {
+  for (const text::Span range : trailing_commas) {
+    push_lint_warning(LintWarning{range, LintWarningKind::ForbiddenKeyValueTrailingComma, SeverityLevel::Error},
+                      context.diagnostics);
   }
 }
 
