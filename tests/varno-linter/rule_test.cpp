@@ -121,6 +121,11 @@ TEST(TrailingComma, AfterKeyValuesOutsideInlineTables) {
       {"[[t]]\nb = 2,\n", {"forbidden-key-value-trailing-comma error `,`"}},
       // Commas inside the value are the inline table's own rules.
       {"[t]\nc = { x = 1, y = 2 }\nd = [1, 2,]\n", {}},
+      // In a table they come after the table's dotted-key findings, before
+      // the findings inside its values.
+      {"[t]\na.x = [1 2],\nb = 2\na.y = 3\n",
+       {"dotted-keys-out-of-order warning `a.x = [1 2]`", "dotted-keys-out-of-order warning `a.y = 3`",
+        "forbidden-key-value-trailing-comma error `,`", "missing-array-comma error `a.x = [1^`"}},
   };
   for (const auto& test : cases) expect_findings(test);
   const std::string_view two = "a = 1,\nb = 2,\n";
