@@ -31,10 +31,13 @@ std::uint32_t OrderGroups::find_group(std::string_view key) const {
 }
 
 void OrderGroups::add(std::string_view key, std::uint32_t position, std::uint32_t node) {
-  std::uint32_t group = find_group(key);
+  // A key whose bit no group has set is new without a look at the groups.
+  const std::uint64_t bit = key_bit(key);
+  std::uint32_t group = groups_.size() <= kLinearGroups && (seen_ & bit) == 0 ? kNoGroup : find_group(key);
   if (group == kNoGroup) {
     group = static_cast<std::uint32_t>(groups_.size());
     groups_.push_back(Group{key, position, 1, false});
+    seen_ |= bit;
     if (groups_.size() > kLinearGroups) {
       // Past the walk's limit: index every group once, then each new one.
       if (!group_of_key_) {

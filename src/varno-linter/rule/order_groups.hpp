@@ -68,6 +68,14 @@ class OrderGroups {
   static constexpr std::uint32_t kNoGroup = UINT32_MAX;
   // The group of `key`, kNoGroup when it has none yet.
   std::uint32_t find_group(std::string_view key) const;
+  // The bit of `key` in seen_: one of 64, by its length and its first and
+  // last bytes.
+  static std::uint64_t key_bit(std::string_view key) {
+    if (key.empty()) return 1;
+    const std::size_t mixed = key.size() * 7 + static_cast<unsigned char>(key.front()) * 3u +
+                              static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << (mixed & 63);
+  }
 
   const parser::SyntaxTape& tape_;
   ast::TrailingComment comment_;
@@ -75,6 +83,10 @@ class OrderGroups {
   // Built past kLinearGroups groups; absent before, as an empty map already
   // allocates.
   std::optional<tsl::ordered_map<std::string_view, std::uint32_t>> group_of_key_;
+  // The bits of the groups' keys: a key whose bit is clear has no group
+  // yet, which most keys of a scope find out without the walk over the
+  // groups.
+  std::uint64_t seen_ = 0;
   std::vector<Group>& groups_;
   std::vector<Item>& items_;
 };
