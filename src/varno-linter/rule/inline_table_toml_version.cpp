@@ -1,6 +1,7 @@
 #include "varno-linter/rule/inline_table_toml_version.hpp"
 
 #include <optional>
+#include <string_view>
 
 namespace varno::linter {
 namespace {
@@ -10,6 +11,10 @@ using lexer::SyntaxKind;
 // One finding over the braces when a child between them holds a line break.
 void single_line(const ast::InlineTable& table, LintContext& context) {
   const parser::SyntaxTape& tape = table.tape();
+  // Every LINE_BREAK token holds a "\n": a table whose text has none has no
+  // line break among its children, and most tables are on one line.
+  const text::Span whole = table.span();
+  if (tape.source().substr(whole.start, whole.end - whole.start).find('\n') == std::string_view::npos) return;
   std::optional<std::uint32_t> brace_start;
   bool broken = false;
   std::uint32_t end = table.span().end;  // "}", or the table's end without one
