@@ -29,6 +29,16 @@ struct CommaEntry {
   std::optional<std::uint32_t> comma;
 };
 
+// A key-value as the tasks read it, found in one walk over its children: the
+// KEY_VALUE node, the first key node of its first KEYS child and its first
+// child of a value kind, each kNoNode when it has none.
+struct KeyValueParts {
+  static constexpr std::uint32_t kNoNode = UINT32_MAX;
+  std::uint32_t key_value;
+  std::uint32_t first_key;
+  std::uint32_t value;
+};
+
 // Lists that the tasks of a run reuse from node to node instead of allocating
 // them for each: the key-values and trailing commas of one header's body
 // (headers do not nest), the lists of the ordering rules, and two stacks for
@@ -40,14 +50,14 @@ struct CommaEntry {
 // scratch that its runs borrow one after another (runs do not nest): emptied,
 // it keeps its room, and the next run allocates none of these lists again.
 struct LintScratch {
-  std::vector<ast::KeyValue> header_key_values;
+  std::vector<KeyValueParts> header_key_values;
   std::vector<text::Span> trailing_commas;
   OrderGroupLists order_groups;
   std::vector<CommaEntry> comma_entries;
-  std::vector<ast::KeyValue> inline_key_values;
+  std::vector<KeyValueParts> inline_key_values;
   std::vector<text::Span> root_trailing_commas;
   std::vector<std::uint32_t> root_headers;
-  std::vector<ast::KeyValue> root_key_values;
+  std::vector<KeyValueParts> root_key_values;
 
   // Empties every list; their room stays.
   void clear() {
@@ -64,15 +74,15 @@ struct LintScratch {
 
   // The bytes the lists hold room for.
   std::size_t room_bytes() const {
-    return header_key_values.capacity() * sizeof(ast::KeyValue) +
+    return header_key_values.capacity() * sizeof(KeyValueParts) +
            trailing_commas.capacity() * sizeof(text::Span) +
            order_groups.groups.capacity() * sizeof(OrderGroupLists::Group) +
            order_groups.items.capacity() * sizeof(OrderGroupLists::Item) +
            comma_entries.capacity() * sizeof(CommaEntry) +
-           inline_key_values.capacity() * sizeof(ast::KeyValue) +
+           inline_key_values.capacity() * sizeof(KeyValueParts) +
            root_trailing_commas.capacity() * sizeof(text::Span) +
            root_headers.capacity() * sizeof(std::uint32_t) +
-           root_key_values.capacity() * sizeof(ast::KeyValue);
+           root_key_values.capacity() * sizeof(KeyValueParts);
   }
 };
 

@@ -19,7 +19,7 @@ namespace {
 // over its children into the run's root lists: the root of a large document
 // has thousands of headers, and each walk over them reads the tape across its
 // whole length.
-void root_items(const ast::Root& root, std::vector<ast::KeyValue>& key_values,
+void root_items(const ast::Root& root, std::vector<KeyValueParts>& key_values,
                 std::vector<text::Span>& trailing_commas, std::vector<std::uint32_t>& headers) {
   key_values.clear();
   trailing_commas.clear();
@@ -51,7 +51,7 @@ void lint_root(const ast::Root& root, LintContext& context) {
   const comment_directive::DirectiveTableScope directive_tables;
   const LintDirectiveScope lint_directives;
   // Nothing below the root touches its lists, so they stay put while it runs.
-  std::vector<ast::KeyValue>& key_values = context.scratch.root_key_values;
+  std::vector<KeyValueParts>& key_values = context.scratch.root_key_values;
   std::vector<text::Span>& trailing_commas = context.scratch.root_trailing_commas;
   std::vector<std::uint32_t>& headers = context.scratch.root_headers;
   root_items(root, key_values, trailing_commas, headers);
@@ -59,7 +59,9 @@ void lint_root(const ast::Root& root, LintContext& context) {
 
   const auto table_content = collect_lint_directive_content(directives, DirectiveScope::Table);
   const SeverityLevel dotted_keys_level = rule_level(table_content, LintRule::DottedKeysOutOfOrder, context);
-  if (dotted_keys_level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, dotted_keys_level, context);
+  if (dotted_keys_level != SeverityLevel::Off) {
+    dotted_keys_out_of_order(root.tape(), key_values, dotted_keys_level, context);
+  }
 
   const auto root_content = collect_lint_directive_content(directives, DirectiveScope::Root);
   const SeverityLevel tables_level = rule_level(root_content, LintRule::TablesOutOfOrder, context);
@@ -67,7 +69,7 @@ void lint_root(const ast::Root& root, LintContext& context) {
 
   push_trailing_commas(trailing_commas, context);
 
-  for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
+  for (const KeyValueParts& key_value : key_values) lint_key_value(root.tape(), key_value, context);
 
   for (const std::uint32_t header : headers) lint_root_item(root.tape(), header, context);
 }

@@ -15,7 +15,7 @@ void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintConte
   const parser::SyntaxTape& tape = node.tape();
   // The key-values of the body and its trailing commas, in the run's lists:
   // nothing below lints another header.
-  std::vector<ast::KeyValue>& key_values = context.scratch.header_key_values;
+  std::vector<KeyValueParts>& key_values = context.scratch.header_key_values;
   std::vector<text::Span>& trailing_commas = context.scratch.trailing_commas;
   key_values.clear();
   trailing_commas.clear();
@@ -61,11 +61,11 @@ void lint_header_node(const ast::SyntaxView& node, SyntaxKind closing, LintConte
                                               DirectiveScope::Table)
              : std::nullopt;
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
-  if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values, level, context);
+  if (level != SeverityLevel::Off) dotted_keys_out_of_order(tape, key_values, level, context);
 
   push_trailing_commas(trailing_commas, context);
 
-  for (const ast::KeyValue& key_value : key_values) lint_key_value(key_value, context);
+  for (const KeyValueParts& key_value : key_values) lint_key_value(tape, key_value, context);
 }
 
 }  // namespace

@@ -8,25 +8,6 @@
 namespace varno::linter {
 namespace {
 
-// The first key node of the key-value's first KEYS child, none when it has
-// no KEYS child or that holds no key node: the walk of KeyValue::keys and
-// Keys::key_nodes, reading only the kind and flag of each child.
-std::optional<std::uint32_t> first_key_node(const parser::SyntaxTape& tape, std::uint32_t key_value) {
-  for (const std::uint32_t child : tape.children(key_value)) {
-    if (tape.is_token(child) || tape.kind(child) != lexer::SyntaxKind::KEYS) continue;
-    for (const std::uint32_t key : tape.children(child)) {
-      if (tape.is_token(key)) continue;
-      const lexer::SyntaxKind kind = tape.kind(key);
-      if (kind == lexer::SyntaxKind::BARE_KEY || kind == lexer::SyntaxKind::BASIC_STRING ||
-          kind == lexer::SyntaxKind::LITERAL_STRING) {
-        return key;
-      }
-    }
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // The text of a bare key node whose token holds only plain bytes: its source
 // text, which is what decoding it gives under any version. None for any
 // other key, which is decoded instead. Most keys take this path, which makes
@@ -46,25 +27,24 @@ std::optional<std::string_view> plain_bare_key_text(const parser::SyntaxTape& ta
 
 }  // namespace
 
-void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, SeverityLevel level, LintContext& context) {
+void dotted_keys_out_of_order(const parser::SyntaxTape& tape, std::span<const KeyValueParts> key_values,
+                              SeverityLevel level, LintContext& context) {
   if (key_values.empty()) return;
-  const parser::SyntaxTape& tape = key_values.front().tape();
   OrderGroups groups(context.scratch.order_groups, key_values.size(), tape, ast::TrailingComment::Excluded);
   for (std::uint32_t ordinal = 0; ordinal < key_values.size(); ++ordinal) {
-    const ast::KeyValue& key_value = key_values[ordinal];
-    const auto key_node = first_key_node(tape, key_value.index());
-    if (!key_node) continue;
-    const std::uint32_t first_key = *key_node;
+    const KeyValueParts& key_value = key_values[ordinal];
+    if (key_value.first_key == KeyValueParts::kNoNode) continue;
+    const std::uint32_t first_key = key_value.first_key;
     if (const auto plain = plain_bare_key_text(tape, first_key)) {
-      groups.add(*plain, ordinal, key_value.index());
+      groups.add(*plain, ordinal, key_value.key_value);
       continue;
     }
     toml_text::DecodedText text = ast::text_node_text(tape, first_key, context.toml_version);
     if (!text) continue;
     if (text.is_view()) {
-      groups.add(text.text(), ordinal, key_value.index());
+      groups.add(text.text(), ordinal, key_value.key_value);
     } else {
-      groups.add(std::move(text).to_string(), ordinal, key_value.index());
+      groups.add(std::move(text).to_string(), ordinal, key_value.key_value);
     }
   }
   groups.report(LintWarningKind::DottedKeysOutOfOrder, level, context.diagnostics);

@@ -12,9 +12,10 @@
 
 namespace varno::linter {
 
-// `key_values` are the scope's KEY_VALUE nodes in document order. A key-value
-// whose first key is missing or does not decode under the context's version is
-// left out, but still stands between its neighbours.
-void dotted_keys_out_of_order(std::span<const ast::KeyValue> key_values, SeverityLevel level, LintContext& context);
+// `key_values` are the scope's key-values (nodes of `tape`) in document order.
+// A key-value whose first key is missing or does not decode under the
+// context's version is left out, but still stands between its neighbours.
+void dotted_keys_out_of_order(const parser::SyntaxTape& tape, std::span<const KeyValueParts> key_values,
+                              SeverityLevel level, LintContext& context);
 
 }  // namespace varno::linter

@@ -1,17 +1,18 @@
 #include "varno-linter/rule/trailing_comma.hpp"
 
+#include "varno-linter/lint/key_value.hpp"
 #include "varno-linter/lint_warning.hpp"
 
 namespace varno::linter {
 
 void gather_key_value_group(const parser::SyntaxTape& tape, std::uint32_t group,
-                            std::vector<ast::KeyValue>& key_values, std::vector<text::Span>& trailing_commas) {
+                            std::vector<KeyValueParts>& key_values, std::vector<text::Span>& trailing_commas) {
   bool after_key_value = false;
   for (const std::uint32_t child : tape.children(group)) {
     if (tape.is_token(child)) continue;
     const lexer::SyntaxKind kind = tape.kind(child);
     if (kind == lexer::SyntaxKind::KEY_VALUE) {
-      key_values.emplace_back(tape, child);
+      key_values.push_back(key_value_parts(tape, child));
       after_key_value = true;
     } else if (kind == lexer::SyntaxKind::COMMA && after_key_value) {
       after_key_value = false;

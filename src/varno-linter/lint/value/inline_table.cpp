@@ -18,7 +18,7 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   // the end; the key-values nested below push above them and may move the
   // stacks, so the last loop reads by position.
   std::vector<CommaEntry>& entry_stack = context.scratch.comma_entries;
-  std::vector<ast::KeyValue>& key_value_stack = context.scratch.inline_key_values;
+  std::vector<KeyValueParts>& key_value_stack = context.scratch.inline_key_values;
   const std::size_t first_entry = entry_stack.size();
   const std::size_t first_key_value = key_value_stack.size();
   MissingComma missing(tape, LintWarningKind::MissingInlineTableComma, context);
@@ -29,8 +29,8 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
   const std::size_t count = entry_stack.size() - first_entry;
   const auto entries = [&] { return std::span<const CommaEntry>(entry_stack).subspan(first_entry, count); };
 
-  for (const CommaEntry& entry : entries()) key_value_stack.emplace_back(tape, entry.element);
-  const auto key_values = [&] { return std::span<const ast::KeyValue>(key_value_stack).subspan(first_key_value, count); };
+  for (const CommaEntry& entry : entries()) key_value_stack.push_back(key_value_parts(tape, entry.element));
+  const auto key_values = [&] { return std::span<const KeyValueParts>(key_value_stack).subspan(first_key_value, count); };
 
   const auto content =
       may_have_directives(tape, table.index())
@@ -38,13 +38,13 @@ void lint_inline_table(const ast::InlineTable& table, LintContext& context) {
                                            DirectiveScope::Table)
           : std::nullopt;
   const SeverityLevel level = rule_level(content, LintRule::DottedKeysOutOfOrder, context);
-  if (level != SeverityLevel::Off) dotted_keys_out_of_order(key_values(), level, context);
+  if (level != SeverityLevel::Off) dotted_keys_out_of_order(tape, key_values(), level, context);
 
   if (text::is_v1_0_0(context.toml_version)) inline_table_toml_version(table, entries(), context);
 
   for (std::size_t i = 0; i < count; ++i) {
-    const ast::KeyValue key_value = key_value_stack[first_key_value + i];
-    lint_key_value(key_value, context);
+    const KeyValueParts key_value = key_value_stack[first_key_value + i];
+    lint_key_value(tape, key_value, context);
   }
   entry_stack.erase(entry_stack.begin() + static_cast<std::ptrdiff_t>(first_entry), entry_stack.end());
   key_value_stack.erase(key_value_stack.begin() + static_cast<std::ptrdiff_t>(first_key_value), key_value_stack.end());
