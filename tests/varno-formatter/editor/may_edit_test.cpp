@@ -98,6 +98,8 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[a]\n[a.b]\n[x]\n[x.y.z]\n", false},
       {"[a.b]\n[x]\n[a.c]\n", true},
       {"[a.b]\n[a]\n", true},
+      {"[a.b.c]\n[a.b.d]\n[a.b.d.e]\n[a.x]\n", false},
+      {"[a.b.c]\n[a.b.d]\n[a.x]\n[a.b.e]\n", true},
       {"[[p]]\nn = 1\n[p.q]\n[[p]]\nn = 2\n", false},
       {"[[p]]\n[x]\n[[p]]\n", true},
       {"[[a]]\n[[a.b]]\n[[a]]\n[[a.b]]\n", false},

@@ -34,6 +34,19 @@ bool is_key_kind(SyntaxKind kind) {
   return kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING;
 }
 
+// The text of a BARE_KEY node whose first entry is its token, a plain bare
+// key: its own text under every version, which decoding would give, taken
+// without decoding. None for any other key.
+std::optional<std::string_view> plain_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
+  const std::uint32_t token = key + 1;
+  if (tape.kind(key) != SyntaxKind::BARE_KEY || token >= tape.subtree_end(key) || !tape.is_token(token)) {
+    return std::nullopt;
+  }
+  const std::string_view text = tape.source_text(token);
+  if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
+  return text;
+}
+
 // One step of a key path as the keys order compares them: a key by its
 // decoded text, or an index of an array of tables.
 struct Step {
@@ -67,6 +80,10 @@ class PathList {
   // The text of a key node as the edit takes it: decoded, or as written when
   // it does not decode.
   void add_key(const parser::SyntaxTape& tape, std::uint32_t key, text::TomlVersion version) {
+    if (const std::optional<std::string_view> plain = plain_key_text(tape, key)) {
+      steps_.push_back({*plain, 0, false});
+      return;
+    }
     toml_text::DecodedText decoded = ast::text_node_text(tape, key, version);
     std::string_view text;
     if (decoded.has_error()) {
@@ -157,10 +174,14 @@ class GroupingCheck {
         while (common < shorter && previous[common] == path[common]) ++common;
         if (common == path.size() && previous.size() > common) return false;
       }
-      std::uint64_t hash = 0;
-      for (std::size_t k = 0; k < path.size(); ++k) {
+      // The prefixes the path shares with the one before have their hashes
+      // from it: only the steps after them are hashed.
+      if (prefix_hashes_.size() < path.size()) prefix_hashes_.resize(path.size());
+      std::uint64_t hash = common == 0 ? 0 : prefix_hashes_[common - 1];
+      for (std::size_t k = common; k < path.size(); ++k) {
         hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
-        if (k >= common && !opened_.insert(hash)) return false;
+        prefix_hashes_[k] = hash;
+        if (!opened_.insert(hash)) return false;
       }
     }
     return true;
@@ -168,6 +189,7 @@ class GroupingCheck {
 
  private:
   HashSet opened_;
+  std::vector<std::uint64_t> prefix_hashes_;  // per step of the last path read: the hash of the path up to it
 };
 
 // The header paths met so far, as a tree: a node per key under its parent,
@@ -287,6 +309,22 @@ class MayEdit {
     return false;
   }
 
+  // The header tree's node under `node` for the key `key`, and the step of
+  // an element that the path takes there: a new element where the key
+  // closes an array of tables' header, else the open element of an array of
+  // tables standing there.
+  std::uint32_t step_into(HeaderTree& tree, std::uint32_t node, std::string_view key, bool new_element) {
+    node = tree.child(node, key);
+    if (new_element) {
+      node = tree.add_element(node);
+      paths_.add_index(node);
+    } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
+      node = element;
+      paths_.add_index(node);
+    }
+    return node;
+  }
+
   // The header paths as the headers order reads them, the elements of arrays
   // of tables among their steps. Arrays of tables are told apart by their
   // keys' texts decoded under v1.1.0, as the header index does; a key that
@@ -301,33 +339,33 @@ class MayEdit {
       const std::optional<ast::Keys> keys =
           array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
       if (keys) {
-        const std::uint32_t count = keys->key_count();
+        header_keys_.clear();
+        for (const parser::SyntaxElement key : keys->key_nodes()) header_keys_.push_back(key.index);
+        const std::size_t count = header_keys_.size();
         if (array_of_tables && count == 0) paths_.add_index(0);
         std::uint32_t node = 0;
-        std::uint32_t position = 0;
-        for (const parser::SyntaxElement key : keys->key_nodes()) {
-          // The versions differ only in what they refuse: a key that decodes
-          // under the version in force decodes alike under v1.1.0, and is
-          // decoded once for both.
-          toml_text::DecodedText decoded = ast::text_node_text(tape_, key.index, version_);
+        std::size_t position = 0;
+        for (const std::uint32_t key : header_keys_) {
           std::string_view tree_key;
-          if (!decoded.has_error()) {
-            tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+          if (const std::optional<std::string_view> plain = plain_key_text(tape_, key)) {
+            tree_key = *plain;
             paths_.add_text(tree_key);
           } else {
-            paths_.add_text(tape_.source_text(key.index));
-            toml_text::DecodedText later = ast::text_node_text(tape_, key.index, text::TomlVersion::V1_1_0);
-            if (later.has_error()) return true;
-            tree_key = later.is_owned() ? paths_.keep(std::move(later).to_string()) : later.text();
+            // The versions differ only in what they refuse: a key that
+            // decodes under the version in force decodes alike under v1.1.0,
+            // and is decoded once for both.
+            toml_text::DecodedText decoded = ast::text_node_text(tape_, key, version_);
+            if (!decoded.has_error()) {
+              tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+              paths_.add_text(tree_key);
+            } else {
+              paths_.add_text(tape_.source_text(key));
+              toml_text::DecodedText later = ast::text_node_text(tape_, key, text::TomlVersion::V1_1_0);
+              if (later.has_error()) return true;
+              tree_key = later.is_owned() ? paths_.keep(std::move(later).to_string()) : later.text();
+            }
           }
-          node = tree.child(node, tree_key);
-          if (array_of_tables && position + 1 == count) {
-            node = tree.add_element(node);
-            paths_.add_index(node);
-          } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
-            node = element;
-            paths_.add_index(node);
-          }
+          node = step_into(tree, node, tree_key, array_of_tables && position + 1 == count);
           ++position;
         }
       }
@@ -467,6 +505,7 @@ class MayEdit {
   text::TomlVersion version_;
   std::vector<std::uint32_t> last_at_depth_;  // the last node met at each depth
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
+  std::vector<std::uint32_t> header_keys_;    // the key nodes of the header being read
   bool check_headers_ = false;                // a header has more than one step
   PathList paths_;
   GroupingCheck grouping_;
