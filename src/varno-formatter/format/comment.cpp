@@ -87,25 +87,31 @@ void format_leading_comments(FormatContext& context, std::span<const ast::Commen
 
 namespace {
 
-// Most nodes start with a child node (keys, a value), a bracket or a comma: no
-// comment stands above them, and no list of comments need be made.
-bool may_start_with_comment(const ast::SyntaxView& node) {
-  const std::uint32_t first = node.index() + 1;
-  if (first >= node.entry().subtree_end) return false;
-  const parser::TapeEntry& entry = node.tape().entry(first);
-  return entry.is_token() && (entry.kind == lexer::SyntaxKind::COMMENT || entry.kind == lexer::SyntaxKind::WHITESPACE ||
-                              entry.kind == lexer::SyntaxKind::LINE_BREAK);
+// Whether a comment stands among the tokens a node starts with (white space,
+// line breaks and comments), as ast::leading_comments reads them: most nodes
+// start with a child node (keys, a value), a bracket, a comma or a line break
+// and no comment, and no list of comments need be made for them. A token is
+// an entry of its own, so the children are read entry by entry.
+bool starts_with_comment(const ast::SyntaxView& node) {
+  const parser::SyntaxTape& tape = node.tape();
+  const std::uint32_t end = tape.subtree_end(node.index());
+  for (std::uint32_t i = node.index() + 1; i < end && tape.is_token(i); ++i) {
+    const lexer::SyntaxKind kind = tape.kind(i);
+    if (kind == lexer::SyntaxKind::COMMENT) return true;
+    if (kind != lexer::SyntaxKind::WHITESPACE && kind != lexer::SyntaxKind::LINE_BREAK) return false;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::vector<ast::Comment> leading_comments_of(const ast::SyntaxView& node) {
-  if (!may_start_with_comment(node)) return {};
+  if (!starts_with_comment(node)) return {};
   return ast::leading_comments(node);
 }
 
 void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node) {
-  if (context.measure_mode() || !may_start_with_comment(node)) return;
+  if (context.measure_mode() || !starts_with_comment(node)) return;
   format_leading_comments(context, ast::leading_comments(node));
 }
 
