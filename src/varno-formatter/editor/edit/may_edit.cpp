@@ -388,6 +388,15 @@ class MayEdit {
     return commas_change(groups);
   }
 
+  // Whether the KEYS node at `keys` holds more than one key node.
+  bool has_dotted_keys(std::uint32_t keys) const {
+    std::uint32_t count = 0;
+    for (const std::uint32_t child : tape_.children(keys)) {
+      if (!tape_.is_token(child) && is_key_kind(tape_.kind(child)) && ++count == 2) return true;
+    }
+    return false;
+  }
+
   // A dotted key: its key-value's group is to be checked; a header's makes
   // the headers checked.
   bool note_dotted_keys(std::uint16_t depth) {
@@ -407,7 +416,7 @@ class MayEdit {
   }
 
   // One pass over the tape. It reads the comments, notes the groups with
-  // dotted keys (counting the key nodes of each KEYS node as they pass) and
+  // dotted keys (counting the key nodes of each KEYS node) and
   // the kinds of headers, and looks at the arrays and inline
   // tables as they close: each is told whether a comment lies inside it (a
   // trailing comment of an item is the last token of the item's node) and
@@ -422,12 +431,6 @@ class MayEdit {
       bool pending;  // the last item seen has no comma yet
     };
     std::vector<Open> open;
-    // The KEYS node last met, whose key nodes are counted as they come.
-    struct {
-      std::uint32_t end = 0;
-      std::uint16_t depth = 0;
-      std::uint32_t count = 0;
-    } keys;
     const auto close = [&]() {
       const Open top = open.back();
       open.pop_back();
@@ -444,9 +447,14 @@ class MayEdit {
     };
     // Tokens other than comments ask for nothing, not even the closing of the
     // containers before them (the next comment or node closes those), so they
-    // are passed over by a scan of the tape.
-    const auto stops = [](SyntaxKind kind, parser::ElementFlag flag) {
-      return flag == parser::ElementFlag::Node || kind == SyntaxKind::COMMENT;
+    // are passed over by a scan of the tape. Nor do scalar values and keys
+    // while no container is open: they hold nothing but their tokens, are
+    // no node's parent that the pass reads, and the key nodes of a KEYS node
+    // are counted at the KEYS node. A container ended but not yet closed
+    // makes the scan stop at them until the next stop closes it.
+    const auto stops = [&open](SyntaxKind kind, parser::ElementFlag flag) {
+      if (flag != parser::ElementFlag::Node) return kind == SyntaxKind::COMMENT;
+      return !open.empty() || !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY);
     };
     for (std::uint32_t i = tape_.next_where(0, stops); i < size; i = tape_.next_where(i + 1, stops)) {
       if (close_before(i)) return true;
@@ -462,18 +470,15 @@ class MayEdit {
         depth_slots = last_at_depth_.size();
       }
       last_at_depth_[depth] = i;
-      if (i < keys.end && depth == keys.depth + 1 && is_key_kind(kind) && ++keys.count == 2) {
-        if (note_dotted_keys(keys.depth)) return true;
-      }
       if (kind == SyntaxKind::KEYS) {
         const std::uint32_t end = tape_.subtree_end(i);
-        keys = {end, depth, 0};
         // A single key node and its token, neither a comment, hold nothing
         // else the look reads: the scan goes on after them.
         if (end == i + 3 && tape_.kind(i + 1) != SyntaxKind::COMMENT && tape_.kind(i + 2) != SyntaxKind::COMMENT) {
           i = end - 1;
           continue;
         }
+        if (has_dotted_keys(i) && note_dotted_keys(depth)) return true;
       } else if (kind == SyntaxKind::ARRAY_OF_TABLE) {
         check_headers_ = true;
       }
