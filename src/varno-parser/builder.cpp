@@ -15,7 +15,6 @@ TapeBuilder::TapeBuilder(std::string_view text, TokenWindow& tokens) : tokens_(t
   // Documents hold about one entry for every two or three bytes; the array
   // grows in place beyond that.
   entries_.reserve(text.size() / 3 + 16);
-  open_.reserve(64);
 }
 
 void TapeBuilder::misplaced_finish() {
@@ -38,7 +37,7 @@ void TapeBuilder::too_deep() { platform::internal_failure("syntax tree too deep 
 
 void TapeBuilder::split_piece(SyntaxKind kind, std::uint32_t start, std::uint32_t end) {
   close_pending();
-  if (open_.empty()) misplaced_token();
+  if (depth_ == 0) misplaced_token();
   if (tokens_.at(consumed_).start <= start) write_whitespace();
   write(kind, start, ElementFlag::Token);
   text_pos_ = end;
@@ -49,7 +48,7 @@ SyntaxTape TapeBuilder::finish(text::LineIndex line_index) {
   if (!tokens_.is_eof(consumed_)) unreachable("tokens left over after the root finished");
   write_whitespace();  // into the root, whose close is pending
   close_pending();
-  if (!open_.empty()) platform::internal_failure("unclosed syntax nodes");
+  if (depth_ != 0) platform::internal_failure("unclosed syntax nodes");
   if (entries_.empty()) platform::internal_failure("syntax tape has no root");
   entries_.shrink_to_fit();
   std::sort(long_subtrees_.begin(), long_subtrees_.end(),

@@ -32,7 +32,7 @@ class TapeBuilder {
     if (count_ != 0) write_whitespace();  // not before the root
     const std::uint32_t index = count_;
     write(SyntaxKind::TOMBSTONE, text_pos_, ElementFlag::Node);
-    open_.push_back(index);
+    open_[depth_++] = index;
     return index;
   }
 
@@ -42,10 +42,10 @@ class TapeBuilder {
       // A node too large for its entry takes the whole finish out of line, as
       // a tail call: a call that returns here would make every finish save
       // registers.
-      if (count_ - open_.back() > PackedEntry::kLargestSize) [[unlikely]] return finish_after_long_subtree(entry, kind);
+      if (count_ - open_[depth_ - 1] > PackedEntry::kLargestSize) [[unlikely]] return finish_after_long_subtree(entry, kind);
       close_pending();
     }
-    if (open_.empty() || open_.back() != entry) misplaced_finish();
+    if (depth_ == 0 || open_[depth_ - 1] != entry) misplaced_finish();
     entries_[entry].give_kind(kind);
     close_is_pending_ = true;
   }
@@ -62,6 +62,44 @@ class TapeBuilder {
     write(kind, head.start, flag_of(kind, head));
     text_pos_ = end;
     consumed_ = first + count;
+  }
+
+  // Writes a node of `node_kind` that holds the lexer token `first` alone, as
+  // `token_kind`: what start_node, token and finish_node write for it, in one
+  // step and with no close left pending (the whitespace after the token then
+  // goes to the enclosing node, as it would once the node closed).
+  void leaf(SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken head = tokens_.at(first);
+    write_whitespace_to(head.start);
+    if (depth_ >= kDeepest) [[unlikely]] too_deep();
+    PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_);
+    node.grow_to(2);
+    entries_.push_back(node);
+    entries_.push_back(PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 1));
+    count_ += 2;
+    text_pos_ = head.end;
+    consumed_ = first + 1;
+  }
+
+  // The same leaf inside a node of `outer_kind` that holds it alone.
+  void leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken head = tokens_.at(first);
+    write_whitespace_to(head.start);
+    if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
+    PackedEntry outer = PackedEntry::make(head.start, outer_kind, ElementFlag::Node, depth_);
+    outer.grow_to(3);
+    PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_ + 1);
+    node.grow_to(2);
+    entries_.push_back(outer);
+    entries_.push_back(node);
+    entries_.push_back(PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 2));
+    count_ += 3;
+    text_pos_ = head.end;
+    consumed_ = first + 1;
   }
 
   // Writes a piece cut out of the next lexer token.
@@ -84,8 +122,8 @@ class TapeBuilder {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
     ++count_;
-    if (open_.size() > kDeepest) [[unlikely]] too_deep();
-    entries_.push_back(PackedEntry::make(start, kind, flag, static_cast<std::uint32_t>(open_.size())));
+    if (depth_ > kDeepest) [[unlikely]] too_deep();
+    entries_.push_back(PackedEntry::make(start, kind, flag, depth_));
     text_pos_ = start;
   }
 
@@ -103,8 +141,7 @@ class TapeBuilder {
   void close_pending() {
     if (!close_is_pending_) return;
     close_is_pending_ = false;
-    const std::uint32_t node = open_.back();
-    open_.pop_back();
+    const std::uint32_t node = open_[--depth_];
     const std::uint32_t size = count_ - node;
     if (size <= PackedEntry::kLargestSize) [[likely]] {
       entries_[node].grow_to(size);
@@ -127,7 +164,10 @@ class TapeBuilder {
   platform::GrowableArray<PackedEntry> entries_;
   std::vector<LongSubtree> long_subtrees_;  // closed in post-order
   std::uint32_t count_ = 0;          // entries_.size(), kept at hand
-  std::vector<std::uint32_t> open_;  // the open nodes, outermost first
+  // The open nodes, outermost first: open_[0] to open_[depth_ - 1]. A write
+  // refuses a depth beyond kDeepest, so a node opens at most one level deeper.
+  std::uint32_t open_[kDeepest + 1];
+  std::uint32_t depth_ = 0;
   std::uint32_t consumed_ = 0;       // the first lexer token not yet written
   std::uint32_t text_pos_ = 0;       // the end of the last entry written
   bool close_is_pending_ = false;

@@ -258,6 +258,9 @@ class Grammar {
   // The COMMA node holds the comma together with any line breaks and comment
   // lines in front of it and a comment to its right.
   void comma() {
+    if (p_.current() == SyntaxKind::COMMA && p_.nth(2) != SyntaxKind::COMMENT) {
+      return p_.bump_leaf(SyntaxKind::COMMA, SyntaxKind::COMMA);  // the comma alone
+    }
     Marker node = p_.start();
     leading_trivia();
     if (p_.current() == SyntaxKind::COMMA) p_.bump_any();
@@ -266,6 +269,24 @@ class Grammar {
   }
 
   void keys_node() {
+    // A key of one part, the usual case: the KEYS node holds its key node alone.
+    if (p_.nth(2) != SyntaxKind::DOT) {
+      switch (p_.current()) {
+        case SyntaxKind::BASIC_STRING:
+        case SyntaxKind::LITERAL_STRING:
+        case SyntaxKind::BARE_KEY:
+          return p_.bump_leaf_in(SyntaxKind::KEYS, p_.current(), p_.current());
+        case SyntaxKind::INTEGER_DEC:
+        case SyntaxKind::INTEGER_HEX:
+        case SyntaxKind::INTEGER_OCT:
+        case SyntaxKind::INTEGER_BIN:
+        case SyntaxKind::BOOLEAN:
+        case SyntaxKind::LOCAL_DATE:
+          return p_.bump_leaf_in(SyntaxKind::KEYS, SyntaxKind::BARE_KEY, SyntaxKind::BARE_KEY);
+        default:
+          break;
+      }
+    }
     Marker node = p_.start();
     const bool ok = keys();
     node.complete(ok ? SyntaxKind::KEYS : SyntaxKind::INVALID_TOKEN);
@@ -311,13 +332,10 @@ class Grammar {
         return true;
       case SyntaxKind::BASIC_STRING:
       case SyntaxKind::LITERAL_STRING:
-      case SyntaxKind::BARE_KEY: {
-        Marker node = p_.start();
-        p_.eat(kind);
-        node.complete(kind);
+      case SyntaxKind::BARE_KEY:
+        p_.bump_leaf(kind, kind);
         ++key_parts_;
         return true;
-      }
       case SyntaxKind::FLOAT:
         if (p_.text_of(p_.current_token()).find('.') != std::string_view::npos) {
           split_float_key();
@@ -336,9 +354,7 @@ class Grammar {
 
   // Numbers, booleans and dates used as keys become bare keys.
   void remapped_bare_key() {
-    Marker node = p_.start();
-    p_.bump_remap(SyntaxKind::BARE_KEY);
-    node.complete(SyntaxKind::BARE_KEY);
+    p_.bump_leaf(SyntaxKind::BARE_KEY, SyntaxKind::BARE_KEY);
     ++key_parts_;
   }
 
@@ -371,6 +387,9 @@ class Grammar {
     } else if (kind == SyntaxKind::BARE_KEY) {
       bare_word_value(n);
     } else if (is_scalar(kind)) {
+      // The usual value, with no line or comment around it: the node holds
+      // its token alone.
+      if (n == 0 && p_.nth(2) != SyntaxKind::COMMENT) return p_.bump_leaf(kind, kind);
       Marker node = p_.start();
       leading_trivia();
       p_.eat(kind);

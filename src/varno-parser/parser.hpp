@@ -70,9 +70,20 @@ class Parser {
     const SyntaxKind kind = current_kind_;
     if (kind != SyntaxKind::EOF_) consume(kind, 1);
   }
-  // `bump` with another kind; nothing at EOF.
-  void bump_remap(SyntaxKind kind) {
-    if (current_kind_ != SyntaxKind::EOF_) consume(kind, 1);
+  // The current token, not EOF, as a node of `node_kind` holding it alone as
+  // `token_kind`; the same tape as start, bump and complete.
+  [[gnu::noinline]] void bump_leaf(SyntaxKind node_kind, SyntaxKind token_kind) {
+    builder_.leaf(node_kind, token_kind, position_);
+    position_ += 1;
+    current_kind_ = window_.kind_at(position_);
+    on_whitespace_ = false;
+  }
+  // `bump_leaf` inside a node of `outer_kind` that holds the leaf alone.
+  [[gnu::noinline]] void bump_leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind) {
+    builder_.leaf_in(outer_kind, node_kind, token_kind, position_);
+    position_ += 1;
+    current_kind_ = window_.kind_at(position_);
+    on_whitespace_ = false;
   }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
