@@ -231,11 +231,16 @@ class Grammar {
   void key_value() {
     Marker node = p_.start();
     leading_trivia();
-    keys_node();
-    if (p_.current() == SyntaxKind::EQUAL) {
-      p_.bump_any();
+    const SyntaxKind key_kind = one_part_key_kind(p_.current());
+    if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(2) == SyntaxKind::EQUAL) {
+      p_.bump_leaf_in_then(SyntaxKind::KEYS, key_kind, SyntaxKind::EQUAL);  // the usual "key ="
     } else {
-      p_.error(ParseErrorKind::ExpectedEqual);  // and go on as if it were there
+      keys_node();
+      if (p_.current() == SyntaxKind::EQUAL) {
+        p_.bump_any();
+      } else {
+        p_.error(ParseErrorKind::ExpectedEqual);  // and go on as if it were there
+      }
     }
     if (is_line_end(p_.current())) {
       missing_value();
@@ -268,24 +273,33 @@ class Grammar {
     node.complete(SyntaxKind::COMMA);
   }
 
+  // The kind of the key node that a token makes on its own, without a dot
+  // after it: its own kind for a string or bare word, BARE_KEY for a number,
+  // boolean or date taken as a key; TOMBSTONE for any other token (a FLOAT may
+  // hold a dot, and goes the general way).
+  static SyntaxKind one_part_key_kind(SyntaxKind kind) {
+    switch (kind) {
+      case SyntaxKind::BASIC_STRING:
+      case SyntaxKind::LITERAL_STRING:
+      case SyntaxKind::BARE_KEY:
+        return kind;
+      case SyntaxKind::INTEGER_DEC:
+      case SyntaxKind::INTEGER_HEX:
+      case SyntaxKind::INTEGER_OCT:
+      case SyntaxKind::INTEGER_BIN:
+      case SyntaxKind::BOOLEAN:
+      case SyntaxKind::LOCAL_DATE:
+        return SyntaxKind::BARE_KEY;
+      default:
+        return SyntaxKind::TOMBSTONE;
+    }
+  }
+
   void keys_node() {
     // A key of one part, the usual case: the KEYS node holds its key node alone.
     if (p_.nth(2) != SyntaxKind::DOT) {
-      switch (p_.current()) {
-        case SyntaxKind::BASIC_STRING:
-        case SyntaxKind::LITERAL_STRING:
-        case SyntaxKind::BARE_KEY:
-          return p_.bump_leaf_in(SyntaxKind::KEYS, p_.current(), p_.current());
-        case SyntaxKind::INTEGER_DEC:
-        case SyntaxKind::INTEGER_HEX:
-        case SyntaxKind::INTEGER_OCT:
-        case SyntaxKind::INTEGER_BIN:
-        case SyntaxKind::BOOLEAN:
-        case SyntaxKind::LOCAL_DATE:
-          return p_.bump_leaf_in(SyntaxKind::KEYS, SyntaxKind::BARE_KEY, SyntaxKind::BARE_KEY);
-        default:
-          break;
-      }
+      const SyntaxKind kind = one_part_key_kind(p_.current());
+      if (kind != SyntaxKind::TOMBSTONE) return p_.bump_leaf_in(SyntaxKind::KEYS, kind, kind);
     }
     Marker node = p_.start();
     const bool ok = keys();

@@ -85,6 +85,15 @@ class Parser {
     current_kind_ = window_.kind_at(position_);
     on_whitespace_ = false;
   }
+  // `bump_leaf_in` with `key_kind` for the node and its token, then `bump` of
+  // the next token as `next_kind`.
+  [[gnu::noinline]] void bump_leaf_in_then(SyntaxKind outer_kind, SyntaxKind key_kind, SyntaxKind next_kind) {
+    builder_.leaf_in(outer_kind, key_kind, key_kind, position_);
+    builder_.token(next_kind, position_ + 1, 1);
+    position_ += 2;
+    current_kind_ = window_.kind_at(position_);
+    on_whitespace_ = false;
+  }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
     if (kind == SyntaxKind::DOUBLE_BRACKET_START || kind == SyntaxKind::DOUBLE_BRACKET_END) {
