@@ -9,7 +9,7 @@ InProgressGuard::~InProgressGuard() {
 }
 
 InProgressEntry::~InProgressEntry() {
-  if (set_) set_->leave(schema_, path_key_, facet_);
+  if (set_) set_->leave(schema_, path_key_, facet_, path_hash_);
 }
 
 std::optional<InProgressGuard> InProgressSet::try_enter(std::shared_ptr<const void> schema) {
@@ -37,20 +37,15 @@ std::optional<InProgressGuard> InProgressSet::enter_at_path(std::shared_ptr<cons
   return guard;
 }
 
-std::optional<InProgressEntry> InProgressSet::enter_borrowed_at_hashed_path(const void* schema,
-                                                                           std::span<const accessor::Accessor> path,
-                                                                           std::uint64_t path_hash,
-                                                                           std::uint32_t facet) {
-  const std::size_t number = path_number(path, &path_hash);
-  if (!admit(schema, number, facet)) {
-    --paths_[number - 1].users;
-    return std::nullopt;
-  }
-  return InProgressEntry(this, schema, number, facet);
+std::optional<InProgressEntry> InProgressSet::enter_on_walk(const void* schema, std::size_t depth,
+                                                           std::uint64_t path_hash, std::uint32_t facet) {
+  const std::size_t path_key = kWalkDepth | depth;
+  if (!admit(schema, path_key, facet, path_hash)) return std::nullopt;
+  return InProgressEntry(this, schema, path_key, path_hash, facet);
 }
 
 bool InProgressSet::under_way(const void* schema) const {
-  const Key key{schema, 0, 0};
+  const Key key{schema, 0, 0, 0};
   if (many_) return many_keys_.contains(key);
   return std::find(few_keys_.rbegin(), few_keys_.rend(), key) != few_keys_.rend();
 }
@@ -89,8 +84,8 @@ std::optional<InProgressGuard> InProgressSet::enter(std::shared_ptr<const void> 
   return InProgressGuard(shared_from_this(), std::move(schema), path_key, facet);
 }
 
-bool InProgressSet::admit(const void* schema, std::size_t path_key, std::uint32_t facet) {
-  const Key key{schema, path_key, facet};
+bool InProgressSet::admit(const void* schema, std::size_t path_key, std::uint32_t facet, std::uint64_t path_hash) {
+  const Key key{schema, path_key, facet, path_hash};
   if (!many_ && few_keys_.size() == kFewKeys) {
     many_keys_.insert(few_keys_.begin(), few_keys_.end());
     few_keys_.clear();
@@ -102,8 +97,8 @@ bool InProgressSet::admit(const void* schema, std::size_t path_key, std::uint32_
   return true;
 }
 
-void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_t facet) {
-  const Key key{schema, path_key, facet};
+void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_t facet, std::uint64_t path_hash) {
+  const Key key{schema, path_key, facet, path_hash};
   if (many_) {
     many_keys_.erase(key);
     if (many_keys_.empty()) many_ = false;
@@ -113,7 +108,7 @@ void InProgressSet::leave(const void* schema, std::size_t path_key, std::uint32_
     *found = few_keys_.back();
     few_keys_.pop_back();
   }
-  if (path_key > 0 && paths_[path_key - 1].users > 0) --paths_[path_key - 1].users;
+  if (path_key > 0 && (path_key & kWalkDepth) == 0 && paths_[path_key - 1].users > 0) --paths_[path_key - 1].users;
 }
 
 }  // namespace varno::schema

@@ -39,26 +39,28 @@ class InProgressGuard {
   std::uint32_t facet_;
 };
 
-// The same for a caller that keeps the set and the guarded schema alive
-// until the entry goes (a validation walk, whose guards live on the stack of
-// the call that holds the schema): it owns neither, so entering and leaving
+// The same for a walk that keeps the set and the guarded schema alive until
+// the entry goes (a validation walk, whose guards live on the stack of the
+// call that holds the schema): it owns neither, so entering and leaving
 // touch no shared counts.
 class InProgressEntry {
  public:
   InProgressEntry(InProgressEntry&& other) noexcept
       : set_(std::exchange(other.set_, nullptr)), schema_(other.schema_), path_key_(other.path_key_),
-        facet_(other.facet_) {}
+        path_hash_(other.path_hash_), facet_(other.facet_) {}
   InProgressEntry& operator=(InProgressEntry&&) = delete;
   ~InProgressEntry();
 
  private:
   friend class InProgressSet;
-  InProgressEntry(InProgressSet* set, const void* schema, std::size_t path_key, std::uint32_t facet)
-      : set_(set), schema_(schema), path_key_(path_key), facet_(facet) {}
+  InProgressEntry(InProgressSet* set, const void* schema, std::size_t path_key, std::uint64_t path_hash,
+                  std::uint32_t facet)
+      : set_(set), schema_(schema), path_key_(path_key), path_hash_(path_hash), facet_(facet) {}
 
   InProgressSet* set_;
   const void* schema_;
   std::size_t path_key_;
+  std::uint64_t path_hash_;
   std::uint32_t facet_;
 };
 
@@ -85,11 +87,18 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   std::optional<InProgressGuard> try_enter_at_hashed_path(std::shared_ptr<const void> schema,
                                                           std::span<const accessor::Accessor> path,
                                                           std::uint64_t path_hash, std::uint32_t facet = 0);
-  // As above for a caller that keeps the set and the schema alive while the
-  // entry stands (InProgressEntry).
-  std::optional<InProgressEntry> enter_borrowed_at_hashed_path(const void* schema,
-                                                               std::span<const accessor::Accessor> path,
-                                                               std::uint64_t path_hash, std::uint32_t facet = 0);
+  // The work on `schema` for the value `depth` steps below the root of one
+  // walk, whose path hashes to `path_hash`, for a walk that keeps the set and
+  // the schema alive while the entry stands (InProgressEntry). Every entry
+  // of this form that stands at one time must come from one walk down from
+  // the root, entered for the value being walked or one of the values it
+  // lies in: their paths are then prefixes of one another, and two of them
+  // at the same depth have the same path, so the depth names the path
+  // without its steps being copied or compared. The hash is kept beside it
+  // all the same, so that a path at the same depth off that walk is still
+  // told apart. Such entries never meet those of the forms above.
+  std::optional<InProgressEntry> enter_on_walk(const void* schema, std::size_t depth, std::uint64_t path_hash,
+                                               std::uint32_t facet = 0);
   // Whether the work on `schema` at no path is under way: what try_enter
   // tells, for a caller that would leave again at once.
   bool under_way(const void* schema) const;
@@ -100,8 +109,8 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   InProgressSet() = default;
   std::optional<InProgressGuard> enter(std::shared_ptr<const void> schema, std::size_t path_key, std::uint32_t facet);
   // Adds the key; false when it is present already.
-  bool admit(const void* schema, std::size_t path_key, std::uint32_t facet);
-  void leave(const void* schema, std::size_t path_key, std::uint32_t facet);
+  bool admit(const void* schema, std::size_t path_key, std::uint32_t facet, std::uint64_t path_hash = 0);
+  void leave(const void* schema, std::size_t path_key, std::uint32_t facet, std::uint64_t path_hash = 0);
   // Each distinct path gets a number while some key uses it (0: no path).
   // `hash` is the path's hash when the caller gave one.
   std::size_t path_number(std::span<const accessor::Accessor> path, const std::uint64_t* hash);
@@ -109,15 +118,20 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
                                                std::span<const accessor::Accessor> path, const std::uint64_t* hash,
                                                std::uint32_t facet);
 
+  // The path key of a walk's entry: its depth with this bit set, which no
+  // path number reaches.
+  static constexpr std::size_t kWalkDepth = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+
   struct Key {
     const void* schema;
     std::size_t path_key;
     std::uint32_t facet;
+    std::uint64_t path_hash;  // a walk's entries only; 0 for the others
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      return (std::hash<const void*>{}(key.schema) * 31 + key.path_key) * 31 + key.facet;
+      return ((std::hash<const void*>{}(key.schema) * 31 + key.path_key) * 31 + key.facet) * 31 + key.path_hash;
     }
   };
   // A slot keeps its path when its last user leaves, so that the next work
@@ -140,15 +154,16 @@ class InProgressSet : public std::enable_shared_from_this<InProgressSet> {
   std::vector<PathUse> paths_;  // index + 1 is the path's number
 };
 
-// Enters the validation of the value at `path` against a schema known by
-// `identity`; none when that validation is under way further up, which is how
-// a schema reaching itself again for the same value is stopped. `path_hash` is
-// the path's own hash, which tells places apart without comparing their steps.
-// The caller keeps `set` and what `identity` names alive while the entry stands.
+// Enters the validation of the value at `path` of a walk against a schema
+// known by `identity`; none when that validation is under way further up,
+// which is how a schema reaching itself again for the same value is stopped.
+// `depth` is the number of steps of the value's path and `path_hash` the
+// path's own hash (InProgressSet::enter_on_walk). The caller keeps `set` and
+// what `identity` names alive while the entry stands.
 inline std::optional<InProgressEntry> enter_value_in_progress_guard(InProgressSet& set, const void* identity,
-                                                                    std::span<const accessor::Accessor> path,
-                                                                    std::uint64_t path_hash, std::uint32_t facet = 0) {
-  return set.enter_borrowed_at_hashed_path(identity, path, path_hash, facet);
+                                                                    std::size_t depth, std::uint64_t path_hash,
+                                                                    std::uint32_t facet = 0) {
+  return set.enter_on_walk(identity, depth, path_hash, facet);
 }
 
 }  // namespace varno::schema

@@ -45,16 +45,19 @@ ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step, std::size
 
 std::optional<schema::InProgressEntry> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {
   // The caller holds `schema` while the entry stands, and the context holds
-  // the set, so the entry need keep neither alive.
+  // the set, so the entry need keep neither alive. Every path of the run
+  // grows from its root path one child at a time, and an entry stands only
+  // while its value is validated: the entries standing at once lie on the
+  // path of the value being walked, so its depth names it.
   const schema::SchemaKeywords* keywords = schema.node ? schema.node->as_keywords() : nullptr;
   if (keywords == nullptr) {
-    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema.get(), path.accessors(),
+    return schema::enter_value_in_progress_guard(*context_.in_progress, schema.value_schema.get(), path.depth(),
                                                  path.hash());
   }
   // Known by its schema object, which the value schema keeps alive.
   const auto kind = static_cast<std::uint32_t>(schema.value_schema->kind()) + 1;
   return schema::enter_value_in_progress_guard(*context_.in_progress, keywords->source_object.ref().node().raw(),
-                                               path.accessors(), path.hash(), kind);
+                                               path.depth(), path.hash(), kind);
 }
 
 const platform::Regex* ValidationRun::find_pattern(std::string_view text) {

@@ -139,5 +139,24 @@ TEST(InProgressSet, PathsWithAndWithoutHash) {
   EXPECT_TRUE(in_progress->try_enter_at_path(identity, std::vector<Accessor>{Accessor("dependencies")}));
 }
 
+// A walk's guards are known by depth and path hash: the same pair is under
+// way, another depth, hash or facet is not, and a pair left is free again.
+// They never meet the guards that name a path by its steps.
+TEST(InProgressSet, WalkEntriesByDepthAndHash) {
+  auto in_progress = schema::InProgressSet::create();
+  const auto identity = std::make_shared<int>(0);
+  const std::vector<Accessor> x{Accessor("dependencies"), Accessor("x")};
+  {
+    const auto at_x = in_progress->enter_on_walk(identity.get(), 2, 7);
+    ASSERT_TRUE(at_x);
+    EXPECT_FALSE(in_progress->enter_on_walk(identity.get(), 2, 7));
+    EXPECT_TRUE(in_progress->enter_on_walk(identity.get(), 1, 7));
+    EXPECT_TRUE(in_progress->enter_on_walk(identity.get(), 2, 8));
+    EXPECT_TRUE(in_progress->enter_on_walk(identity.get(), 2, 7, 1));
+    EXPECT_TRUE(in_progress->try_enter_at_hashed_path(identity, x, 7));
+  }
+  EXPECT_TRUE(in_progress->enter_on_walk(identity.get(), 2, 7));
+}
+
 }  // namespace
 }  // namespace varno::schema_store
