@@ -207,7 +207,9 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
   const schema::TableSchema& table_schema = table_run.schema;
   const bool materialize = table_run.materialize_evaluated;
   if (materialize) {
-    for (std::string& key : table_schema.properties->keys()) state.evaluated_keys.insert(std::move(key));
+    // Only the table's own keys are ever looked up in the set (the states
+    // merged into it are those of validations of this same table), so a
+    // property the table does not hold need not be in it.
     const bool has_additional = table_schema.additional_properties.has_value();
     for (const document::TableEntry& entry : table_run.table.entries) {
       const std::string_view key = entry.key.text;
