@@ -219,10 +219,15 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
       }
     }
   }
-  if (const schema::SchemaCombinators* combinators = &table_schema.combinators) {
-    const schema::MemberListPtr lists[] = {combinators->one_of ? combinators->one_of->schemas : nullptr,
-                                           combinators->any_of ? combinators->any_of->schemas : nullptr,
-                                           combinators->all_of ? combinators->all_of->schemas : nullptr};
+  // Most table records hold no member list: the scopes and list copies
+  // below are then set up for nothing.
+  const schema::SchemaCombinators* combinators = &table_schema.combinators;
+  if (combinators->one_of || combinators->any_of || combinators->all_of) {
+    // The record holds its lists while the table is validated.
+    static const schema::MemberListPtr kNoList;
+    const schema::MemberListPtr* const lists[] = {combinators->one_of ? &combinators->one_of->schemas : &kNoList,
+                                                  combinators->any_of ? &combinators->any_of->schemas : &kNoList,
+                                                  combinators->all_of ? &combinators->all_of->schemas : &kNoList};
     // The "allOf" step validates its members otherwise (not as candidates),
     // and a table with rules gives them to the candidates it validates.
     CandidateResults::Slots* const kept[] = {&table_run.candidates.one_of, &table_run.candidates.any_of, nullptr};
@@ -236,7 +241,7 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(table_run.run);
     for (std::size_t i = 0; i < std::size(lists); ++i) {
-      const schema::MemberListPtr& list = lists[i];
+      const schema::MemberListPtr& list = *lists[i];
       if (!list) continue;
       std::optional<ResolvedMembers> members = resolve_members(list, table_run.in_force, table_run.run.context());
       if (!members) continue;
