@@ -63,8 +63,9 @@ struct TableRun {
 
   // A needless disable of `rule_name` by the table's directives.
   void report_needless(std::string_view rule_name);
-  // Whether the schema evaluates `key`.
-  bool is_evaluated(std::string_view key) const;
+  // Whether the schema evaluates `key`, a key of the table that none of its
+  // properties and none of its patterns names (those it evaluates anyway).
+  bool is_evaluated_unmatched(std::string_view key) const;
 };
 
 // The keys the schema evaluates: its properties, the keys its patterns

@@ -196,10 +196,10 @@ bool strict_in_force(const ValidationRun& run, const CurrentSchema& in_force) {
   return context.store->options().strict.value_or(true);
 }
 
-bool TableRun::is_evaluated(std::string_view key) const {
+bool TableRun::is_evaluated_unmatched(std::string_view key) const {
   if (schema.additional_properties.has_value()) return true;
   if (!schema.unevaluated_properties_schema && schema.unevaluated_properties == true) return true;
-  return evaluated.evaluated_keys.contains(key) || schema.properties->contains(key) || patterns.any_match(key);
+  return evaluated.evaluated_keys.contains(key);
 }
 
 EvaluationState collect_evaluated_keys(TableRun& table_run) {
@@ -318,7 +318,8 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
       check.apply_additional(*schema);
     }
   }
-  const bool evaluated = table_run.is_evaluated(key.text);
+  // No property and no pattern matched the key.
+  const bool evaluated = table_run.is_evaluated_unmatched(key.text);
   if (!evaluated && !additional && !check.additional_applied) {
     if (table_schema.unevaluated_properties_schema) {
       Resolution resolution = resolve_cell(table_schema.unevaluated_properties_schema, table_run.in_force, context);
