@@ -67,36 +67,61 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
   return parts;
 }
 
+// What a key-value's value and keys carry once its directives are spread:
+// the directives found in the value's node, and the ranges of the table that
+// holds the last key (the key-value's node and its value).
+struct SpreadKeyValue {
+  DirectiveList own;
+  text::Span range;
+  text::Span symbol_range;
+};
+
 // The directives of the comment lines above (`leading`), then those found in
-// the value's node, go to the value and every key. With one key the entry is
-// the key and its value; with more, the last key and the value make the
-// KeyValue table (which keeps the two lists apart), held by one ParentKey
-// table per key but the first. Needs at least one key and the value.
-[[gnu::noinline]] KeyValueEntry key_value_entry(document::TreeArena& arena, KeyValueParts& parts) {
+// the value's node, go to the value and every key. Needs at least one key and
+// the value.
+SpreadKeyValue spread_directives(document::TreeArena& arena, KeyValueParts& parts) {
   DocumentTreeValue& value = *parts.value;
-  KeyList& keys = parts.keys;
   DirectiveList own;
   if (const DirectiveList* found = value.comment_directives()) own = *found;
   DirectiveList all = parts.leading;
   document::append_directives(arena, all, own);
   if (all && !all->empty()) {
     if (DirectiveList* list = value.comment_directives()) *list = all;
-    for (Key& key : keys) key.comment_directives = all;
+    for (Key& key : parts.keys) key.comment_directives = all;
   }
-  text::Span range = document::cover(parts.node_span, value.range());
-  text::Span symbol_range = document::cover(parts.node_span, value.symbol_range());
-  if (keys.size() == 1) return {{keys[0], value}, range, symbol_range};
+  return {own, document::cover(parts.node_span, value.range()), document::cover(parts.node_span, value.symbol_range())};
+}
+
+// The range and symbol range of the partial tree's table that holds
+// `keys[position]`: the last key's table has the key-value's; each ParentKey
+// table above it starts at its own key.
+std::pair<text::Span, text::Span> holder_spans(KeyValueParts& parts, const SpreadKeyValue& spread,
+                                               std::size_t position) {
+  if (position + 1 == parts.keys.size()) return {spread.range, spread.symbol_range};
+  const std::uint32_t start = parts.keys[position].range.start;
+  return {{start, spread.range.end}, {start, spread.symbol_range.end}};
+}
+
+// The entry of `keys[first]` in the partial tree of a key-value, whose
+// directives are spread: with one key left, that key and the value; with more,
+// the last key and the value make the KeyValue table (which keeps the two
+// lists apart), held by one ParentKey table per key after `first`.
+[[gnu::noinline]] KeyValueEntry key_value_entry(document::TreeArena& arena, KeyValueParts& parts,
+                                                const SpreadKeyValue& spread, std::size_t first) {
+  DocumentTreeValue& value = *parts.value;
+  KeyList& keys = parts.keys;
+  std::size_t position = keys.size() - 1;
+  if (position == first) return {{keys[position], value}, spread.range, spread.symbol_range};
 
   // Each table here is fresh, so its one key is new.
   DocumentTreeTable table;
   table.kind = TableKind::KeyValue;
-  table.range = range;
-  table.symbol_range = symbol_range;
+  table.range = spread.range;
+  table.symbol_range = spread.symbol_range;
   adopt(table.comment_directives, parts.leading);
-  adopt(table.inner_comment_directives, own);
-  std::size_t position = keys.size() - 1;
+  adopt(table.inner_comment_directives, spread.own);
   table.entries.append(arena, {keys[position], value});
-  while (--position > 0) {
+  while (--position > first) {
     DocumentTreeTable parent;
     parent.kind = TableKind::ParentKey;
     parent.range = {keys[position].range.start, table.range.end};
@@ -105,9 +130,9 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
     parent.entries.append(arena, {keys[position], DocumentTreeValue(arena, std::move(table))});
     table = std::move(parent);
   }
-  range = {keys[0].range.start, table.range.end};
-  symbol_range = {keys[0].range.start, table.symbol_range.end};
-  return {{keys[0], DocumentTreeValue(arena, std::move(table))}, range, symbol_range};
+  const text::Span range{keys[first].range.start, table.range.end};
+  const text::Span symbol_range{keys[first].range.start, table.symbol_range.end};
+  return {{keys[first], DocumentTreeValue(arena, std::move(table))}, range, symbol_range};
 }
 
 // The partial tree of a key-value: the KeyValue table holding the last key
@@ -123,15 +148,14 @@ DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts part
   }
   const bool single = parts.keys.size() == 1;
   DirectiveList leading = parts.leading;
-  DirectiveList own;
-  if (const DirectiveList* found = parts.value->comment_directives()) own = *found;
-  KeyValueEntry built = key_value_entry(arena, parts);
+  const SpreadKeyValue spread = spread_directives(arena, parts);
+  KeyValueEntry built = key_value_entry(arena, parts, spread, 0);
   table.range = built.range;
   table.symbol_range = built.symbol_range;
   if (single) {
     table.kind = TableKind::KeyValue;
     adopt(table.comment_directives, leading);
-    adopt(table.inner_comment_directives, own);
+    adopt(table.inner_comment_directives, spread.own);
   } else {
     table.kind = TableKind::ParentKey;
     table.comment_directives = built.entry.key.comment_directives;
@@ -140,24 +164,67 @@ DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts part
   return table;
 }
 
+void widen(DocumentTreeTable& table, text::Span range, text::Span symbol_range) {
+  table.range = document::cover(table.range, range);
+  table.symbol_range = document::cover(table.symbol_range, symbol_range);
+}
+
 // Merges a key-value into the root, a header's table or an inline table
-// being built: the same as merging its partial tree, whose kind these tables
-// always admit and whose own directive lists a merge drops, without making
-// that table.
-void merge_key_value(document::TreeArena& arena, DocumentTreeTable& table, KeyValueParts parts, Errors& errors) {
+// being built, with `trailing` (the directives after an inline table's comma,
+// or none) attached as attach_key_value_directives does to its partial tree:
+// the same as merging that partial tree, whose kind these tables always admit
+// and whose own directive lists a merge drops, without making it. Where the
+// key prefixes are already dotted-key tables that the merge would only widen
+// and enter, they are widened and entered here, and only the rest of the
+// partial tree is made and inserted where the merge would first do more.
+void merge_key_value(const BuildContext& context, DocumentTreeTable& table, const ast::KeyValue& node,
+                     KeyValueParts parts, const DirectiveList& trailing, Errors& errors) {
+  document::TreeArena& arena = context.arena;
   if (table.kind != TableKind::Root && table.kind != TableKind::Table) {
-    append_errors(errors, document::merge_table(arena, table, key_value_table(arena, std::move(parts))));
+    const auto keys = node.keys();
+    DocumentTreeTable key_value = key_value_table(arena, std::move(parts));
+    if (trailing && keys && !key_value.entries.empty()) {
+      attach_key_value_directives(context, key_value.entries[0], *keys, trailing);
+    }
+    append_errors(errors, document::merge_table(arena, table, std::move(key_value)));
     return;
   }
   if (parts.keys.empty() || !parts.value) {
-    table.range = document::cover(table.range, parts.node_span);
-    table.symbol_range = document::cover(table.symbol_range, parts.node_span);
+    widen(table, parts.node_span, parts.node_span);
     return;
   }
-  KeyValueEntry built = key_value_entry(arena, parts);
-  table.range = document::cover(table.range, built.range);
-  table.symbol_range = document::cover(table.symbol_range, built.symbol_range);
-  append_errors(errors, table.insert(arena, built.entry.key, built.entry.value));
+  const SpreadKeyValue spread = spread_directives(arena, parts);
+  const auto [range, symbol_range] = holder_spans(parts, spread, 0);
+  widen(table, range, symbol_range);
+  if (trailing) {
+    // Rare: the directives go onto the keys of the partial tree, which is
+    // made whole.
+    KeyValueEntry built = key_value_entry(arena, parts, spread, 0);
+    if (const auto keys = node.keys()) attach_key_value_directives(context, built.entry, *keys, trailing);
+    append_errors(errors, table.insert(arena, built.entry.key, built.entry.value));
+    return;
+  }
+  DocumentTreeTable* receiving = &table;
+  const std::size_t last = parts.keys.size() - 1;
+  std::size_t position = 0;
+  for (; position < last; ++position) {
+    TableEntry* existing = receiving->entries.find(parts.keys[position].text);
+    if (existing == nullptr || !existing->value.is_table()) break;
+    DocumentTreeTable& present = existing->value.as_table();
+    // A dotted-key table takes the ParentKey table of the next key, and a
+    // KeyValue table the last key's table when that key is new in it; the
+    // merge would widen it and go on into it. Anything else is left to the
+    // merge.
+    const bool entered = present.kind == TableKind::ParentKey ||
+                         (present.kind == TableKind::KeyValue &&
+                          (position + 1 < last || present.entries.find(parts.keys[last].text) == nullptr));
+    if (!entered) break;
+    const auto [held_range, held_symbol_range] = holder_spans(parts, spread, position + 1);
+    widen(present, held_range, held_symbol_range);
+    receiving = &present;
+  }
+  KeyValueEntry built = key_value_entry(arena, parts, spread, position);
+  append_errors(errors, receiving->insert(arena, built.entry.key, built.entry.value));
 }
 
 // The key-values of a KEY_VALUE_GROUP, merged into `table` one by one.
@@ -165,7 +232,7 @@ void merge_key_value_group(const BuildContext& context, const ast::KeyValueGroup
                            Errors& errors) {
   for (const std::uint32_t child : group.children()) {
     if (const auto key_value = ast::cast<ast::KeyValue>(context.tape, child)) {
-      merge_key_value(context.arena, table, read_key_value(context, *key_value, errors), errors);
+      merge_key_value(context, table, *key_value, read_key_value(context, *key_value, errors), {}, errors);
     } else if (const auto comma = ast::cast<ast::Comma>(context.tape, child)) {
       // A comma after a key-value line carries no data (the linter reports
       // it), but its comments are checked like all others.
@@ -484,6 +551,11 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
 
 DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
   return key_value_table(context.arena, read_key_value(context, node, errors));
+}
+
+void merge_key_value_into(const BuildContext& context, DocumentTreeTable& table, const ast::KeyValue& node,
+                          const DirectiveList& trailing, Errors& errors) {
+  merge_key_value(context, table, node, read_key_value(context, node, errors), trailing, errors);
 }
 
 }  // namespace varno::document_tree

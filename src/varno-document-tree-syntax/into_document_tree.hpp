@@ -55,6 +55,14 @@ document::DocumentTreeTable array_of_table_into_document_tree(const BuildContext
 document::DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& key_value,
                                                          Errors& errors);
 
+// Merges one KEY_VALUE into `table`, the root, a header's table or an inline
+// table being built, as merging its partial tree would (the same entries,
+// ranges and errors), without making the parts of that tree the merge would
+// only enter. `trailing`, when present, is attached to the partial tree as
+// attach_key_value_directives does.
+void merge_key_value_into(const BuildContext& context, document::DocumentTreeTable& table,
+                          const ast::KeyValue& key_value, const document::DirectiveList& trailing, Errors& errors);
+
 // The keys of one key or header, in order. A key of a few parts, the most
 // common, is held in place; a longer one moves to the heap whole. Built once
 // per key-value, so it costs no allocation on the common road.

@@ -109,23 +109,20 @@ template <class Container>
   return std::move(converted.value);
 }
 
-// One key-value of an inline table with the comma after it, if any: the
-// comma's directives are attached, and the key-value's table is merged in.
-// Errors: the comma's comments, the key-value's, then the merge's.
+// One key-value of an inline table with the comma after it, if any, merged
+// into the table with the comma's directives attached. Errors: the comma's
+// comments, the key-value's, then the merge's.
 [[gnu::noinline]] void merge_inline_key_value(const BuildContext& context, DocumentTreeTable& table,
                                               const ast::KeyValueWithComma& pair, Errors& errors) {
-  Errors own;
-  DocumentTreeTable key_value = key_value_into_document_tree(context, pair.key_value, own);
+  DirectiveList trailing;
   if (pair.comma) {
     DirectiveBuffer directives;
     take_comma_comments(*pair.comma, directives, errors);
-    const auto keys = pair.key_value.keys();
-    if (keys && directives && !directives->empty()) {
-      attach_key_value_directives(context, key_value, *keys, DirectiveList::hold(context.arena, directives));
+    if (directives && !directives->empty() && pair.key_value.keys()) {
+      trailing = DirectiveList::hold(context.arena, directives);
     }
   }
-  append_errors(errors, std::move(own));
-  append_errors(errors, document::merge_table(context.arena, table, std::move(key_value)));
+  merge_key_value_into(context, table, pair.key_value, trailing, errors);
 }
 
 // The comments of the comment groups between an array's elements: their
@@ -273,20 +270,26 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   return DocumentTreeValue(arena, std::move(table));
 }
 
-void attach_key_value_directives(const BuildContext& context, DocumentTreeTable& key_value_table,
-                                 const ast::Keys& keys, const DirectiveList& directives) {
-  DocumentTreeTable* current = &key_value_table;
+void attach_key_value_directives(const BuildContext& context, document::TableEntry& entry, const ast::Keys& keys,
+                                 const DirectiveList& directives) {
+  document::TableEntry* current = &entry;
+  DocumentTreeTable* holder = nullptr;  // none for the first key, whose entry is `entry`
   for (const parser::SyntaxElement key : keys.key_nodes()) {
     const auto token = own_token(context.tape, key.index);
     if (!token) return;
     const toml_text::DecodedText text = context.pool.token_text(context.tape, *token);
-    document::TableEntry* entry = text ? current->entries.find(text.text()) : nullptr;
-    if (entry == nullptr) return;
-    document::append_directives(context.arena, entry->key.comment_directives, directives);
-    if (!entry->value.is_table()) return;
-    current = &entry->value.as_table();
+    if (!text) return;
+    if (holder != nullptr) {
+      current = holder->entries.find(text.text());
+    } else if (current->key.text != text.text()) {
+      current = nullptr;
+    }
+    if (current == nullptr) return;
+    document::append_directives(context.arena, current->key.comment_directives, directives);
+    if (!current->value.is_table()) return;
+    holder = &current->value.as_table();
   }
-  document::append_directives(context.arena, current->comment_directives, directives);
+  if (holder != nullptr) document::append_directives(context.arena, holder->comment_directives, directives);
 }
 
 }  // namespace varno::document_tree

@@ -28,8 +28,9 @@ document::DocumentTreeValue inline_table_into_document_tree(const BuildContext& 
                                                             const ast::InlineTable& inline_table, Errors& errors);
 
 // Attaches the directives after a key-value's comma: to each key of the
-// key-value along its tables, and to the value when that is a table.
-void attach_key_value_directives(const BuildContext& context, document::DocumentTreeTable& key_value_table,
-                                 const ast::Keys& keys, const document::DirectiveList& directives);
+// key-value along its tables, and to the value when that is a table. `entry`
+// is the one entry of the key-value's partial tree, the first key's.
+void attach_key_value_directives(const BuildContext& context, document::TableEntry& entry, const ast::Keys& keys,
+                                 const document::DirectiveList& directives);
 
 }  // namespace varno::document_tree
