@@ -509,5 +509,90 @@ TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
   }
 }
 
+// Key-values go into their table directly, entering the dotted-key tables
+// already there; the tree and the errors must be those of merging each
+// key-value's partial tree: into the root, and into an inline table being
+// built (of kind Table until it is done).
+TEST(IntoDocumentTree, KeyValuesMergeAsTheirPartialTrees) {
+  const std::string_view root_cases[] = {
+      "a.b = 1\na.c = 2\na.d.e = 3\na.d.f = 4\na.d = 5\n",
+      "a.b.c = 1\na.b.c = 2\na.b.c.d = 3\na.b = 4\n",
+      "a = { b = 1 }\na.c = 2\na.b.d = 3\n",
+      "a.b = { c = 1 }\na.b.d = 2\na.b.c = 3\na.e = [1]\na.e.f = 1\n",
+      "a.b = 1\na.b.c = 2\n\"a\".'b' = 3\na.\"b\".c.d = 4\n",
+      "x.y.z = 1 # varno: z\n# varno: w\nx.y.w = 2\nx.v = { u = 1 }\nx.v.t = 2\n",
+      "a.b.c.d = 1\na.b.c.e = 2\na.b.f = 3\na.g = 4\na.b.c.d.h = 5\n",
+  };
+  for (const std::string_view text : root_cases) {
+    const auto built = build(text, TomlVersion::V1_0_0);
+    const parser::SyntaxTape& tape = built.parsed->tape;
+    const ast::Root root_node(*built.parsed);
+    const BuildContext context{tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
+    DocumentTreeTable root;
+    root.kind = TableKind::Root;
+    root.range = root.symbol_range = root_node.span();
+    Errors errors;
+    for (const std::uint32_t child : root_node.children()) {
+      if (const auto group = ast::cast<ast::KeyValueGroup>(tape, child)) {
+        for (const ast::KeyValue key_value : group->key_values()) {
+          DocumentTreeTable partial = key_value_into_document_tree(context, key_value, errors);
+          for (auto& error : document::merge_table(*built.tree.arena, root, std::move(partial))) {
+            errors.push_back(error);
+          }
+        }
+      }
+    }
+    std::string expected;
+    std::string got;
+    dump_value(DocumentTreeValue(&root), expected);
+    dump_value(DocumentTreeValue(built.tree.root.get()), got);
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_TRUE(built.tree.errors == errors) << text;
+  }
+
+  // One inline table under `t`, without comments.
+  const std::string_view inline_cases[] = {
+      "t = { a.b = 1, a.c = 2, a.d.e = 3, a.d.f = 4, a.d = 5 }\n",
+      "t = { a = 1, a = 2, b.c = 1, b = { d = 1 }, b.c.d = 2 }\n",
+      "t = { a = { b = 1 }, a.c = 2, x.y.z = 1, x.y = 2, x.w = [] }\n",
+      "t = { \"a\" = 1, a.b = 2, 'c'.d = 3, c.\"d\" = 4, c.e = 5 }\n",
+  };
+  for (const std::string_view text : inline_cases) {
+    const auto built = build(text, TomlVersion::V1_1_0);
+    const parser::SyntaxTape& tape = built.parsed->tape;
+    const BuildContext context{tape, *built.pool, TomlVersion::V1_1_0, *built.tree.arena};
+    const DocumentTreeValue* got = built.tree.root->find("t");
+    ASSERT_TRUE(got != nullptr && got->is_table()) << text;
+    DocumentTreeTable expected;
+    expected.kind = TableKind::Table;
+    expected.range = got->as_table().range;
+    expected.symbol_range = got->as_table().symbol_range;
+    Errors errors;
+    for (std::uint32_t node = 0; node < tape.size(); ++node) {
+      if (tape.is_token(node) || tape.kind(node) != SyntaxKind::INLINE_TABLE) continue;
+      for (const std::uint32_t group : tape.children(node)) {
+        if (tape.kind(group) != SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP) continue;
+        for (const std::uint32_t child : tape.children(group)) {
+          const auto key_value = ast::cast<ast::KeyValue>(tape, child);
+          if (!key_value) continue;
+          DocumentTreeTable partial = key_value_into_document_tree(context, *key_value, errors);
+          for (auto& error : document::merge_table(*built.tree.arena, expected, std::move(partial))) {
+            errors.push_back(error);
+          }
+        }
+      }
+      break;
+    }
+    expected.kind = got->as_table().kind;
+    std::string expected_dump;
+    std::string got_dump;
+    dump_value(DocumentTreeValue(&expected), expected_dump);
+    dump_value(*got, got_dump);
+    EXPECT_EQ(got_dump, expected_dump) << text;
+    EXPECT_TRUE(built.tree.errors == errors) << text;
+    EXPECT_FALSE(errors.empty()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace varno::document_tree
