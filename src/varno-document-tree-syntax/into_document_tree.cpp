@@ -527,13 +527,16 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
 
 void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors, KeyList& keys) {
   const SyntaxTape& tape = context.tape;
+  const std::string_view source = tape.source();
   for (const parser::SyntaxElement key : keys_node.key_nodes()) {
     const auto token = own_token(tape, key.index);
     if (!token) {
       errors.push_back(DocumentTreeError::incomplete_node(key.span()));
       continue;
     }
-    std::string_view text = tape.source_text(*token);
+    // The token's range is read once, for its text and the key's range.
+    const text::Span range = tape.span(*token);
+    std::string_view text = source.substr(range.start, range.end - range.start);
     // Most keys are plain bare keys, their own text: only the others are
     // decoded (a quoted key's escapes, a bare key's characters checked under
     // the version in force).
@@ -545,7 +548,7 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
         errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
       }
     }
-    keys.push_back(Key{std::nullopt, text, tape.span(*token), key_kind(key.kind())});
+    keys.push_back(Key{std::nullopt, text, range, key_kind(tape.kind(key.index))});
   }
 }
 
