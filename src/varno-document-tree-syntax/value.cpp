@@ -225,11 +225,15 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACE_START);
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACE_END);
 
+  // Whether a comment stands anywhere between the braces: the children from
+  // the "{" to the "}" (or the end) cover those entries, which are scanned by
+  // their kinds alone.
   bool has_comment = false;
   if (open) {
-    for (std::uint32_t child = tape.entry(*open).subtree_end; child < end && child != close && !has_comment;
-         child = tape.entry(child).subtree_end) {
-      has_comment = ast::has_comment(tape, child);
+    const std::uint32_t first = tape.subtree_end(*open);
+    const std::uint32_t limit = close && *close >= first ? *close : end;
+    for (std::uint32_t entry = first; entry < limit && !has_comment; ++entry) {
+      has_comment = tape.kind(entry) == SyntaxKind::COMMENT;
     }
   }
 
