@@ -194,6 +194,11 @@ void merge_key_value(const BuildContext& context, DocumentTreeTable& table, cons
     return;
   }
   const SpreadKeyValue spread = spread_directives(arena, parts);
+  if (parts.keys.size() == 1 && !trailing) {  // the most common: one key, its value the entry
+    widen(table, spread.range, spread.symbol_range);
+    append_errors(errors, table.insert(arena, parts.keys[0], *parts.value));
+    return;
+  }
   const auto [range, symbol_range] = holder_spans(parts, spread, 0);
   widen(table, range, symbol_range);
   if (trailing) {
