@@ -84,7 +84,7 @@ SpreadKeyValue spread_directives(document::TreeArena& arena, KeyValueParts& part
   DirectiveList own;
   if (const DirectiveList* found = value.comment_directives()) own = *found;
   DirectiveList all = parts.leading;
-  document::append_directives(arena, all, own);
+  if (own) document::append_directives(arena, all, own);  // most values carry none
   if (all && !all->empty()) {
     if (DirectiveList* list = value.comment_directives()) *list = all;
     for (Key& key : parts.keys) key.comment_directives = all;
