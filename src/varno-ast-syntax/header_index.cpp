@@ -107,6 +107,17 @@ class HeaderIndexBuilder {
   }
 
   HeaderIndex build() {
+    // The lists are given their room first: grown by doubling from empty, a
+    // long run of short headers (`[[a]]` after `[[a]]`) would keep up to twice
+    // the room it uses beside the tape. Each header has an entry and, as a
+    // rule, a key or two; only headers of more keys grow the key list again.
+    std::uint32_t headers = 0;
+    for (const std::uint32_t child : tape_.children(0)) {
+      const SyntaxKind kind = tape_.kind(child);
+      headers += kind == SyntaxKind::TABLE || kind == SyntaxKind::ARRAY_OF_TABLE ? 1 : 0;
+    }
+    index_.entries_.reserve(headers);
+    index_.indices_.reserve(headers + headers / 4);
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
       if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
