@@ -92,8 +92,8 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // changes are applied to the source, and the edited text is laid out when it
   // parses without errors; in every other case the source's own tree is. The
   // document tree and the schemas of the run live only while the editor runs,
-  // so that the layout below never holds them.
-  const std::optional<std::string> edited = [&]() -> std::optional<std::string> {
+  // so that neither the applying of its changes nor the layout below holds them.
+  std::vector<editor::Change> changes = [&]() -> std::vector<editor::Change> {
     const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
     // Where only the headers may move, the editor reads the tree only along
     // the headers' paths, through tables and arrays of tables: a tree built
@@ -101,7 +101,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     const document_tree::TreeUse use =
         reach == editor::EditReach::HeadersOnly ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
     const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
-    if (!tree.errors.empty()) return std::nullopt;
+    if (!tree.errors.empty()) return {};
     const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
     // The schemas of the run: the document's, by its "#:schema" comment or its
     // path, and the store that resolves their references. Combinators choose
@@ -116,11 +116,10 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     context.schema_context = &schema_context;
     context.validation = &validation;
     context.headers_only = reach == editor::EditReach::HeadersOnly;
-    std::vector<editor::Change> changes =
-        editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
-    if (changes.empty()) return std::nullopt;
-    return editor::apply_changes(source, std::move(changes));
+    return editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
   }();
+  if (changes.empty()) return lay_out(parsed);
+  const std::optional<std::string> edited = editor::apply_changes(source, std::move(changes));
   if (!edited) return lay_out(parsed);
   // The source's tape is let go before the edited text is parsed, so that a
   // call never holds the two at once; where the edited text does not parse

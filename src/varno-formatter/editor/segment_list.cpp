@@ -21,6 +21,9 @@ bool overlaps(Span piece, Span span) { return piece.start < span.end && span.sta
 
 std::size_t origin_class(Span origin) { return std::bit_width(origin.length()); }
 
+// The texts that may stand between two reorder items.
+constexpr std::array<std::string_view, 3> kSeparators{"", "\n", "\n\n"};
+
 }  // namespace
 
 SegmentList::SegmentList(std::string_view source) : source_(source) {
@@ -141,6 +144,7 @@ SegmentList::Segment* SegmentList::next_source(Segment* segment) const {
 }
 
 void SegmentList::prepend(std::string text) {
+  settle();
   Segment* segment = make(Kind::Inserted, {});
   segment->text = std::move(text);
   link_after(prepended_last_, segment);
@@ -148,6 +152,7 @@ void SegmentList::prepend(std::string text) {
 }
 
 bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span anchor) {
+  settle();
   if (cut) remove(*cut);
 
   // The source pieces that decide are those overlapping the anchor; the text
@@ -199,6 +204,7 @@ bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span 
 }
 
 void SegmentList::remove(Span span) {
+  settle();
   for (Segment* piece : sources_overlapping(span)) {
     const Span bytes = piece->span;
     if (bytes.start < span.start && span.end < bytes.end) {
@@ -246,7 +252,7 @@ bool SegmentList::on_boundaries(Span span) const {
 // The pieces that spell an item now: from the first to the last source piece
 // (in list order) that overlaps it, source pieces cut down to the item and
 // inserted texts copied; the item's own source text when nothing overlaps it.
-bool SegmentList::collect_item(Span item, Pieces& pieces) const {
+bool SegmentList::collect_item(Span item, std::vector<Piece>& pieces) const {
   Segment* first = nullptr;
   Segment* last = nullptr;
   for (Segment* piece : sources_overlapping(item)) {
@@ -255,16 +261,16 @@ bool SegmentList::collect_item(Span item, Pieces& pieces) const {
   }
   if (first == nullptr) {
     if (!on_boundaries(item) || item.end > source_.size()) return false;
-    pieces.push_back({false, true, item, std::string(source_.substr(item.start, item.length()))});
+    pieces.push_back({Piece::Form::OwnText, item, nullptr});
     return true;
   }
   for (Segment* piece = first;; piece = piece->next) {
     if (piece->kind == Kind::Source) {
       const Span clipped{std::max(piece->span.start, item.start),
                          std::min(piece->span.end, item.end)};
-      if (clipped.start < clipped.end) pieces.push_back({true, false, clipped, {}});
+      if (clipped.start < clipped.end) pieces.push_back({Piece::Form::Source, clipped, nullptr});
     } else if (piece->kind == Kind::Inserted) {
-      pieces.push_back({false, piece->has_origin, piece->span, piece->text});
+      pieces.push_back({Piece::Form::Inserted, piece->span, piece});
     }
     if (piece == last) return true;
   }
@@ -307,49 +313,144 @@ SegmentList::Segment* SegmentList::place_marker(std::uint32_t offset) {
 }
 
 bool SegmentList::reorder(const std::vector<ReorderItem>& items, Span region) {
-  // Overlapping items would spell the same source bytes twice.
-  std::vector<Span> spans;
-  for (const ReorderItem& item : items) {
-    if (!item.span.empty()) spans.push_back(item.span);
-  }
-  std::sort(spans.begin(), spans.end(),
-            [](Span a, Span b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
-  for (std::size_t i = 1; i < spans.size(); ++i) {
-    if (spans[i].start < spans[i - 1].end) return false;
+  settle();
+  {
+    // Overlapping items would spell the same source bytes twice.
+    std::vector<Span> spans;
+    for (const ReorderItem& item : items) {
+      if (!item.span.empty()) spans.push_back(item.span);
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](Span a, Span b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+      if (spans[i].start < spans[i - 1].end) return false;
+    }
   }
 
-  std::vector<Pieces> collected(items.size());
+  Pending pending;
+  pending.items = &items;
+  pending.first_piece.reserve(items.size() + 1);
+  pending.plain.assign(items.size(), false);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!collect_item(items[i].span, collected[i])) return false;
+    const std::size_t begin = pending.pieces.size();
+    pending.first_piece.push_back(static_cast<std::uint32_t>(begin));
+    if (!collect_item(items[i].span, pending.pieces)) return false;
+    // An item still spelled by its own source bytes alone keeps no piece.
+    if (pending.pieces.size() == begin + 1 && pending.pieces.back().form == Piece::Form::Source &&
+        pending.pieces.back().span == items[i].span) {
+      pending.pieces.pop_back();
+      pending.plain[i] = true;
+    }
   }
-  Segment* marker = place_marker(region.start);
+  pending.first_piece.push_back(static_cast<std::uint32_t>(pending.pieces.size()));
+  pending.pieces.shrink_to_fit();
+
+  // Separators are read from the pieces as they stood before the reorder.
+  pending.separators.assign(items.size(), 0);
+  Piece previous_own;
+  Piece own;
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const auto code = separator(item_pieces(pending, i - 1, previous_own), item_pieces(pending, i, own), items[i].kind);
+    if (!code) return false;
+    pending.separators[i] = *code;
+  }
+
+  pending.marker = place_marker(region.start);
   remove(region);
   for (const ReorderItem& item : items) remove(item.span);
+  pending_ = std::move(pending);
+  return true;
+}
 
-  Segment* at = marker->prev;
-  unlink(marker);
-  const auto put = [&](Piece piece) {
-    Segment* segment = make(piece.is_source ? Kind::Source : Kind::Inserted, piece.span);
-    segment->has_origin = piece.has_origin;
-    segment->text = std::move(piece.text);
+std::span<const SegmentList::Piece> SegmentList::item_pieces(const Pending& pending, std::size_t index,
+                                                             Piece& own) {
+  const std::uint32_t begin = pending.first_piece[index];
+  const std::uint32_t end = pending.first_piece[index + 1];
+  if (pending.plain[index]) {
+    own = {Piece::Form::Source, (*pending.items)[index].span, nullptr};
+    return {&own, 1};
+  }
+  return {pending.pieces.data() + begin, end - begin};
+}
+
+void SegmentList::settle() {
+  if (!pending_) return;
+  Pending pending = std::move(*pending_);
+  pending_.reset();
+  const std::vector<ReorderItem>& items = *pending.items;
+  Segment* at = pending.marker->prev;
+  unlink(pending.marker);
+  const auto put = [&](Kind kind, bool has_origin, Span span, std::string_view text) {
+    Segment* segment = make(kind, span);
+    segment->has_origin = has_origin;
+    segment->text = std::string(text);
     link_after(at, segment);
-    if (piece.is_source) {
+    if (kind == Kind::Source) {
       add_source(segment);
-    } else if (piece.has_origin) {
+    } else if (has_origin) {
       add_origin(segment);
     }
     at = segment;
   };
-  // Separators are read from the collected pieces before those move into the list.
-  std::vector<std::string> separators(items.size());
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    auto text = separator(collected[i - 1], collected[i], items[i].kind);
-    if (!text) return false;
-    separators[i] = std::move(*text);
-  }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!separators[i].empty()) put({false, true, items[i].span, std::move(separators[i])});
-    for (Piece& piece : collected[i]) put(std::move(piece));
+    if (pending.separators[i] != 0) put(Kind::Inserted, true, items[i].span, kSeparators[pending.separators[i]]);
+    const std::uint32_t begin = pending.first_piece[i];
+    const std::uint32_t end = pending.first_piece[i + 1];
+    if (pending.plain[i]) put(Kind::Source, false, items[i].span, {});
+    for (std::uint32_t k = begin; k < end; ++k) {
+      const Piece& piece = pending.pieces[k];
+      switch (piece.form) {
+        case Piece::Form::Source:
+          put(Kind::Source, false, piece.span, {});
+          break;
+        case Piece::Form::Inserted:
+          put(Kind::Inserted, piece.segment->has_origin, piece.segment->span, piece.segment->text);
+          break;
+        case Piece::Form::OwnText:
+          put(Kind::Inserted, true, piece.span, source_.substr(piece.span.start, piece.span.length()));
+          break;
+      }
+    }
+  }
+}
+
+// Adds the pending items' texts to `out`, or only their length to `length`
+// when `out` is null; false when a source piece is off character boundaries.
+bool SegmentList::append_pending(std::string* out, std::size_t& length) const {
+  const Pending& pending = *pending_;
+  const std::vector<ReorderItem>& items = *pending.items;
+  const auto add = [&](std::string_view text) {
+    length += text.size();
+    if (out) out->append(text);
+  };
+  const auto add_source_bytes = [&](Span span) {
+    if (!out) {
+      if (span.start <= span.end) length += span.length();
+      return true;
+    }
+    if (!on_boundaries(span) || span.end > source_.size()) return false;
+    add(source_.substr(span.start, span.length()));
+    return true;
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    add(kSeparators[pending.separators[i]]);
+    const std::uint32_t begin = pending.first_piece[i];
+    const std::uint32_t end = pending.first_piece[i + 1];
+    if (pending.plain[i] && !add_source_bytes(items[i].span)) return false;
+    for (std::uint32_t k = begin; k < end; ++k) {
+      const Piece& piece = pending.pieces[k];
+      switch (piece.form) {
+        case Piece::Form::Source:
+          if (!add_source_bytes(piece.span)) return false;
+          break;
+        case Piece::Form::Inserted:
+          add(piece.segment->text);
+          break;
+        case Piece::Form::OwnText:
+          add(source_.substr(piece.span.start, piece.span.length()));
+          break;
+      }
+    }
   }
   return true;
 }
@@ -357,42 +458,42 @@ bool SegmentList::reorder(const std::vector<ReorderItem>& items, Span region) {
 // Tables and arrays of tables get an empty line in front of them; other items
 // each go on a new line unless a space or comma already sits between them.
 // None when an edge piece is off character boundaries.
-std::optional<std::string> SegmentList::separator(const Pieces& previous, const Pieces& item,
-                                                  lexer::SyntaxKind kind) const {
+std::optional<std::uint8_t> SegmentList::separator(std::span<const Piece> previous, std::span<const Piece> item,
+                                                   lexer::SyntaxKind kind) const {
   const EdgeChar before = last_char(previous);
   const EdgeChar after = first_char(item);
   if (!before.readable || !after.readable) return std::nullopt;
   if ((kind == lexer::SyntaxKind::TABLE || kind == lexer::SyntaxKind::ARRAY_OF_TABLE) &&
       after.value && !platform::is_white_space(*after.value)) {
-    return std::string(before.value == U'\n' ? "\n" : "\n\n");
+    return static_cast<std::uint8_t>(before.value == U'\n' ? 1 : 2);
   }
   if (!before.value || platform::is_white_space(*before.value) || *before.value == U',') {
-    return std::string();
+    return std::uint8_t{0};
   }
-  if (!after.value || platform::is_white_space(*after.value)) return std::string();
-  return std::string("\n");
+  if (!after.value || platform::is_white_space(*after.value)) return std::uint8_t{0};
+  return std::uint8_t{1};
 }
 
 std::string_view SegmentList::text_of(const Piece& piece) const {
-  return piece.is_source ? source_.substr(piece.span.start, piece.span.length())
-                         : std::string_view(piece.text);
+  return piece.form == Piece::Form::Inserted ? std::string_view(piece.segment->text)
+                                             : source_.substr(piece.span.start, piece.span.length());
 }
 
-SegmentList::EdgeChar SegmentList::first_char(const Pieces& pieces) const {
+SegmentList::EdgeChar SegmentList::first_char(std::span<const Piece> pieces) const {
   for (const Piece& piece : pieces) {
     const std::string_view text = text_of(piece);
     if (text.empty()) continue;
-    if (piece.is_source && !on_boundaries(piece.span)) return {false, std::nullopt};
+    if (piece.form == Piece::Form::Source && !on_boundaries(piece.span)) return {false, std::nullopt};
     return {true, platform::decode_utf8(text, 0).code_point};
   }
   return {};
 }
 
-SegmentList::EdgeChar SegmentList::last_char(const Pieces& pieces) const {
+SegmentList::EdgeChar SegmentList::last_char(std::span<const Piece> pieces) const {
   for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
     const std::string_view text = text_of(*piece);
     if (text.empty()) continue;
-    if (piece->is_source && !on_boundaries(piece->span)) return {false, std::nullopt};
+    if (piece->form == Piece::Form::Source && !on_boundaries(piece->span)) return {false, std::nullopt};
     std::size_t start = text.size() - 1;
     while (start > 0 && platform::is_utf8_continuation(static_cast<unsigned char>(text[start]))) {
       --start;
@@ -409,6 +510,7 @@ std::optional<std::string> SegmentList::join() const {
   for (const Segment* piece = head_->next; piece != tail_; piece = piece->next) {
     if (piece->kind == Kind::Source && piece->span.start <= piece->span.end) length += piece->span.length();
     if (piece->kind == Kind::Inserted) length += piece->text.size();
+    if (piece->kind == Kind::Marker && pending_ && piece == pending_->marker) append_pending(nullptr, length);
   }
   std::string out;
   out.reserve(length);
@@ -422,6 +524,10 @@ std::optional<std::string> SegmentList::join() const {
         out.append(piece->text);
         break;
       case Kind::Marker:
+        if (pending_ && piece == pending_->marker) {
+          if (!append_pending(&out, length)) return std::nullopt;
+          break;
+        }
         platform::internal_failure(
             "internal error: entered unreachable code: all replacement markers are consumed");
       case Kind::Sentinel:

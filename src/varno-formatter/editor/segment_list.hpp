@@ -10,12 +10,19 @@
 // overlap query looks at few candidates. Where the rules ask for the first or
 // last piece in list order among several candidates, order labels (kept by
 // local relabelling, amortised logarithmic) answer without walking the list.
+//
+// A reorder's items are held apart, behind its marker, until a later change
+// needs them in the list; a join that comes first writes them out from there.
+// An item that its own source bytes alone still spell, the usual case, is
+// held by its span only, so that a reorder of many headers costs a few bytes
+// for each instead of list pieces and index entries.
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +43,7 @@ class SegmentList {
   void prepend(std::string text);
   bool insert(const std::optional<text::Span>& remove, std::string text, text::Span anchor);
   void remove(text::Span span);
+  // `items` must stay alive and unchanged until the next call on the list.
   bool reorder(const std::vector<ReorderItem>& items, text::Span region);
 
   // The text the pieces spell; none when a source piece does not fall on
@@ -55,14 +63,29 @@ class SegmentList {
     std::uint64_t label = 0;  // increases along the list
   };
 
-  // A copy of a piece taken for a reorder item.
+  // A piece of a reorder item as it stood when the reorder came: source bytes
+  // (cut down to the item), an inserted text (the segment holding it, which
+  // stays in the pool after it leaves the list), or the item's own source
+  // text standing as an inserted text where no source piece overlaps it.
   struct Piece {
-    bool is_source = false;
-    bool has_origin = false;
+    enum class Form : std::uint8_t { Source, Inserted, OwnText };
+    Form form = Form::Source;
     text::Span span;
-    std::string text;
+    const Segment* segment = nullptr;
   };
-  using Pieces = std::vector<Piece>;
+
+  // The reorder whose items are not in the list yet; its marker is.
+  struct Pending {
+    const std::vector<ReorderItem>* items = nullptr;
+    Segment* marker = nullptr;
+    // Item i's pieces are pieces[first_piece[i], first_piece[i + 1]), which
+    // may be none; an item spelled by its own span of source alone is plain
+    // and keeps none.
+    std::vector<std::uint32_t> first_piece;
+    std::vector<bool> plain;
+    std::vector<Piece> pieces;
+    std::vector<std::uint8_t> separators;  // an index into kSeparators, per item
+  };
 
   Segment* make(Kind kind, text::Span span);
   void link_after(Segment* at, Segment* segment);
@@ -76,10 +99,18 @@ class SegmentList {
   std::vector<Segment*> sources_overlapping(text::Span span) const;
   Segment* next_source(Segment* segment) const;
 
-  bool collect_item(text::Span item, Pieces& pieces) const;
+  bool collect_item(text::Span item, std::vector<Piece>& pieces) const;
   Segment* place_marker(std::uint32_t offset);
-  std::optional<std::string> separator(const Pieces& previous, const Pieces& item,
-                                       lexer::SyntaxKind kind) const;
+  // Puts the pending reorder's items into the list, if one is pending.
+  void settle();
+  // The pieces of item `index`; `own` holds the one piece of an item
+  // spelled by its span alone.
+  static std::span<const Piece> item_pieces(const Pending& pending, std::size_t index, Piece& own);
+  // The index into kSeparators of the text between two items; none when an
+  // edge piece is off character boundaries.
+  std::optional<std::uint8_t> separator(std::span<const Piece> previous, std::span<const Piece> item,
+                                        lexer::SyntaxKind kind) const;
+  bool append_pending(std::string* out, std::size_t& length) const;
   // The first or last character that pieces spell, none when they spell
   // nothing; unreadable when that piece is off character boundaries.
   struct EdgeChar {
@@ -87,8 +118,8 @@ class SegmentList {
     std::optional<char32_t> value;
   };
   std::string_view text_of(const Piece& piece) const;
-  EdgeChar first_char(const Pieces& pieces) const;
-  EdgeChar last_char(const Pieces& pieces) const;
+  EdgeChar first_char(std::span<const Piece> pieces) const;
+  EdgeChar last_char(std::span<const Piece> pieces) const;
   bool on_boundaries(text::Span span) const;
 
   std::string_view source_;
@@ -98,6 +129,7 @@ class SegmentList {
   Segment* prepended_last_;  // the last text put at the start, or the head
   std::map<std::uint32_t, Segment*> sources_;
   std::array<std::multimap<std::uint32_t, Segment*>, 33> origins_;  // by bit width of length
+  std::optional<Pending> pending_;
 };
 
 }  // namespace varno::editor
