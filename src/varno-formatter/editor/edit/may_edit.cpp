@@ -122,6 +122,14 @@ class PathList {
   // Keeps `text` as long as the list, for views of it.
   std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
   void end_path() { ends_.push_back(steps_.size()); }
+  // Drops every path but the last; the texts kept stay.
+  void keep_last() {
+    if (ends_.size() < 2) return;
+    const std::size_t start = ends_[ends_.size() - 2];
+    steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(start));
+    ends_.front() = ends_.back() - start;
+    ends_.resize(1);
+  }
 
  private:
   std::vector<Step> steps_;
@@ -182,28 +190,35 @@ class HashSet {
 // that share the next step stand together: no prefix opens again once a path
 // without it followed. Prefixes are remembered by hash, so a clash can only
 // say that the paths move.
+//
+// A prefix ending in an element of an array of tables (an index step, which
+// only header paths hold) is not remembered: every path through that array
+// names its newest element, so one that comes back to an element after
+// leaving it comes back to the array's own prefix first, which is.
 class GroupingCheck {
  public:
   bool keeps_order(const PathList& paths) {
-    opened_.clear();
+    start();
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      const std::span<const Step> path = paths[i];
-      std::size_t common = 0;
-      if (i > 0) {
-        const std::span<const Step> previous = paths[i - 1];
-        const std::size_t shorter = std::min(previous.size(), path.size());
-        while (common < shorter && previous[common] == path[common]) ++common;
-        if (common == path.size() && previous.size() > common) return false;
-      }
-      // The prefixes the path shares with the one before have their hashes
-      // from it: only the steps after them are hashed.
-      if (prefix_hashes_.size() < path.size()) prefix_hashes_.resize(path.size());
-      std::uint64_t hash = common == 0 ? 0 : prefix_hashes_[common - 1];
-      for (std::size_t k = common; k < path.size(); ++k) {
-        hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
-        prefix_hashes_[k] = hash;
-        if (!opened_.insert(hash)) return false;
-      }
+      if (!follows(i > 0 ? paths[i - 1] : std::span<const Step>(), paths[i])) return false;
+    }
+    return true;
+  }
+  // The paths one at a time: `path` after `previous` (empty for the first).
+  void start() { opened_.clear(); }
+  bool follows(std::span<const Step> previous, std::span<const Step> path) {
+    std::size_t common = 0;
+    const std::size_t shorter = std::min(previous.size(), path.size());
+    while (common < shorter && previous[common] == path[common]) ++common;
+    if (common == path.size() && previous.size() > common) return false;
+    // The prefixes the path shares with the one before have their hashes
+    // from it: only the steps after them are hashed.
+    if (prefix_hashes_.size() < path.size()) prefix_hashes_.resize(path.size());
+    std::uint64_t hash = common == 0 ? 0 : prefix_hashes_[common - 1];
+    for (std::size_t k = common; k < path.size(); ++k) {
+      hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
+      prefix_hashes_[k] = hash;
+      if (!(k > 0 && path[k].is_index) && !opened_.insert(hash)) return false;
     }
     return true;
   }
@@ -347,11 +362,12 @@ class MayEdit {
   }
 
   // The header paths as the headers order reads them, the elements of arrays
-  // of tables among their steps. Arrays of tables are told apart by their
-  // keys' texts decoded under v1.1.0, as the header index does; a key that
-  // does not decode so leaves the question to the editor.
+  // of tables among their steps, each checked as it ends against the one
+  // before, which is all that is kept of them. A key that does not decode
+  // under the version in force leaves the question to the editor.
   bool headers_move() {
     paths_.clear();
+    grouping_.start();
     HeaderTree tree;
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
@@ -372,27 +388,22 @@ class MayEdit {
             tree_key = *plain;
             paths_.add_text(tree_key);
           } else {
-            // The versions differ only in what they refuse: a key that
-            // decodes under the version in force decodes alike under v1.1.0,
-            // and is decoded once for both.
             toml_text::DecodedText decoded = ast::text_node_text(tape_, key, version_);
-            if (!decoded.has_error()) {
-              tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
-              paths_.add_text(tree_key);
-            } else {
-              paths_.add_text(tape_.source_text(key));
-              toml_text::DecodedText later = ast::text_node_text(tape_, key, text::TomlVersion::V1_1_0);
-              if (later.has_error()) return true;
-              tree_key = later.is_owned() ? paths_.keep(std::move(later).to_string()) : later.text();
-            }
+            if (decoded.has_error()) return true;
+            tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+            paths_.add_text(tree_key);
           }
           node = step_into(tree, node, tree_key, array_of_tables && position + 1 == count);
           ++position;
         }
       }
       paths_.end_path();
+      const std::size_t count = paths_.size();
+      const std::span<const Step> previous = count >= 2 ? paths_[count - 2] : std::span<const Step>();
+      if (!grouping_.follows(previous, paths_[count - 1])) return true;
+      paths_.keep_last();
     }
-    return !grouping_.keeps_order(paths_);
+    return false;
   }
 
   // The comma rule moves a comment or adds a comma in one of the groups.
