@@ -146,6 +146,10 @@ TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
       {"[[p]]  # varno: format.rules.table-keys-order = \"ascending\"\nb = 1\na = 2\n[x]\n[[p]]\n",
        EditReach::Anything},
       {"[[p]]\nn = 1\n[p.q]\n[[p]]\nn = 2\n", EditReach::Nothing},
+      // An element of an array of tables met again after another header.
+      {"[[a]]\n[b]\n[a.c]\n", EditReach::HeadersOnly},
+      {"[[a]]\n[[a.b]]\n[x]\n[[a.b]]\n", EditReach::HeadersOnly},
+      {"[[a.b]]\n[[a.b]]\n[a.b.c]\n[[a.b]]\n[[a]]\n", EditReach::Nothing},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reach(c.source, TomlVersion::V1_0_0), c.reach) << c.source;
