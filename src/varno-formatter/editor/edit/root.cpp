@@ -102,7 +102,13 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
     groups.push_back(*key_values);
   }
 
+  // Counted first, so that a document of many headers holds their list once.
   std::vector<RootHeader> headers;
+  std::size_t header_count = 0;
+  for (const std::uint32_t child : root.children()) {
+    header_count += ast::Table::matches(tape.entry(child)) || ast::ArrayOfTable::matches(tape.entry(child));
+  }
+  headers.reserve(header_count);
   std::vector<HeaderDirective> header_directives;
   for (const std::uint32_t child : root.children()) {
     HeaderEdit edit;

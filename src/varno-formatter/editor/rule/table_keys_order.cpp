@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 #include "varno-ast-syntax/decoded_text_pool.hpp"
@@ -15,10 +16,12 @@
 namespace varno::editor {
 namespace {
 
-// The entries under one first key, one level down, in input order.
+// The entries under one first key, one level down, in input order: a range
+// of the level's entries, which are laid out group by group.
 struct KeyGroup {
   const Accessor* key = nullptr;
-  std::vector<TableKeysOrderEntry> entries;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
 };
 
 struct AccessorRefHash {
@@ -30,11 +33,21 @@ struct AccessorRefEqual {
 
 // The group of each first key. Levels are mostly small, and searched in
 // place; a hash index takes over past a few groups, so that a wide table
-// stays linear.
+// stays linear. An array position below the level's count of entries (every
+// position of an array of tables, whose elements each have a header) is
+// found in a table by position instead, four bytes a group.
 class GroupIndex {
  public:
+  explicit GroupIndex(std::size_t entries) : positions_(entries) {}
+
   // The group of `key`, or groups.size() for a new one (which the caller adds).
   std::size_t find_or_add(const Accessor* key, const std::vector<KeyGroup>& groups) {
+    if (key->is_index() && key->index() < positions_) {
+      if (by_position_.size() <= key->index()) by_position_.resize(std::size_t{key->index()} + 1, kNoGroup);
+      std::uint32_t& group = by_position_[key->index()];
+      if (group == kNoGroup) group = static_cast<std::uint32_t>(groups.size());
+      return group;
+    }
     if (index_.empty()) {
       for (std::size_t i = 0; i < groups.size(); ++i) {
         if (*groups[i].key == *key) return i;
@@ -47,7 +60,10 @@ class GroupIndex {
 
  private:
   static constexpr std::size_t kSearchedInPlace = 8;
+  static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
   std::unordered_map<const Accessor*, std::size_t, AccessorRefHash, AccessorRefEqual> index_;
+  std::size_t positions_;
+  std::vector<std::uint32_t> by_position_;
 };
 
 // The header directives by path. Header paths hold no wildcards, so the
@@ -113,37 +129,61 @@ class KeysOrderRun {
     }
 
     std::vector<KeyGroup> groups;
-    GroupIndex group_of;
+    std::vector<TableKeysOrderEntry> grouped;  // the entries one level down, group by group
     bool all_keys = true;
     bool all_indexes = true;
-    for (const TableKeysOrderEntry& entry : entries) {
-      if (entry.path.empty()) {
-        output_.push_back(entry.payload);
-        continue;
+    {
+      std::vector<std::uint32_t> group_of;  // of each entry that goes down
+      group_of.reserve(entries.size());
+      GroupIndex index(entries.size());
+      for (const TableKeysOrderEntry& entry : entries) {
+        if (entry.path.empty()) {
+          output_.push_back(entry.payload);
+          continue;
+        }
+        const Accessor* first = &entry.path.front();
+        const std::size_t group = index.find_or_add(first, groups);
+        if (group == groups.size()) {
+          groups.push_back(KeyGroup{first, 0, 0});
+          all_keys = all_keys && first->is_key();
+          all_indexes = all_indexes && first->is_index();
+        }
+        ++groups[group].end;  // a count until the ranges are laid out
+        group_of.push_back(static_cast<std::uint32_t>(group));
       }
-      const Accessor* first = &entry.path.front();
-      const std::size_t group = group_of.find_or_add(first, groups);
-      if (group == groups.size()) {
-        groups.push_back(KeyGroup{first, {}});
-        all_keys = all_keys && first->is_key();
-        all_indexes = all_indexes && first->is_index();
+      std::uint32_t next = 0;
+      for (KeyGroup& group : groups) {
+        const std::uint32_t count = group.end;
+        group.begin = group.end = next;
+        next += count;
       }
-      groups[group].entries.push_back({entry.path.subspan(1), entry.payload});
+      grouped.resize(next);
+      std::size_t down = 0;
+      for (const TableKeysOrderEntry& entry : entries) {
+        if (entry.path.empty()) continue;
+        KeyGroup& group = groups[group_of[down++]];
+        grouped[group.end++] = {entry.path.subspan(1), entry.payload};
+      }
     }
     if (groups.empty()) return true;
-    if (value.table() && all_keys) return run_table(groups, path, value, schema, directive_order);
-    if (value.array() && all_indexes) return run_array(groups, path, *value.array(), schema, directive_order);
-    for (const KeyGroup& group : groups) {
-      for (const TableKeysOrderEntry& entry : group.entries) output_.push_back(entry.payload);
+    if (value.table() && all_keys) return run_table(groups, grouped, path, value, schema, directive_order);
+    if (value.array() && all_indexes) {
+      return run_array(groups, grouped, path, *value.array(), schema, directive_order);
     }
+    for (const TableKeysOrderEntry& entry : grouped) output_.push_back(entry.payload);
     return true;
   }
 
   std::vector<std::uint32_t> take_output() { return std::move(output_); }
 
  private:
-  bool run_table(std::vector<KeyGroup>& groups, AccessorPath& path, TreeValue value, const CurrentSchema* schema,
-                 std::optional<TableKeysOrder> directive_order) {
+  static std::span<const TableKeysOrderEntry> entries_of(const KeyGroup& group,
+                                                         std::span<const TableKeysOrderEntry> grouped) {
+    return grouped.subspan(group.begin, group.end - group.begin);
+  }
+
+  bool run_table(std::vector<KeyGroup>& groups, std::span<const TableKeysOrderEntry> grouped, AccessorPath& path,
+                 TreeValue value, const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
     const HeaderDirective* header = header_directives_.best(path);
     const std::optional<KeysOrderOverride> override = table_keys_order_override(context_, schema, path);
     const bool ordered = !(header && header->order.disabled) && !(override && override->disabled);
@@ -173,7 +213,7 @@ class KeysOrderRun {
       const std::optional<CurrentSchema> child_schema =
           child && schema && table_schema ? property_schema(context_, *schema, item.accessor->key()) : std::nullopt;
       path.push_back(*item.accessor);
-      const bool kept = run(groups[item.group].entries, path, child ? TreeValue(*child) : value,
+      const bool kept = run(entries_of(groups[item.group], grouped), path, child ? TreeValue(*child) : value,
                             child_schema ? &*child_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
@@ -181,14 +221,15 @@ class KeysOrderRun {
     return true;
   }
 
-  bool run_array(std::vector<KeyGroup>& groups, AccessorPath& path, const document::DocumentTreeArray& array,
-                 const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
+  bool run_array(std::vector<KeyGroup>& groups, std::span<const TableKeysOrderEntry> grouped, AccessorPath& path,
+                 const document::DocumentTreeArray& array, const CurrentSchema* schema,
+                 std::optional<TableKeysOrder> directive_order) {
     // An index group without an element would have no place: leave the table.
     if (groups.size() > array.values.size()) return false;
     const std::optional<CurrentSchema> element_schema = schema ? items_schema(context_, *schema) : std::nullopt;
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
       path.emplace_back(accessor::AccessorIndex{i});
-      const bool kept = run(groups[i].entries, path, TreeValue(array.values[i]),
+      const bool kept = run(entries_of(groups[i], grouped), path, TreeValue(array.values[i]),
                             element_schema ? &*element_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
