@@ -17,11 +17,24 @@ namespace varno::editor {
 namespace {
 
 // The entries under one first key, one level down, in input order: a range
-// of the level's entries, which are laid out group by group.
+// of the level's entries, which stand group by group.
 struct KeyGroup {
   const Accessor* key = nullptr;
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
+};
+
+// Where the groups of a level find their entries: in the level's own list,
+// or, for a group whose entries do not stand together there, in a copy.
+struct GroupEntries {
+  std::span<const TableKeysOrderEntry> entries;
+  std::vector<bool> copied;  // per group
+  std::vector<TableKeysOrderEntry> copies;
+
+  std::span<const TableKeysOrderEntry> of(const std::vector<KeyGroup>& groups, std::size_t group) const {
+    const std::span<const TableKeysOrderEntry> from = copied[group] ? std::span(copies) : entries;
+    return from.subspan(groups[group].begin, groups[group].end - groups[group].begin);
+  }
 };
 
 struct AccessorRefHash {
@@ -107,9 +120,10 @@ class KeysOrderRun {
   }
 
   // Appends the payloads of `entries` in their new order; false when the
-  // whole table is to be left as written. `directive_order` reaches every
-  // level below unchanged.
-  bool run(std::span<const TableKeysOrderEntry> entries, AccessorPath& path, TreeValue value,
+  // whole table is to be left as written. The entries' paths from the table
+  // start at step `depth`. `directive_order` reaches every level below
+  // unchanged.
+  bool run(std::span<const TableKeysOrderEntry> entries, std::size_t depth, AccessorPath& path, TreeValue value,
            const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
     // A combinator gives way to its first member that validates `value`, and
     // lends the level its own table-keys-order when none is explicit; no
@@ -128,62 +142,74 @@ class KeysOrderRun {
       schema = &*member;
     }
 
+    // A group is a range of `entries` where its entries stand together
+    // there, as they mostly do; else of copies laid out group by group.
     std::vector<KeyGroup> groups;
-    std::vector<TableKeysOrderEntry> grouped;  // the entries one level down, group by group
+    GroupEntries down{entries, {}, {}};
     bool all_keys = true;
     bool all_indexes = true;
     {
       std::vector<std::uint32_t> group_of;  // of each entry that goes down
       group_of.reserve(entries.size());
       GroupIndex index(entries.size());
-      for (const TableKeysOrderEntry& entry : entries) {
-        if (entry.path.empty()) {
+      bool together = true;  // every group
+      std::size_t previous = std::numeric_limits<std::size_t>::max();  // the group of the entry before
+      for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const TableKeysOrderEntry& entry = entries[i];
+        if (entry.path.size() == depth) {
           output_.push_back(entry.payload);
+          previous = std::numeric_limits<std::size_t>::max();
           continue;
         }
-        const Accessor* first = &entry.path.front();
+        const Accessor* first = &entry.path[depth];
         const std::size_t group = index.find_or_add(first, groups);
         if (group == groups.size()) {
-          groups.push_back(KeyGroup{first, 0, 0});
+          groups.push_back(KeyGroup{first, i, i});
+          down.copied.push_back(false);
           all_keys = all_keys && first->is_key();
           all_indexes = all_indexes && first->is_index();
+        } else if (group != previous) {
+          together = false;
+          down.copied[group] = true;
         }
-        ++groups[group].end;  // a count until the ranges are laid out
+        ++groups[group].end;
         group_of.push_back(static_cast<std::uint32_t>(group));
+        previous = group;
       }
-      std::uint32_t next = 0;
-      for (KeyGroup& group : groups) {
-        const std::uint32_t count = group.end;
-        group.begin = group.end = next;
-        next += count;
-      }
-      grouped.resize(next);
-      std::size_t down = 0;
-      for (const TableKeysOrderEntry& entry : entries) {
-        if (entry.path.empty()) continue;
-        KeyGroup& group = groups[group_of[down++]];
-        grouped[group.end++] = {entry.path.subspan(1), entry.payload};
+      if (!together) {
+        std::uint32_t next = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+          if (!down.copied[g]) continue;
+          const std::uint32_t count = groups[g].end - groups[g].begin;
+          groups[g].begin = groups[g].end = next;
+          next += count;
+        }
+        down.copies.resize(next);
+        std::size_t taken = 0;
+        for (const TableKeysOrderEntry& entry : entries) {
+          if (entry.path.size() == depth) continue;
+          const std::uint32_t g = group_of[taken++];
+          if (down.copied[g]) down.copies[groups[g].end++] = entry;
+        }
       }
     }
     if (groups.empty()) return true;
-    if (value.table() && all_keys) return run_table(groups, grouped, path, value, schema, directive_order);
+    if (value.table() && all_keys) return run_table(groups, down, depth, path, value, schema, directive_order);
     if (value.array() && all_indexes) {
-      return run_array(groups, grouped, path, *value.array(), schema, directive_order);
+      return run_array(groups, down, depth, path, *value.array(), schema, directive_order);
     }
-    for (const TableKeysOrderEntry& entry : grouped) output_.push_back(entry.payload);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (const TableKeysOrderEntry& entry : down.of(groups, g)) output_.push_back(entry.payload);
+    }
     return true;
   }
 
   std::vector<std::uint32_t> take_output() { return std::move(output_); }
 
  private:
-  static std::span<const TableKeysOrderEntry> entries_of(const KeyGroup& group,
-                                                         std::span<const TableKeysOrderEntry> grouped) {
-    return grouped.subspan(group.begin, group.end - group.begin);
-  }
-
-  bool run_table(std::vector<KeyGroup>& groups, std::span<const TableKeysOrderEntry> grouped, AccessorPath& path,
-                 TreeValue value, const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
+  bool run_table(std::vector<KeyGroup>& groups, const GroupEntries& grouped, std::size_t depth,
+                 AccessorPath& path, TreeValue value, const CurrentSchema* schema,
+                 std::optional<TableKeysOrder> directive_order) {
     const HeaderDirective* header = header_directives_.best(path);
     const std::optional<KeysOrderOverride> override = table_keys_order_override(context_, schema, path);
     const bool ordered = !(header && header->order.disabled) && !(override && override->disabled);
@@ -213,7 +239,7 @@ class KeysOrderRun {
       const std::optional<CurrentSchema> child_schema =
           child && schema && table_schema ? property_schema(context_, *schema, item.accessor->key()) : std::nullopt;
       path.push_back(*item.accessor);
-      const bool kept = run(entries_of(groups[item.group], grouped), path, child ? TreeValue(*child) : value,
+      const bool kept = run(grouped.of(groups, item.group), depth + 1, path, child ? TreeValue(*child) : value,
                             child_schema ? &*child_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
@@ -221,15 +247,15 @@ class KeysOrderRun {
     return true;
   }
 
-  bool run_array(std::vector<KeyGroup>& groups, std::span<const TableKeysOrderEntry> grouped, AccessorPath& path,
-                 const document::DocumentTreeArray& array, const CurrentSchema* schema,
+  bool run_array(std::vector<KeyGroup>& groups, const GroupEntries& grouped, std::size_t depth,
+                 AccessorPath& path, const document::DocumentTreeArray& array, const CurrentSchema* schema,
                  std::optional<TableKeysOrder> directive_order) {
     // An index group without an element would have no place: leave the table.
     if (groups.size() > array.values.size()) return false;
     const std::optional<CurrentSchema> element_schema = schema ? items_schema(context_, *schema) : std::nullopt;
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
       path.emplace_back(accessor::AccessorIndex{i});
-      const bool kept = run(entries_of(groups[i], grouped), path, TreeValue(array.values[i]),
+      const bool kept = run(grouped.of(groups, i), depth + 1, path, TreeValue(array.values[i]),
                             element_schema ? &*element_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
@@ -251,7 +277,7 @@ std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& co
                                                            const std::vector<HeaderDirective>* header_directives,
                                                            std::optional<TableKeysOrder> directive_order) {
   KeysOrderRun run(context, header_directives, entries.size());
-  if (!run.run(entries, path, value, schema, directive_order)) return std::nullopt;
+  if (!run.run(entries, 0, path, value, schema, directive_order)) return std::nullopt;
   return run.take_output();
 }
 
