@@ -151,6 +151,9 @@ class KeysOrderRun {
     {
       std::vector<std::uint32_t> group_of;  // of each entry that goes down
       group_of.reserve(entries.size());
+      // Room for a group per entry, given back below: the list of a level
+      // where every entry is a group of its own is made once.
+      groups.reserve(entries.size());
       GroupIndex index(entries.size());
       bool together = true;  // every group
       std::size_t previous = std::numeric_limits<std::size_t>::max();  // the group of the entry before
@@ -176,6 +179,7 @@ class KeysOrderRun {
         group_of.push_back(static_cast<std::uint32_t>(group));
         previous = group;
       }
+      groups.shrink_to_fit();
       if (!together) {
         std::uint32_t next = 0;
         for (std::size_t g = 0; g < groups.size(); ++g) {
