@@ -22,8 +22,8 @@ class Accessor {
  public:
   enum class Kind : std::uint8_t { Key, Index };
 
-  explicit Accessor(std::string key) : kind_(Kind::Key), key_(std::move(key)) {}
-  explicit Accessor(AccessorIndex index) : kind_(Kind::Index), index_(index) {}
+  explicit Accessor(std::string key) : key_(std::move(key)), kind_(Kind::Key) {}
+  explicit Accessor(AccessorIndex index) : index_(index), kind_(Kind::Index) {}
 
   Kind kind() const { return kind_; }
   bool is_key() const { return kind_ == Kind::Key; }
@@ -37,9 +37,10 @@ class Accessor {
   friend std::partial_ordering operator<=>(const Accessor& left, const Accessor& right);
 
  private:
-  Kind kind_;
+  // The kind after the index, where the padding after the index holds it.
   std::string key_;
   AccessorIndex index_ = 0;
+  Kind kind_;
 };
 
 class SchemaAccessor {
