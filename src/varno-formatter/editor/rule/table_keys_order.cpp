@@ -56,6 +56,7 @@ class GroupIndex {
   // The group of `key`, or groups.size() for a new one (which the caller adds).
   std::size_t find_or_add(const Accessor* key, const std::vector<KeyGroup>& groups) {
     if (key->is_index() && key->index() < positions_) {
+      if (by_position_.empty()) by_position_.reserve(positions_);
       if (by_position_.size() <= key->index()) by_position_.resize(std::size_t{key->index()} + 1, kNoGroup);
       std::uint32_t& group = by_position_[key->index()];
       if (group == kNoGroup) group = static_cast<std::uint32_t>(groups.size());
