@@ -52,6 +52,22 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
 
 }  // namespace
 
+std::span<const Accessor> HeaderPaths::add(AccessorPath path) {
+  // A chunk is never filled past the room it was made with, so the steps in
+  // it keep their addresses; chunks grow to a few thousand steps.
+  constexpr std::size_t kFirstChunk = 16;
+  constexpr std::size_t kLargestChunk = 4096;
+  if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < path.size()) {
+    const std::size_t grown =
+        chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity() * 2, kLargestChunk);
+    chunks_.emplace_back().reserve(std::max(grown, path.size()));
+  }
+  AccessorPath& chunk = chunks_.back();
+  const std::size_t start = chunk.size();
+  for (Accessor& step : path) chunk.push_back(std::move(step));
+  return std::span<const Accessor>(chunk).subspan(start, path.size());
+}
+
 Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
                               const std::vector<ast::KeyValueGroup>& groups, const std::vector<RootHeader>& headers,
                               const std::vector<HeaderDirective>& header_directives,

@@ -5,6 +5,7 @@
 // header that moves.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "varno-ast-syntax/views.hpp"
@@ -14,10 +15,21 @@
 namespace varno::editor {
 
 // A header of the document: its node and its path (empty when its keys
-// cannot be read).
+// cannot be read), which a HeaderPaths holds.
 struct RootHeader {
   std::uint32_t node = 0;
-  AccessorPath path;
+  std::span<const Accessor> path;
+};
+
+// The paths of the document's headers, each standing in one piece of a few
+// large lists that never move: a header's path costs its steps, without a
+// list of its own.
+class HeaderPaths {
+ public:
+  std::span<const Accessor> add(AccessorPath path);
+
+ private:
+  std::vector<AccessorPath> chunks_;
 };
 
 // `directive` is the document head's table-keys-order directive.
