@@ -3,6 +3,7 @@
 // decoded texts of its string and key tokens, and the TOML version in force;
 // and the arena that holds the tree being built.
 
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -23,8 +24,12 @@ using parser::SyntaxTape;
 // one, and of an inline table's entries only those of a document that holds
 // an empty key: every element and entry is still converted and checked, so
 // the errors stay the same, but long arrays and many inline tables cost the
-// tree little memory.
-enum class TreeUse : bool { Values, ErrorsAndKeys };
+// tree little memory. A tree read for its errors and empty keys alone (a lint
+// without a schema) also lets go of what an element of an array of tables
+// holds once a later element closes it, while the document has shown no
+// empty key or directive list: only the editor reads keys along the headers'
+// paths through earlier elements.
+enum class TreeUse : std::uint8_t { Values, ErrorsAndKeys, ErrorsAndEmptyKeys };
 
 struct BuildContext {
   const SyntaxTape& tape;

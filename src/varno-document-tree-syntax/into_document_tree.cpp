@@ -397,14 +397,22 @@ DocumentTreeTable* table_to_descend(DocumentTreeTable& receiving, const Key& key
 // the last element alone), so an empty one without directive lists, which
 // its readers tell only by its place and its kind, becomes the tree's one
 // shared empty table, and its own record is handed back for the new element.
-// A run of empty headers so keeps one table record, not one each. None where
-// the element stays as it is.
-DocumentTreeTable* share_closed_empty_element(document::TreeArena& arena, DocumentTreeArray& array,
-                                              DocumentTreeTable*& shared) {
+// A run of empty headers so keeps one table record, not one each. Where the
+// tree is read for its errors and empty keys alone and the document has shown
+// neither an empty key nor a directive list, nothing reads what the closed
+// element holds either: it goes back to the arena and the element is shared
+// the same way. None where the element stays as it is.
+DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTreeArray& array,
+                                        DocumentTreeTable*& shared) {
+  document::TreeArena& arena = context.arena;
   DocumentTreeTable* const found = array.values.empty() ? nullptr : array.values.back().table_if();
-  if (found == nullptr || !found->entries.empty() || found == shared || found->kind != TableKind::Table ||
-      found->comment_directives || found->inner_comment_directives || found->dangling_comment_directives) {
+  if (found == nullptr || found == shared || found->kind != TableKind::Table || found->comment_directives ||
+      found->inner_comment_directives || found->dangling_comment_directives) {
     return nullptr;
+  }
+  if (!found->entries.empty()) {
+    if (context.use != TreeUse::ErrorsAndEmptyKeys || arena.noted_directive_list_or_empty_key()) return nullptr;
+    document::recycle_table_contents(arena, *found, shared);
   }
   DocumentTreeTable& closed = *found;
   if (shared == nullptr) shared = arena.make<DocumentTreeTable>();
@@ -418,7 +426,7 @@ DocumentTreeTable* share_closed_empty_element(document::TreeArena& arena, Docume
 // there: those tables are widened to the header's table and entered
 // directly, as the merge would, and the rest of the partial tree goes in
 // where the first prefix is missing or the merge would do more than enter.
-// `shared_empty` is the shared empty table of share_closed_empty_element
+// `shared_empty` is the shared empty table of share_closed_element
 // (none until one is needed).
 template <class Header>
 void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node,
@@ -461,9 +469,8 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
         // those of its first header.
         table.comment_directives = {};
         DocumentTreeArray& array = existing->value.as_array();
-        DocumentTreeTable* record = context.use == TreeUse::ErrorsAndKeys
-                                        ? share_closed_empty_element(arena, array, shared_empty)
-                                        : nullptr;
+        DocumentTreeTable* record =
+            context.use != TreeUse::Values ? share_closed_element(context, array, shared_empty) : nullptr;
         if (record == nullptr) {
           array.push(arena, DocumentTreeValue(arena, std::move(table)));
         } else {

@@ -268,7 +268,7 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   // only for its errors and keys needs its entries just to find an empty key
   // there: while the document has shown neither an empty key nor a directive
   // list, they go back to the arena.
-  if (context.use == TreeUse::ErrorsAndKeys && !arena.noted_directive_list_or_empty_key()) {
+  if (context.use != TreeUse::Values && !arena.noted_directive_list_or_empty_key()) {
     table.entries.recycle(arena);
   }
   return DocumentTreeValue(arena, std::move(table));

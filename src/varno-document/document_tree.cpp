@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -214,6 +215,43 @@ void TableEntries::recycle(TreeArena& arena) {
   if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
   slots_ = nullptr;
   slot_count_ = 0;
+}
+
+void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept) {
+  // The containers still to hand back, in a list rather than by recursion:
+  // tables nest as deep as a header has keys. Scalars own nothing to hand
+  // back and an array met in a table is handed back at once, so a table of
+  // scalars and arrays of scalars makes no list.
+  std::vector<DocumentTreeValue> pending;
+  const auto take_value = [&](DocumentTreeValue value) {
+    if (DocumentTreeTable* const inner = value.table_if()) {
+      if (inner != kept) pending.push_back(value);
+      return;
+    }
+    if (!value.is_array()) return;
+    DocumentTreeArray& array = value.as_array();
+    for (const DocumentTreeValue& element : array.values) {
+      if (element.is_table() || element.is_array()) pending.push_back(element);
+    }
+    array.values.recycle(arena);
+    arena.recycle(&array, sizeof(DocumentTreeArray));
+  };
+  const auto take_entries = [&](DocumentTreeTable& from) {
+    for (const TableEntry& entry : from.entries) take_value(entry.value);
+    from.entries.recycle(arena);
+  };
+  take_entries(table);
+  while (!pending.empty()) {
+    DocumentTreeValue value = pending.back();
+    pending.pop_back();
+    DocumentTreeTable* const inner = value.table_if();
+    if (inner == nullptr) {
+      take_value(value);
+    } else if (inner != kept) {
+      take_entries(*inner);
+      arena.recycle(inner, sizeof(DocumentTreeTable));
+    }
+  }
 }
 
 void TableEntries::index_last() {

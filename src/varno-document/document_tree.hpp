@@ -362,6 +362,12 @@ struct DocumentTreeArray {
 };
 static_assert(std::is_trivially_destructible_v<DocumentTreeArray>);
 
+// Hands the entries of `table` back to `arena` with every table and array
+// they hold, but `kept` (a table other values point at too); the table is
+// empty after. The caller knows that nothing reads them any more and that
+// they hold no directive lists.
+void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept);
+
 // Appends `list` to the value's own directive list (an array's or table's
 // `comment_directives`); an absent list of the value becomes `list`. An
 // Incomplete value has none and drops it.

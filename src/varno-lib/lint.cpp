@@ -103,11 +103,10 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   });
   if (!has_error) {
     // The tree's values are read only by the schema and by value directives;
-    // without either, it keeps of arrays and inline tables only what the
-    // checks of keys read.
+    // without either, it keeps only what the check of empty keys reads.
     const document_tree::TreeUse use = schema.source_schema || ast::may_hold_varno_colon_directive(source)
                                            ? document_tree::TreeUse::Values
-                                           : document_tree::TreeUse::ErrorsAndKeys;
+                                           : document_tree::TreeUse::ErrorsAndEmptyKeys;
     const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
     document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);

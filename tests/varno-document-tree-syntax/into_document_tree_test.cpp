@@ -405,6 +405,41 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElement
   EXPECT_EQ(values[0]->range, span_of(text, "[[a]]"));
 }
 
+TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfClosedArrayOfTablesElements) {
+  // Elements 0 and 1 close before any empty key is met. A header's table is
+  // built before it closes the element before it, so the empty key of
+  // element 3 keeps element 2 whole, and every element after it.
+  const std::string_view text =
+      "[[a]]\nk = 1\n[a.k]\n[a.b]\nc = [1, { d = 2 }]\n[[a.b.e]]\n[[a.b.e]]\n[[a]]\nx = 1\n[[a]]\nw = 1\n"
+      "[[a]]\n\"\" = 1\n[[a]]\ny = 2\n[[a]]\nz = 3\n[a]\n";
+  const auto whole = build(text, TomlVersion::V1_0_0);
+  const auto for_editor = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+  const auto for_lint = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndEmptyKeys);
+  ASSERT_EQ(whole.tree.errors.size(), 2u);
+  EXPECT_EQ(for_lint.tree.errors, whole.tree.errors);
+  EXPECT_EQ(for_editor.tree.errors, whole.tree.errors);
+  EXPECT_TRUE(for_lint.tree.holds_directives_or_empty_keys);
+
+  const auto elements = [](const DocumentTreeTable& root) {
+    std::vector<const DocumentTreeTable*> out;
+    for (const DocumentTreeValue& value : root.find("a")->as_array().values) out.push_back(&value.as_table());
+    return out;
+  };
+  const auto a = elements(*for_lint.tree.root);
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0], a[1]);
+  EXPECT_TRUE(a[0]->entries.empty());
+  EXPECT_EQ(a[2]->entries[0].key.text, "w");
+  EXPECT_EQ(a[3]->entries[0].key.text, "");
+  EXPECT_EQ(a[4]->entries[0].key.text, "y");
+  EXPECT_EQ(a[5]->entries[0].key.text, "z");
+  // The editor reads keys along header paths through earlier elements.
+  const auto kept = elements(*for_editor.tree.root);
+  ASSERT_EQ(kept.size(), 6u);
+  EXPECT_EQ(kept[0]->entries.size(), 2u);
+  EXPECT_EQ(kept[1]->entries[0].key.text, "x");
+}
+
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
 // contents and scalars, as one text.
 void dump_value(const DocumentTreeValue& value, std::string& out) {
