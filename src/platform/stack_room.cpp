@@ -14,12 +14,13 @@ constexpr std::size_t kFreshStackSize = std::size_t{64} * 1024 * 1024;
 // How many fresh stacks one walk may stack on top of each other.
 constexpr int kMaxMoves = 8;
 
-// The low end of this thread's stack, looked up once per thread.
-thread_local std::uintptr_t stack_low = 0;
+// This thread's stack, looked up once per thread.
+thread_local StackRange stack_range;
+thread_local bool stack_range_known = false;
 // The moves made by the walks that led to this thread.
 thread_local int moves_below = 0;
 
-std::uintptr_t find_stack_low() {
+StackRange find_stack_range() {
   pthread_attr_t attributes;
   void* address = nullptr;
   std::size_t size = 0;
@@ -27,7 +28,8 @@ std::uintptr_t find_stack_low() {
     pthread_attr_getstack(&attributes, &address, &size);
     pthread_attr_destroy(&attributes);
   }
-  return reinterpret_cast<std::uintptr_t>(address);
+  const auto low = reinterpret_cast<std::uintptr_t>(address);
+  return address != nullptr ? StackRange{low, low + size} : StackRange{};
 }
 
 struct FreshStackCall {
@@ -50,10 +52,18 @@ void* run_fresh_stack_call(void* argument) {
 
 }  // namespace
 
+StackRange this_thread_stack() {
+  if (!stack_range_known) {
+    stack_range = find_stack_range();
+    stack_range_known = true;
+  }
+  return stack_range;
+}
+
 std::size_t stack_left() {
-  if (stack_low == 0) stack_low = find_stack_low();
+  const std::uintptr_t low = this_thread_stack().low;
   const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  return here > stack_low ? here - stack_low : 0;
+  return here > low ? here - low : 0;
 }
 
 void run_on_fresh_stack(void (*work)(void*), void* context) {

@@ -112,12 +112,12 @@ template <class Kind>
 std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind>& subject,
                                                               const std::vector<CurrentSchema>& members,
                                                               CandidateResults::Slots* known, bool one_of) {
-  const bool texted = finding_texts_wanted();
+  const bool texted = subject.run.finding_texts();
   const bool tried = texted && subject.run.tries_candidates();
   std::vector<std::optional<ValidationResult>> results;
   results.reserve(members.size());
   {
-    const FindingTextsScope texts(!tried && texted);
+    const ValidationRun::TextsScope texts(subject.run, !tried && texted);
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(subject.run);
     for (std::size_t i = 0; i < members.size(); ++i) results.push_back(candidate_result(subject, members, i, known));
@@ -236,7 +236,7 @@ std::optional<ValidationResult> validate_guarded_combinators(const Subject<Kind>
   auto guard = subject.run.enter(schema, subject.path);
   if (!guard) return std::nullopt;
   const ValidationRun::StatesScope states(subject.run, true);
-  return platform::with_stack_room([&] {
+  return platform::with_stack_room(subject.run.stack_bound(), [&] {
     subject.run.count_step();
     // Without directives the value has no rules of its own.
     const Subject<Kind> bare{subject.value, subject.path, subject.run, nullptr, nullptr};

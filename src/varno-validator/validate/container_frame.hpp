@@ -46,7 +46,7 @@ template <class Kind, class Read, class Own, class Without>
 ValidationResult validate_container(const typename Kind::Value& value, const ValuePath& path,
                                     const CurrentSchema* schema, ValidationRun& run, Read read_directives,
                                     Own validate_own, Without validate_without_schema) {
-  return platform::with_stack_room([&]() -> ValidationResult {
+  return platform::with_stack_room(run.stack_bound(), [&]() -> ValidationResult {
     run.count_step();
     if (auto switched = validate_with_subschema(run, path, schema, [&](const CurrentSchema* subschema) {
           return Kind::validate(value, path, subschema, run);

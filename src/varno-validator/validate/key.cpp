@@ -76,7 +76,7 @@ ValidationResult validate_key_against(const Subject<KeyKind>& subject, const Cur
 
 ValidationResult KeyKind::validate(const Value& key, const ValuePath& table_path, const CurrentSchema* schema,
                                    ValidationRun& run) {
-  return platform::with_stack_room([&]() -> ValidationResult {
+  return platform::with_stack_room(run.stack_bound(), [&]() -> ValidationResult {
     run.count_step();
     if (std::optional<CurrentSchema> derived =
             derive_type_schema(schema, JsonSchemaType::String, KeyKind::derive_forms, run)) {

@@ -43,7 +43,7 @@ template <class Kind, class Reader, class Own>
 ValidationResult validate_scalar(const typename Kind::Value& value, const ValuePath& path,
                                  const CurrentSchema* in_force, ValidationRun& run, bool selects_type_schema,
                                  Reader read_directives, Own own_checks) {
-  return platform::with_stack_room([&]() -> ValidationResult {
+  return platform::with_stack_room(run.stack_bound(), [&]() -> ValidationResult {
     run.count_step();
     if (selects_type_schema) {
       if (std::optional<CurrentSchema> derived =

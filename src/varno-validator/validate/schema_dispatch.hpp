@@ -58,7 +58,7 @@ ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const Cu
     }
     // The expected type is only read for the finding's text.
     std::string expected =
-        finding_texts_wanted() ? schema::value_type_text(schema_view_value_type(*in_force.value_schema)) : std::string();
+        subject.run.finding_texts() ? schema::value_type_text(schema_view_value_type(*in_force.value_schema)) : std::string();
     return type_mismatch_failure(std::move(expected), Kind::found, subject.range(), subject.rules);
   }
   return validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force);
@@ -92,7 +92,7 @@ std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject,
     if (keywords && keywords->type) ++score_of(mismatch).type_checks;
     return mismatch;
   }
-  return platform::with_stack_room([&] { return validate_candidate_here(subject, member); });
+  return platform::with_stack_room(subject.run.stack_bound(), [&] { return validate_candidate_here(subject, member); });
 }
 
 template <class Kind>

@@ -236,8 +236,8 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     // are the combinator step's: made without texts where that step tries
     // its candidates first and fills in the texts of those it keeps.
     const ValidationRun::StatesScope states(table_run.run, true);
-    const bool tried = finding_texts_wanted() && table_run.run.tries_candidates();
-    const FindingTextsScope texts(finding_texts_wanted() && !tried);
+    const bool tried = table_run.run.finding_texts() && table_run.run.tries_candidates();
+    const ValidationRun::TextsScope texts(table_run.run, table_run.run.finding_texts() && !tried);
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(table_run.run);
     for (std::size_t i = 0; i < std::size(lists); ++i) {
@@ -342,7 +342,7 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   }
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
-    if (!finding_texts_wanted()) {
+    if (!table_run.run.finding_texts()) {
       // The finding's text is not made (below a "not" or an "if", or while
       // candidates are tried): its fields are left out.
       push_warning_diagnostic(kind::TableStrictAdditionalKeys{}, check.key_and_value(), table_run.diagnostics);

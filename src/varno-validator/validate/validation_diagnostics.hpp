@@ -27,20 +27,10 @@ namespace varno::validate {
 // trial of combinator candidates whose findings are mostly dropped, switch
 // the text off, as filling a message costs more than most checks do. The
 // "unused-noqa" finding keeps its text: candidates' lists are merged by it.
+// A validation run keeps the setting for its walk and changes it through
+// ValidationRun::TextsScope.
 void set_finding_texts(bool wanted);
 bool finding_texts_wanted();
-
-// Sets whether findings get their text while it lives.
-class FindingTextsScope {
- public:
-  explicit FindingTextsScope(bool wanted) : saved_(finding_texts_wanted()) { set_finding_texts(wanted); }
-  FindingTextsScope(const FindingTextsScope&) = delete;
-  FindingTextsScope& operator=(const FindingTextsScope&) = delete;
-  ~FindingTextsScope() { set_finding_texts(saved_); }
-
- private:
-  bool saved_;
-};
 
 // Appends the finding at Error for "error", at Warning for "warn", and
 // nothing for "off". The two names are for the two classes of rule.

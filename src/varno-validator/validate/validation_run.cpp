@@ -67,13 +67,6 @@ const platform::Regex* ValidationRun::find_pattern(std::string_view text) {
   return known.regex;
 }
 
-ValidationRun::VerdictScope::VerdictScope(ValidationRun& run)
-    : FlagScope(run, &ValidationRun::verdict_only_, true), saved_texts_(finding_texts_wanted()) {
-  set_finding_texts(false);
-}
-
-ValidationRun::VerdictScope::~VerdictScope() { set_finding_texts(saved_texts_); }
-
 const schema::StringFormats* ValidationRun::string_formats() const {
   return context_.root_schema ? &context_.root_schema->string_formats : nullptr;
 }
@@ -95,7 +88,10 @@ platform::RegexCache& shared_patterns() {
 }  // namespace
 
 ValidationRun::ValidationRun(SchemaContext& context, const document::DocumentTreeTable& document)
-    : context_(context), document_(document), patterns_(shared_patterns(), kSharedPatternLimit) {
+    : context_(context),
+      document_(document),
+      patterns_(shared_patterns(), kSharedPatternLimit),
+      texts_(finding_texts_wanted()) {
   if (context_.resolutions && context_.resolutions->draws_on_thread()) thread_staying_ = &thread_staying();
 }
 

@@ -22,11 +22,13 @@
 
 #include "platform/mix_hash.hpp"
 #include "platform/regex.hpp"
+#include "platform/stack_room.hpp"
 #include "varno-document/document_tree.hpp"
 #include "varno-document/tree_arena.hpp"
 #include "varno-accessor/accessor.hpp"
 #include "varno-schema-store/schema/value_schema.hpp"
 #include "varno-validator/validate/schema_run.hpp"
+#include "varno-validator/validate/validation_diagnostics.hpp"
 
 namespace varno::validate {
 
@@ -97,6 +99,8 @@ class ValidationRun {
   const platform::Regex* find_pattern(std::string_view text);
   // Where the run keeps the directive lists it joins.
   document::TreeArena& arena() { return arena_; }
+  // The stack the walk runs on, which each level checks for room.
+  platform::StackBound& stack_bound() { return stack_bound_; }
 
   // The schema of one JSON type built from a node (the kind schema reading of
   // the schema model), once per node and type in a run, so that validations
@@ -205,15 +209,39 @@ class ValidationRun {
   // validated again in full when none does). A table may then stop as soon
   // as it knows it fails; a matching result is always made whole.
   bool stops_at_failure() const { return verdict_only_ || trying_; }
-  class VerdictScope : FlagScope {
+  // Whether findings made now get their message text (see
+  // set_finding_texts). The run keeps the setting, so that the walk reads it
+  // without asking the thread for it, and hands on to the thread, where
+  // findings are made, only the changes.
+  bool finding_texts() const { return texts_; }
+  class TextsScope {
    public:
-    explicit VerdictScope(ValidationRun& run);
-    VerdictScope(const VerdictScope&) = delete;
-    VerdictScope& operator=(const VerdictScope&) = delete;
-    ~VerdictScope();
+    TextsScope(ValidationRun& run, bool wanted) : run_(run), saved_(run.texts_) {
+      if (wanted != saved_) {
+        run_.texts_ = wanted;
+        set_finding_texts(wanted);
+      }
+    }
+    TextsScope(const TextsScope&) = delete;
+    TextsScope& operator=(const TextsScope&) = delete;
+    ~TextsScope() {
+      if (run_.texts_ != saved_) {
+        run_.texts_ = saved_;
+        set_finding_texts(saved_);
+      }
+    }
 
    private:
-    bool saved_texts_;
+    ValidationRun& run_;
+    bool saved_;
+  };
+  class VerdictScope : FlagScope {
+   public:
+    explicit VerdictScope(ValidationRun& run)
+        : FlagScope(run, &ValidationRun::verdict_only_, true), texts_(run, false) {}
+
+   private:
+    TextsScope texts_;
   };
 
   // Whether the candidates of an "anyOf" or "oneOf" are first tried without
@@ -271,6 +299,7 @@ class ValidationRun {
   };
   std::unordered_map<const char*, PatternAt> patterns_at_;
   document::TreeArena arena_;
+  platform::StackBound stack_bound_;
   struct KindSchema {
     schema::SchemaNodePtr node;  // kept alive, so its address names it for the whole run
     schema::ValueSchemaPtr schema;
@@ -354,6 +383,7 @@ class ValidationRun {
   bool verdict_only_ = false;
   bool tries_candidates_ = true;
   bool trying_ = false;
+  bool texts_;  // taken from the thread when the run starts
   std::uint64_t steps_ = 0;
   std::uint64_t step_budget_ = kBaseSteps;
   bool budget_widened_ = false;
