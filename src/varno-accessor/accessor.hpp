@@ -10,6 +10,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varno::accessor {
@@ -30,6 +31,13 @@ class Accessor {
   bool is_index() const { return kind_ == Kind::Index; }
   const std::string& key() const { return key_; }  // empty for an index
   AccessorIndex index() const { return index_; }   // 0 for a key
+  // Makes this step the key `key`, in the room its text had: for a path that
+  // writes each step over the one it held there before.
+  void assign_key(std::string_view key) {
+    kind_ = Kind::Key;
+    key_.assign(key.data(), key.size());
+    index_ = 0;
+  }
 
   friend bool operator==(const Accessor&, const Accessor&) = default;
   // Keys by their bytes (a prefix first), indexes by position; a key and an

@@ -6,6 +6,7 @@
 #include "varno-validator/validate/container_frame.hpp"
 #include "varno-validator/validate/deprecation.hpp"
 #include "varno-schema-store/schema/document_value_json.hpp"
+#include "varno-schema-store/schema/schema_keywords.hpp"
 #include "varno-validator/validate/validation_diagnostics.hpp"
 #include "varno-validator/validate/value.hpp"
 
@@ -25,7 +26,7 @@ ValidationResult validate_table_without_schema(const document::DocumentTreeTable
   const ValidationRun::StatesScope states(run, false);
   for (const document::TableEntry& entry : table.entries) {
     fold.add(KeyKind::validate(entry.key, path, nullptr, run));
-    ChildPath child(path, accessor::Accessor(std::string(entry.key.text)));
+    ChildPath child(path, entry.key.text, schema::StringKeyHash{}(entry.key.text));
     fold.add(validate_value(entry.value, child, nullptr, run));
   }
   return std::move(fold).result();

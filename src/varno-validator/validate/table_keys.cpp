@@ -282,7 +282,7 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   if (key.comment_directives) key_rules = directive::read_key_directive(&key.comment_directives).rules;
   // One hash of the key serves its path and its property lookups.
   const std::size_t key_hash = table_schema.properties->hash_of(key.text);
-  EntryCheck check{entry, table_run, ChildPath(table_run.path, accessor::Accessor(std::string(key.text)), key_hash),
+  EntryCheck check{entry, table_run, ChildPath(table_run.path, key.text, key_hash),
                    std::move(key_rules)};
   SchemaContext& context = table_run.run.context();
 

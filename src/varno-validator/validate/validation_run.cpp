@@ -27,20 +27,30 @@ std::uint64_t step_hash(std::uint64_t parent, const accessor::Accessor& step) {
   return mix_hash(parent ^ mix_hash((std::uint64_t{step.index()} << 1) | 1));
 }
 
+// The slot of the step after the first `depth`: a path's steps are all in
+// place while it stands, so the storage holds at least `depth` of them.
+accessor::Accessor& step_slot(std::vector<accessor::Accessor>& storage, std::size_t depth) {
+  if (depth < storage.size()) return storage[depth];
+  return storage.emplace_back(accessor::AccessorIndex{0});
+}
+
 }  // namespace
 
 std::uint64_t ValuePath::child_hash(const accessor::Accessor& step) const { return step_hash(hash_, step); }
 
 ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step)
     : path_(parent.storage_, parent.depth_ + 1, step_hash(parent.hash_, step)) {
-  parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());
-  parent.storage_->push_back(std::move(step));
+  step_slot(*parent.storage_, parent.depth_) = std::move(step);
 }
 
 ChildPath::ChildPath(const ValuePath& parent, accessor::Accessor step, std::size_t key_hash)
     : path_(parent.storage_, parent.depth_ + 1, key_step_hash(parent.hash_, key_hash)) {
-  parent.storage_->erase(parent.storage_->begin() + static_cast<std::ptrdiff_t>(parent.depth_), parent.storage_->end());
-  parent.storage_->push_back(std::move(step));
+  step_slot(*parent.storage_, parent.depth_) = std::move(step);
+}
+
+ChildPath::ChildPath(const ValuePath& parent, std::string_view key, std::size_t key_hash)
+    : path_(parent.storage_, parent.depth_ + 1, key_step_hash(parent.hash_, key_hash)) {
+  step_slot(*parent.storage_, parent.depth_).assign_key(key);
 }
 
 std::optional<schema::InProgressEntry> ValidationRun::enter(const CurrentSchema& schema, const ValuePath& path) {

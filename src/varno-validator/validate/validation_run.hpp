@@ -4,9 +4,12 @@
 // validated, the compiled patterns of the run's schemas, and the per-type
 // schemas built from schema nodes.
 //
-// The path lives in one vector that the walk grows and shrinks; a value's
-// path is a prefix of it, named by its length, so that nested validations
-// neither copy paths nor hold pointers that a deeper step could move. Each
+// The path lives in one vector that the walk writes its steps into; a
+// value's path is a prefix of it, named by its length, so that nested
+// validations neither copy paths nor hold pointers that a deeper step could
+// move. The steps past a path's end are left from the values walked before
+// and are written over, so that a key goes into the room an earlier key had
+// instead of a string made for it. Each
 // path also carries a hash of its steps, the place half of the key under
 // which the run records what it is validating where.
 
@@ -65,9 +68,10 @@ class ChildPath {
   // For a key step whose hash (schema::StringKeyHash, the hash property maps
   // file keys under) the caller already has.
   ChildPath(const ValuePath& parent, accessor::Accessor step, std::size_t key_hash);
+  // For a key step, whose text goes into the room the step held before.
+  ChildPath(const ValuePath& parent, std::string_view key, std::size_t key_hash);
   ChildPath(const ChildPath&) = delete;
   ChildPath& operator=(const ChildPath&) = delete;
-  ~ChildPath() { path_.storage_->pop_back(); }
 
   const ValuePath& path() const { return path_; }
   operator const ValuePath&() const { return path_; }
