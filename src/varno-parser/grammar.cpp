@@ -273,10 +273,10 @@ class Grammar {
     node.complete(SyntaxKind::COMMA);
   }
 
-  // The kind of the key node that a token makes on its own, without a dot
-  // after it: its own kind for a string or bare word, BARE_KEY for a number,
-  // boolean or date taken as a key; TOMBSTONE for any other token (a FLOAT may
-  // hold a dot, and goes the general way).
+  // The kind of the key node that a token makes as one part of a key: its own
+  // kind for a string or bare word, BARE_KEY for a number, boolean or date
+  // taken as a key; TOMBSTONE for any other token (a FLOAT may hold a dot, and
+  // goes its own way).
   static SyntaxKind one_part_key_kind(SyntaxKind kind) {
     switch (kind) {
       case SyntaxKind::BASIC_STRING:
@@ -335,38 +335,26 @@ class Grammar {
 
   bool key() {
     const SyntaxKind kind = p_.current();
-    switch (kind) {
-      case SyntaxKind::INTEGER_DEC:
-      case SyntaxKind::INTEGER_HEX:
-      case SyntaxKind::INTEGER_OCT:
-      case SyntaxKind::INTEGER_BIN:
-      case SyntaxKind::BOOLEAN:
-      case SyntaxKind::LOCAL_DATE:
-        remapped_bare_key();
-        return true;
-      case SyntaxKind::BASIC_STRING:
-      case SyntaxKind::LITERAL_STRING:
-      case SyntaxKind::BARE_KEY:
-        p_.bump_leaf(kind, kind);
-        ++key_parts_;
-        return true;
-      case SyntaxKind::FLOAT:
-        if (p_.text_of(p_.current_token()).find('.') != std::string_view::npos) {
-          split_float_key();
-        } else {
-          remapped_bare_key();
-        }
-        return true;
-      default: {
-        Marker node = p_.start();
-        p_.error(ParseErrorKind::ExpectedKey);
-        node.complete(SyntaxKind::INVALID_TOKEN);
-        return false;
-      }
+    if (const SyntaxKind key_kind = one_part_key_kind(kind); key_kind != SyntaxKind::TOMBSTONE) {
+      p_.bump_leaf(key_kind, key_kind);
+      ++key_parts_;
+      return true;
     }
+    if (kind == SyntaxKind::FLOAT) {
+      if (p_.text_of(p_.current_token()).find('.') != std::string_view::npos) {
+        split_float_key();
+      } else {
+        remapped_bare_key();
+      }
+      return true;
+    }
+    Marker node = p_.start();
+    p_.error(ParseErrorKind::ExpectedKey);
+    node.complete(SyntaxKind::INVALID_TOKEN);
+    return false;
   }
 
-  // Numbers, booleans and dates used as keys become bare keys.
+  // A float without a dot used as a key (say 1e5) becomes a bare key.
   void remapped_bare_key() {
     p_.bump_leaf(SyntaxKind::BARE_KEY, SyntaxKind::BARE_KEY);
     ++key_parts_;

@@ -485,6 +485,42 @@ void dump_value(const DocumentTreeValue& value, std::string& out) {
   }
 }
 
+// The document's tree and errors must be those of merging, into a fresh
+// root, each root key-value's partial tree and then each header's.
+void expect_tree_of_partial_merges(std::string_view text) {
+  const auto built = build(text, TomlVersion::V1_0_0);
+  const parser::SyntaxTape& tape = built.parsed->tape;
+  const ast::Root root_node(*built.parsed);
+  const BuildContext context{tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
+  DocumentTreeTable root;
+  root.kind = TableKind::Root;
+  root.range = root.symbol_range = root_node.span();
+  Errors errors;
+  const auto merge = [&](DocumentTreeTable partial) {
+    for (auto& error : document::merge_table(*built.tree.arena, root, std::move(partial))) errors.push_back(error);
+  };
+  for (const std::uint32_t child : root_node.children()) {
+    if (const auto group = ast::cast<ast::KeyValueGroup>(tape, child)) {
+      for (const ast::KeyValue key_value : group->key_values()) {
+        merge(key_value_into_document_tree(context, key_value, errors));
+      }
+    }
+  }
+  for (const std::uint32_t child : root_node.children()) {
+    if (const auto header = ast::cast<ast::Table>(tape, child)) {
+      merge(table_into_document_tree(context, *header, errors));
+    } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
+      merge(array_of_table_into_document_tree(context, *array, errors));
+    }
+  }
+  std::string expected;
+  std::string got;
+  dump_value(DocumentTreeValue(&root), expected);
+  dump_value(DocumentTreeValue(built.tree.root.get()), got);
+  EXPECT_EQ(got, expected) << text;
+  EXPECT_TRUE(built.tree.errors == errors) << text;
+}
+
 // Headers go into the root directly; the tree and the errors must be those
 // of merging each header's partial tree into the root, key-values first.
 TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
@@ -509,39 +545,7 @@ TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
       "a = { b = [] }\n[[a.b]]\n[[a.b]]\n",
       "[[a.b]]\n[[a]]\n[[a.b]]\n[a]\n[[a.b]]\n",
   };
-  for (const std::string_view text : cases) {
-    const auto built = build(text, TomlVersion::V1_0_0);
-    const parser::SyntaxTape& tape = built.parsed->tape;
-    const ast::Root root_node(*built.parsed);
-    const BuildContext context{tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
-    DocumentTreeTable root;
-    root.kind = TableKind::Root;
-    root.range = root.symbol_range = root_node.span();
-    Errors errors;
-    const auto merge = [&](DocumentTreeTable partial) {
-      for (auto& error : document::merge_table(*built.tree.arena, root, std::move(partial))) errors.push_back(error);
-    };
-    for (const std::uint32_t child : root_node.children()) {
-      if (const auto group = ast::cast<ast::KeyValueGroup>(tape, child)) {
-        for (const ast::KeyValue key_value : group->key_values()) {
-          merge(key_value_into_document_tree(context, key_value, errors));
-        }
-      }
-    }
-    for (const std::uint32_t child : root_node.children()) {
-      if (const auto header = ast::cast<ast::Table>(tape, child)) {
-        merge(table_into_document_tree(context, *header, errors));
-      } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
-        merge(array_of_table_into_document_tree(context, *array, errors));
-      }
-    }
-    std::string expected;
-    std::string got;
-    dump_value(DocumentTreeValue(&root), expected);
-    dump_value(DocumentTreeValue(built.tree.root.get()), got);
-    EXPECT_EQ(got, expected) << text;
-    EXPECT_TRUE(built.tree.errors == errors) << text;
-  }
+  for (const std::string_view text : cases) expect_tree_of_partial_merges(text);
 }
 
 // Key-values go into their table directly, entering the dotted-key tables
@@ -558,32 +562,7 @@ TEST(IntoDocumentTree, KeyValuesMergeAsTheirPartialTrees) {
       "x.y.z = 1 # varno: z\n# varno: w\nx.y.w = 2\nx.v = { u = 1 }\nx.v.t = 2\n",
       "a.b.c.d = 1\na.b.c.e = 2\na.b.f = 3\na.g = 4\na.b.c.d.h = 5\n",
   };
-  for (const std::string_view text : root_cases) {
-    const auto built = build(text, TomlVersion::V1_0_0);
-    const parser::SyntaxTape& tape = built.parsed->tape;
-    const ast::Root root_node(*built.parsed);
-    const BuildContext context{tape, *built.pool, TomlVersion::V1_0_0, *built.tree.arena};
-    DocumentTreeTable root;
-    root.kind = TableKind::Root;
-    root.range = root.symbol_range = root_node.span();
-    Errors errors;
-    for (const std::uint32_t child : root_node.children()) {
-      if (const auto group = ast::cast<ast::KeyValueGroup>(tape, child)) {
-        for (const ast::KeyValue key_value : group->key_values()) {
-          DocumentTreeTable partial = key_value_into_document_tree(context, key_value, errors);
-          for (auto& error : document::merge_table(*built.tree.arena, root, std::move(partial))) {
-            errors.push_back(error);
-          }
-        }
-      }
-    }
-    std::string expected;
-    std::string got;
-    dump_value(DocumentTreeValue(&root), expected);
-    dump_value(DocumentTreeValue(built.tree.root.get()), got);
-    EXPECT_EQ(got, expected) << text;
-    EXPECT_TRUE(built.tree.errors == errors) << text;
-  }
+  for (const std::string_view text : root_cases) expect_tree_of_partial_merges(text);
 
   // One inline table under `t`, without comments.
   const std::string_view inline_cases[] = {

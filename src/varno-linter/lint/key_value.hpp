@@ -12,8 +12,8 @@
 
 namespace varno::linter {
 
-// The first key node among the children of a KEYS node: a BARE_KEY,
-// BASIC_STRING or LITERAL_STRING node; kNoNode without one.
+// The first key node among the children of a KEYS node, whichever of the
+// three key kinds it has; kNoNode where the KEYS node holds none.
 inline std::uint32_t first_key_node(const parser::SyntaxTape& tape, std::uint32_t keys) {
   for (const std::uint32_t key : tape.children(keys)) {
     if (tape.is_token(key)) continue;
