@@ -1,11 +1,11 @@
 #include "varno-ast-syntax/header_index.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <forward_list>
 #include <string>
 #include <string_view>
 
+#include "platform/text_hash.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
 
@@ -13,31 +13,6 @@ namespace varno::ast {
 namespace {
 
 using PathId = std::uint32_t;
-
-// A cheap hash of a key text, read eight bytes at a time and mixed by
-// multiplication: header keys are short, and the general byte hash of the
-// standard library costs more than the rest of the lookup.
-std::uint64_t text_hash(std::string_view text) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = text.size() * kMultiplier;
-  const char* at = text.data();
-  std::size_t left = text.size();
-  const auto mix = [&](std::uint64_t word) {
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
-  };
-  for (; left >= 8; at += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    mix(word);
-  }
-  if (left > 0) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, left);
-    mix(word);
-  }
-  return hash;
-}
 
 // The path ids by (parent id, last key text): open addressing with linear
 // probing, at most half full, so that a lookup costs one hash and a probe or
@@ -48,7 +23,7 @@ class PathTable {
   // `inserted` tells which.
   PathId find_or_add(PathId parent, std::string_view last_key, PathId next_id, bool& inserted) {
     if (2 * (count_ + 1) > slots_.size()) grow();
-    const std::uint64_t hash = text_hash(last_key) ^ (static_cast<std::uint64_t>(parent) * 0xC2B2AE3D27D4EB4Full);
+    const std::uint64_t hash = platform::text_hash(last_key) ^ (static_cast<std::uint64_t>(parent) * 0xC2B2AE3D27D4EB4Full);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];

@@ -438,8 +438,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
   const text::Span range = table.range;
   const text::Span symbol_range = table.symbol_range;
   if (keys.empty()) {  // the table has no entries to merge
-    root.range = document::cover(root.range, range);
-    root.symbol_range = document::cover(root.symbol_range, symbol_range);
+    widen(root, range, symbol_range);
     return;
   }
 
@@ -449,8 +448,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
   for (; stop + 1 < keys.size(); ++stop) {
     DocumentTreeTable* next = table_to_descend(*receiving, keys[stop], names_array_of_tables(info, stop));
     if (next == nullptr) break;
-    receiving->range = document::cover(receiving->range, range);
-    receiving->symbol_range = document::cover(receiving->symbol_range, symbol_range);
+    widen(*receiving, range, symbol_range);
     receiving = next;
   }
   document::TreeArena& arena = context.arena;
@@ -463,8 +461,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
       TableEntry* existing = receiving->entries.find(keys[stop].text);
       if (existing != nullptr && existing->value.is_array() &&
           existing->value.as_array().kind != document::ArrayKind::Array) {
-        receiving->range = document::cover(receiving->range, range);
-        receiving->symbol_range = document::cover(receiving->symbol_range, symbol_range);
+        widen(*receiving, range, symbol_range);
         // The header's directives belong to the array of tables, which keeps
         // those of its first header.
         table.comment_directives = {};

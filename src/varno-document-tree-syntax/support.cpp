@@ -47,15 +47,9 @@ std::uint32_t take_leading_comments(const ast::SyntaxView& node, document::Direc
 }
 
 void take_comma_comments(const ast::Comma& comma, document::DirectiveBuffer& directives, Errors& errors) {
-  // Most commas hold no comment at all: a scan of their few entries' kinds
-  // settles that before the walks for leading and trailing comments.
-  const SyntaxTape& tape = comma.tape();
-  bool has_comment = false;
-  for (std::uint32_t entry = comma.index() + 1, end = tape.subtree_end(comma.index()); entry < end && !has_comment;
-       ++entry) {
-    has_comment = tape.kind(entry) == SyntaxKind::COMMENT;
-  }
-  if (!has_comment) return;
+  // Most commas hold no comment at all: a scan of their few entries settles
+  // that before the walks for leading and trailing comments.
+  if (!ast::has_comment(comma)) return;
   const std::uint32_t after = take_leading_comments(comma, directives, errors);
   if (const auto last = trailing_comment(comma, after)) take_comment(*last, directives, errors);
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/internal_error.hpp"
-#include "platform/mix_hash.hpp"
+#include "platform/text_hash.hpp"
 
 namespace varno::document {
 
@@ -155,29 +154,7 @@ namespace {
 // Up to this many entries a table is searched in place.
 constexpr std::size_t kLinearSearchLimit = 8;
 
-// A key text's hash, read a word at a time: keys are short, and the general
-// byte hash of the standard library costs more than the probe it serves. The
-// last bytes of a text not a whole word long are read as two overlapping
-// pieces, so no byte loop is needed; the length goes in too.
-std::uint64_t load_bytes(const char* at, std::size_t count) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, count);
-  return word;
-}
-
-std::size_t hash_key(std::string_view text) {
-  const char* at = text.data();
-  std::size_t left = text.size();
-  std::uint64_t hash = platform::fold_hash(0, left);
-  for (; left >= 8; at += 8, left -= 8) hash = platform::fold_hash(hash, load_bytes(at, 8));
-  if (left >= 4) {
-    hash = platform::fold_hash(hash, load_bytes(at, 4) | (load_bytes(at + left - 4, 4) << 32));
-  } else if (left > 0) {
-    const auto byte = [&](std::size_t position) { return static_cast<std::uint64_t>(static_cast<unsigned char>(at[position])); };
-    hash = platform::fold_hash(hash, byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16));
-  }
-  return static_cast<std::size_t>(platform::mix_hash(hash));
-}
+std::size_t hash_key(std::string_view text) { return static_cast<std::size_t>(platform::text_hash(text)); }
 }  // namespace
 
 TableEntry* TableEntries::find(std::string_view key_text) {

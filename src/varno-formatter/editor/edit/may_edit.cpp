@@ -1,6 +1,5 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
-#include <cstring>
 #include <forward_list>
 #include <limits>
 #include <span>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/mix_hash.hpp"
+#include "platform/text_hash.hpp"
 #include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
@@ -35,23 +35,14 @@ bool is_key_kind(SyntaxKind kind) {
   return kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING;
 }
 
-// The text of a BARE_KEY node whose first entry is its token, a plain bare
-// key: its own text under every version, which decoding would give, taken
-// without decoding. None for any other key.
+// The text of a BARE_KEY node holding a plain bare key: its own text under
+// every version, which decoding would give, taken without decoding. None for
+// any other key.
 std::optional<std::string_view> plain_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
-  const std::uint32_t token = key + 1;
-  if (tape.kind(key) != SyntaxKind::BARE_KEY || token >= tape.subtree_end(key)) return std::nullopt;
-  const parser::TapeEntry entry = tape.entry(token);
-  if (!entry.is_token() || entry.kind != SyntaxKind::BARE_KEY) return std::nullopt;
-  // The token ends where the entry after it starts: inside the key node's
-  // subtree or right after it, both in the tape.
-  const std::string_view source = tape.source();
-  const std::size_t end = entry.subtree_end < tape.size() ? tape.start(entry.subtree_end) : source.size();
-  if (entry.start >= end || end > source.size()) return std::nullopt;
-  const std::string_view text = source.substr(entry.start, end - entry.start);
-  bool plain = true;
-  for (const char ch : text) plain &= ast::kPlainBareKeyBytes[static_cast<unsigned char>(ch)];
-  if (!plain) return std::nullopt;
+  if (tape.kind(key) != SyntaxKind::BARE_KEY) return std::nullopt;
+  const std::uint32_t token = ast::text_node_token(tape, key);
+  const std::string_view text = tape.source_text(token);
+  if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
   return text;
 }
 
@@ -67,22 +58,7 @@ struct Step {
 
 using platform::mix_hash;
 
-// A hash of a key's text, eight bytes at a time and inline: keys are short,
-// and a call to the library's byte hash for each costs more than its bytes.
-std::uint64_t text_hash(std::string_view text) {
-  std::uint64_t hash = text.size();
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, 8);
-    hash = platform::fold_hash(hash, word);
-  }
-  std::uint64_t tail = 0;
-  if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
-  return mix_hash(platform::fold_hash(hash, tail));
-}
-
-std::uint64_t step_hash(const Step& step) { return step.is_index ? mix_hash(step.index + 1) : text_hash(step.key); }
+std::uint64_t step_hash(const Step& step) { return step.is_index ? mix_hash(step.index + 1) : platform::text_hash(step.key); }
 
 // Key paths of one list, in order, kept flat.
 class PathList {
@@ -269,7 +245,7 @@ class HeaderTree {
     std::uint32_t node = kNone;  // kNone: the slot is free
   };
   static std::uint64_t edge_hash(std::uint32_t parent, std::string_view key) {
-    return mix_hash(parent) ^ text_hash(key);
+    return mix_hash(parent) ^ platform::text_hash(key);
   }
   void grow() {
     std::vector<Slot> old = std::move(slots_);
