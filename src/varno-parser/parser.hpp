@@ -74,25 +74,19 @@ class Parser {
   // `token_kind`; the same tape as start, bump and complete.
   [[gnu::noinline]] void bump_leaf(SyntaxKind node_kind, SyntaxKind token_kind) {
     builder_.leaf(node_kind, token_kind, position_);
-    position_ += 1;
-    current_kind_ = window_.kind_at(position_);
-    on_whitespace_ = false;
+    advance(1);
   }
   // `bump_leaf` inside a node of `outer_kind` that holds the leaf alone.
   [[gnu::noinline]] void bump_leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind) {
     builder_.leaf_in(outer_kind, node_kind, token_kind, position_);
-    position_ += 1;
-    current_kind_ = window_.kind_at(position_);
-    on_whitespace_ = false;
+    advance(1);
   }
   // `bump_leaf_in` with `key_kind` for the node and its token, then `bump` of
   // the next token as `next_kind`.
   [[gnu::noinline]] void bump_leaf_in_then(SyntaxKind outer_kind, SyntaxKind key_kind, SyntaxKind next_kind) {
     builder_.leaf_in(outer_kind, key_kind, key_kind, position_);
     builder_.token(next_kind, position_ + 1, 1);
-    position_ += 2;
-    current_kind_ = window_.kind_at(position_);
-    on_whitespace_ = false;
+    advance(2);
   }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
@@ -157,6 +151,10 @@ class Parser {
   // that recurse for nested values.
   [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
     builder_.token(kind, position_, count);
+    advance(count);
+  }
+  // Past `count` tokens the builder has just written.
+  void advance(std::uint32_t count) {
     position_ += count;
     current_kind_ = window_.kind_at(position_);
     on_whitespace_ = false;
