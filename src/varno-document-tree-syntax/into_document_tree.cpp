@@ -347,11 +347,14 @@ template <bool kArrayOfTables>
 }
 
 // What the header index knows of the header. Only the keys before the last
-// are asked about, so a header of one key needs nothing of it: the empty info
-// stands in, and a document of such headers never builds the index.
+// are asked about, and only whether they name an array of tables, so a header
+// of one key needs nothing of it, nor does any header of a document without
+// an array-of-tables header (`arrays_of_tables` false), where no key names
+// one: the empty info stands in, and such documents never build the index.
 template <class Header>
-ast::HeaderInfo header_info(const BuildContext& context, const Header& node, const KeyList& keys) {
-  if (keys.size() < 2) return {};
+ast::HeaderInfo header_info(const BuildContext& context, const Header& node, const KeyList& keys,
+                            bool arrays_of_tables = true) {
+  if (keys.size() < 2 || !arrays_of_tables) return {};
   return ast::HeaderIndex::lookup(context.tape, node.index());
 }
 
@@ -428,9 +431,11 @@ DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTre
 // where the first prefix is missing or the merge would do more than enter.
 // `shared_empty` is the shared empty table of share_closed_element
 // (none until one is needed).
+// `arrays_of_tables` tells whether the document has an array-of-tables
+// header at all.
 template <class Header>
 void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node,
-                            DocumentTreeTable*& shared_empty, Errors& errors) {
+                            DocumentTreeTable*& shared_empty, bool arrays_of_tables, Errors& errors) {
   KeyList keys;
   DocumentTreeTable table = header_table(context, node, keys, errors);
   // Every parent table of the partial tree has the ranges of the header's
@@ -442,7 +447,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
     return;
   }
 
-  const ast::HeaderInfo info = header_info(context, node, keys);
+  const ast::HeaderInfo info = header_info(context, node, keys, arrays_of_tables);
   DocumentTreeTable* receiving = &root;
   std::size_t stop = 0;
   for (; stop + 1 < keys.size(); ++stop) {
@@ -514,11 +519,19 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
 
   // The headers, after all of the root's key-values.
   DocumentTreeTable* shared_empty = nullptr;
+  const SyntaxTape& tape = root_node.tape();
+  bool arrays_of_tables = false;
   for (const std::uint32_t child : root_node.children()) {
-    if (const auto header = ast::cast<ast::Table>(root_node.tape(), child)) {
-      merge_header_into_root(context, root, *header, shared_empty, tree.errors);
-    } else if (const auto array = ast::cast<ast::ArrayOfTable>(root_node.tape(), child)) {
-      merge_header_into_root(context, root, *array, shared_empty, tree.errors);
+    if (tape.kind(child) == SyntaxKind::ARRAY_OF_TABLE) {
+      arrays_of_tables = true;
+      break;
+    }
+  }
+  for (const std::uint32_t child : root_node.children()) {
+    if (const auto header = ast::cast<ast::Table>(tape, child)) {
+      merge_header_into_root(context, root, *header, shared_empty, arrays_of_tables, tree.errors);
+    } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
+      merge_header_into_root(context, root, *array, shared_empty, arrays_of_tables, tree.errors);
     }
   }
   tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();
