@@ -250,6 +250,7 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   DirectiveBuffer inner;
   DirectiveBuffer trailing;
   DirectiveBuffer dangling;
+  const std::uint64_t containers_before = arena.containers_made();
   auto [opening, inside] = ast::inline_table_brace_start_comments(node);
   take_container_comments(node, opening, inside, inner, trailing, errors);
   while (const auto group = ast::next_inline_table_body_group(inside)) {
@@ -267,9 +268,14 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
   // Nothing merges into an inline table once it is built, so a tree read
   // only for its errors and keys needs its entries just to find an empty key
   // there: while the document has shown neither an empty key nor a directive
-  // list, they go back to the arena.
+  // list, they go back to the arena, and with them the tables and arrays
+  // they hold (made while its entries were), which nothing else points at.
   if (context.use != TreeUse::Values && !arena.noted_directive_list_or_empty_key()) {
-    table.entries.recycle(arena);
+    if (arena.containers_made() == containers_before) {
+      table.entries.recycle(arena);
+    } else {
+      document::recycle_table_contents(arena, table, nullptr);
+    }
   }
   return DocumentTreeValue(arena, std::move(table));
 }

@@ -81,10 +81,14 @@ std::string_view array_kind_name(ArrayKind kind) {
 // ---- DocumentTreeValue ---------------------------------------------------
 
 DocumentTreeValue::DocumentTreeValue(TreeArena& arena, DocumentTreeArray array)
-    : payload_(arena.make<DocumentTreeArray>(std::move(array))) {}
+    : payload_(arena.make<DocumentTreeArray>(std::move(array))) {
+  arena.note_container();
+}
 
 DocumentTreeValue::DocumentTreeValue(TreeArena& arena, DocumentTreeTable table)
-    : payload_(arena.make<DocumentTreeTable>(std::move(table))) {}
+    : payload_(arena.make<DocumentTreeTable>(std::move(table))) {
+  arena.note_container();
+}
 
 template <class T>
 const T& DocumentTreeValue::payload_as() const {
@@ -168,7 +172,7 @@ const TableEntry* TableEntries::find(std::string_view key_text) const {
     }
     return nullptr;
   }
-  const std::size_t mask = slot_count_ - 1;
+  const std::size_t mask = slot_count(entries_.size()) - 1;
   for (std::size_t slot = hash_key(key_text) & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t position = slots_[slot];
     if (position == 0) return nullptr;
@@ -176,11 +180,19 @@ const TableEntry* TableEntries::find(std::string_view key_text) const {
   }
 }
 
+[[gnu::always_inline]] inline void TableEntries::index_last() {
+  const std::size_t mask = slot_count(entries_.size()) - 1;
+  std::size_t slot = hash_key(entries_.back().key.text) & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+}
+
 void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
   if (entry.key.text.empty()) [[unlikely]] arena.note_empty_key();
   entries_.push_back(arena, entry);
   if (entries_.size() <= kLinearSearchLimit) return;
-  if (entries_.size() * 2 > slot_count_) {
+  // The index was made for one entry less.
+  if (slots_ == nullptr || entries_.size() * 2 > slot_count(entries_.size() - 1)) {
     rehash(arena);
   } else {
     index_last();
@@ -188,63 +200,82 @@ void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
 }
 
 void TableEntries::recycle(TreeArena& arena) {
+  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count(entries_.size()));
   entries_.recycle(arena);
-  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
   slots_ = nullptr;
-  slot_count_ = 0;
 }
 
-void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept) {
-  // The containers still to hand back, in a list rather than by recursion:
-  // tables nest as deep as a header has keys. Scalars own nothing to hand
-  // back and an array met in a table is handed back at once, so a table of
-  // scalars and arrays of scalars makes no list.
-  std::vector<DocumentTreeValue> pending;
-  const auto take_value = [&](DocumentTreeValue value) {
+namespace {
+
+// Hands back tables and arrays with everything they hold, but `kept`. The
+// tables still to visit wait in a list rather than in a recursion: tables nest
+// as deep as a header has keys. Scalars own nothing to hand back and an
+// array's records go back as soon as it is met, so a table of scalars and
+// arrays of scalars makes no list.
+class Recycler {
+ public:
+  Recycler(TreeArena& arena, const DocumentTreeTable* kept) : arena_(arena), kept_(kept) {}
+
+  void take_value(DocumentTreeValue value) {
     if (DocumentTreeTable* const inner = value.table_if()) {
-      if (inner != kept) pending.push_back(value);
+      if (inner != kept_) pending_.push_back(value);
       return;
     }
     if (!value.is_array()) return;
     DocumentTreeArray& array = value.as_array();
     for (const DocumentTreeValue& element : array.values) {
-      if (element.is_table() || element.is_array()) pending.push_back(element);
+      if (element.is_table() || element.is_array()) pending_.push_back(element);
     }
-    array.values.recycle(arena);
-    arena.recycle(&array, sizeof(DocumentTreeArray));
-  };
-  const auto take_entries = [&](DocumentTreeTable& from) {
-    for (const TableEntry& entry : from.entries) take_value(entry.value);
-    from.entries.recycle(arena);
-  };
-  take_entries(table);
-  while (!pending.empty()) {
-    DocumentTreeValue value = pending.back();
-    pending.pop_back();
-    DocumentTreeTable* const inner = value.table_if();
-    if (inner == nullptr) {
-      take_value(value);
-    } else if (inner != kept) {
-      take_entries(*inner);
-      arena.recycle(inner, sizeof(DocumentTreeTable));
+    array.values.recycle(arena_);
+    arena_.recycle(&array, sizeof(DocumentTreeArray));
+  }
+
+  void take_entries(DocumentTreeTable& from) {
+    for (const TableEntry& entry : from.entries) {
+      if (entry.value.is_table() || entry.value.is_array()) take_value(entry.value);
+    }
+    from.entries.recycle(arena_);
+  }
+
+  void finish() {
+    while (!pending_.empty()) {
+      DocumentTreeValue value = pending_.back();
+      pending_.pop_back();
+      DocumentTreeTable* const inner = value.table_if();
+      if (inner == nullptr) {
+        take_value(value);
+      } else if (inner != kept_) {
+        take_entries(*inner);
+        arena_.recycle(inner, sizeof(DocumentTreeTable));
+      }
     }
   }
+
+ private:
+  TreeArena& arena_;
+  const DocumentTreeTable* kept_;
+  std::vector<DocumentTreeValue> pending_;
+};
+
+}  // namespace
+
+void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept) {
+  Recycler recycler(arena, kept);
+  recycler.take_entries(table);
+  recycler.finish();
 }
 
-void TableEntries::index_last() {
-  const std::size_t mask = slot_count_ - 1;
-  std::size_t slot = hash_key(entries_.back().key.text) & mask;
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+void recycle_value(TreeArena& arena, const DocumentTreeValue& value) {
+  Recycler recycler(arena, nullptr);
+  recycler.take_value(value);
+  recycler.finish();
 }
 
 void TableEntries::rehash(TreeArena& arena) {
-  std::size_t size = 32;
-  while (size < entries_.size() * 2) size *= 2;
-  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count_);
+  const std::size_t size = slot_count(entries_.size());
+  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count(entries_.size() - 1));
   slots_ = arena.allocate_array<std::uint32_t>(size);
   std::fill_n(slots_, size, 0u);
-  slot_count_ = static_cast<std::uint32_t>(size);
   const std::size_t mask = size - 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     std::size_t slot = hash_key(entries_[i].key.text) & mask;

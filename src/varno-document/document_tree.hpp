@@ -23,6 +23,7 @@
 // `values` are its elements in order; keys, values, tables and arrays carry
 // their ranges and the directive lists of their places.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -210,7 +211,7 @@ class DocumentTreeValue {
   // The array or table, which must be held by the tree's arena.
   explicit DocumentTreeValue(DocumentTreeArray* array) : payload_(array) {}
   explicit DocumentTreeValue(DocumentTreeTable* table) : payload_(table) {}
-  // An array or table moved into `arena`.
+  // An array or table moved into `arena`, counted by its containers_made.
   DocumentTreeValue(TreeArena& arena, DocumentTreeArray array);
   DocumentTreeValue(TreeArena& arena, DocumentTreeTable table);
 
@@ -270,8 +271,14 @@ struct TableEntry {
 class TableEntries {
  public:
   TableEntries() = default;
-  TableEntries(TableEntries&& other) noexcept = default;
-  TableEntries& operator=(TableEntries&& other) noexcept = default;
+  // Moving one leaves the source empty, as its entry list does.
+  TableEntries(TableEntries&& other) noexcept
+      : entries_(std::move(other.entries_)), slots_(std::exchange(other.slots_, nullptr)) {}
+  TableEntries& operator=(TableEntries&& other) noexcept {
+    entries_ = std::move(other.entries_);
+    slots_ = std::exchange(other.slots_, nullptr);
+    return *this;
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -293,16 +300,22 @@ class TableEntries {
   void recycle(TreeArena& arena);
 
  private:
-  // Rebuilds the index at the smallest length (32 at least) that holds the
-  // entries at most half full: the next entries fill it up to that.
+  // The length of the index of `count` entries: the smallest power of two (32
+  // at least) that holds them at most half full. The index is rebuilt at that
+  // length whenever an entry passes the half, and entries are never taken
+  // out, so its length follows from the count and need not be kept.
+  static std::size_t slot_count(std::size_t count) {
+    return count <= 16 ? 32 : std::bit_ceil(count * 2);
+  }
+  // Rebuilds the index at slot_count of the entries, once the last one has
+  // passed the half of the index made for those before it.
   void rehash(TreeArena& arena);
   void index_last();
 
   ArenaList<TableEntry> entries_;
-  // Entry positions plus one, 0 for a free slot; a power of two long, at most
-  // half full. None while the table is searched in place.
+  // Entry positions plus one, 0 for a free slot; slot_count(size()) long. None
+  // while the table is searched in place.
   std::uint32_t* slots_ = nullptr;
-  std::uint32_t slot_count_ = 0;
 };
 
 struct DocumentTreeTable {
@@ -341,6 +354,7 @@ struct DocumentTreeTable {
   std::vector<DocumentTreeError> insert(TreeArena& arena, Key key, DocumentTreeValue value);
 };
 static_assert(std::is_trivially_destructible_v<DocumentTreeTable>);
+static_assert(sizeof(DocumentTreeTable) <= 72, "one table per header and inline table: keep it small");
 
 struct DocumentTreeArray {
   ArenaList<DocumentTreeValue> values;
@@ -367,6 +381,11 @@ static_assert(std::is_trivially_destructible_v<DocumentTreeArray>);
 // empty after. The caller knows that nothing reads them any more and that
 // they hold no directive lists.
 void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept);
+
+// Hands back the table or array record of `value` with everything it holds
+// (a scalar holds nothing); the caller knows that nothing reads them any
+// more.
+void recycle_value(TreeArena& arena, const DocumentTreeValue& value);
 
 // Appends `list` to the value's own directive list (an array's or table's
 // `comment_directives`); an absent list of the value becomes `list`. An

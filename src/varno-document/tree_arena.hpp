@@ -85,6 +85,12 @@ class TreeArena {
   void note_empty_key() { added_empty_key_ = true; }
   bool noted_directive_list_or_empty_key() const { return made_directive_list_ || added_empty_key_; }
 
+  // The table and array values made in the arena so far (by DocumentTreeValue).
+  // A count that stays the same while a table is filled tells that the table
+  // holds no table or array.
+  void note_container() { ++containers_made_; }
+  std::uint64_t containers_made() const { return containers_made_; }
+
  private:
   // From this size on a record gets storage of its own.
   static constexpr std::size_t kLargePieceBytes = std::size_t{64} << 10;
@@ -127,6 +133,7 @@ class TreeArena {
   std::uint64_t recycled_classes_ = 0;
   // The records of 64 KiB or more, by where they start.
   std::unordered_map<const void*, platform::GrowableStorage> large_;
+  std::uint64_t containers_made_ = 0;
   bool made_directive_list_ = false;
   bool added_empty_key_ = false;
 };

@@ -44,6 +44,8 @@ class Merger {
   // Queues a merge met under a key; `finish` visits it.
   void start_nested(DocumentTreeTable& receiving, DocumentTreeTable&& incoming);
   void insert_one(DocumentTreeTable& receiving, TableEntry entry);
+  // Reports the entry's key as a duplicate; its value goes back to the arena.
+  [[gnu::cold, gnu::noinline]] void drop_duplicate(const TableEntry& entry);
 
   TreeArena& arena_;
   std::vector<Frame> frames_;
@@ -175,8 +177,15 @@ void Merger::insert_one(DocumentTreeTable& receiving, TableEntry entry) {
   } else if (present.is_table() && added.is_table()) {
     start_nested(present.as_table(), std::move(added.as_table()));
   } else {
-    errors_.push_back(DocumentTreeError::duplicate_key(entry.key.text, entry.key.range));
+    drop_duplicate(entry);
   }
+}
+
+void Merger::drop_duplicate(const TableEntry& entry) {
+  errors_.push_back(DocumentTreeError::duplicate_key(entry.key.text, entry.key.range));
+  // The value stays out of the tree and nothing else points at it: a key
+  // repeated on every line costs no table or array record each time.
+  recycle_value(arena_, entry.value);
 }
 
 void Merger::insert_entry(DocumentTreeTable& receiving, TableEntry entry) {

@@ -523,6 +523,53 @@ void expect_tree_of_partial_merges(std::string_view text) {
 
 // Headers go into the root directly; the tree and the errors must be those
 // of merging each header's partial tree into the root, key-values first.
+// A value that stays out of the tree (a duplicate key's, a header's table
+// that conflicts) and, in a tree read for its errors and keys, the tables
+// inside an inline table hand their records back; the values made after them
+// in those records read as written, and the errors stay the same.
+TEST(IntoDocumentTree, RecordsOfValuesLeftOutHoldLaterValues) {
+  const std::string_view text =
+      "a = 1\n"
+      "a = { b = [{ c = 1 }, [2]], d.e = { f = 3 } }\n"
+      "g = { h = { i = { j = 4 } }, k = [{ l = 5 }] }\n"
+      "m = [{ n = 6 }, { o = [7] }]\n"
+      "[[p]]\n"
+      "q = 8\n"
+      "[p]\n"
+      "r = { s = [{ t = 9 }] }\n"
+      "[u]\n"
+      "v = { w = [10, { x = 11 }] }\n";
+  const auto whole = build(text, TomlVersion::V1_0_0);
+  ASSERT_EQ(whole.error_codes().size(), 2u);
+  const DocumentTreeTable& root = *whole.tree.root;
+  EXPECT_EQ(root.find("a")->as_integer().value, 1);
+  const DocumentTreeTable& g = table_at(root, "g");
+  EXPECT_EQ(table_at(table_at(g, "h"), "i").find("j")->as_integer().value, 4);
+  EXPECT_EQ(g.find("k")->as_array().values[0].as_table().find("l")->as_integer().value, 5);
+  const auto& m = root.find("m")->as_array().values;
+  EXPECT_EQ(m[0].as_table().find("n")->as_integer().value, 6);
+  EXPECT_EQ(m[1].as_table().find("o")->as_array().values[0].as_integer().value, 7);
+  const auto& p = root.find("p")->as_array().values;
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].as_table().find("q")->as_integer().value, 8);
+  EXPECT_EQ(p[0].as_table().find("r"), nullptr);
+  const auto& w = table_at(table_at(root, "u"), "v").find("w")->as_array().values;
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].as_integer().value, 10);
+  EXPECT_EQ(w[1].as_table().find("x")->as_integer().value, 11);
+
+  for (const TreeUse use : {TreeUse::ErrorsAndKeys, TreeUse::ErrorsAndEmptyKeys}) {
+    const auto checked = build(text, TomlVersion::V1_0_0, use);
+    EXPECT_EQ(checked.tree.errors, whole.tree.errors);
+    const DocumentTreeTable& checked_root = *checked.tree.root;
+    std::vector<std::string_view> keys;
+    for (const auto& entry : checked_root.entries) keys.push_back(entry.key.text);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"a", "g", "m", "p", "u"}));
+    EXPECT_EQ(table_at(checked_root, "u").entries[0].key.text, "v");
+    EXPECT_EQ(checked_root.find("p")->as_array().values[0].as_table().entries[0].key.text, "q");
+  }
+}
+
 TEST(IntoDocumentTree, HeadersMergeIntoTheRootAsTheirPartialTrees) {
   const std::string_view cases[] = {
       "[a]\nx = 1\n[a.b]\ny = 2\n[a.b.c]\n[a] # varno: again\n",

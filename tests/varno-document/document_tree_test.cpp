@@ -195,9 +195,10 @@ TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
 }
 
 TEST(TableEntries, LargeTablesFindEveryKey) {
-  // 70,000 keys: the entry list and its index pass a megabyte and move into
-  // mappings of their own, which then grow and are handed back.
-  for (const int count : {100, 70'000}) {
+  // Past the in-place search (8 keys), across the index's growths (at 17 and
+  // 33 keys), and 70,000 keys: the entry list and its index pass a megabyte
+  // and move into mappings of their own, which then grow and are handed back.
+  for (const int count : {9, 16, 17, 33, 100, 70'000}) {
     SCOPED_TRACE(count);
     TreeArena arena;
     std::vector<std::string> names;
