@@ -196,6 +196,40 @@ TEST(MergeTable, FirstDefinitionSurvivesAndOrderIsFirstInsertion) {
   EXPECT_EQ(keys_of(a), std::vector<std::string_view>{"b"});
 }
 
+// A duplicate key's value goes back to the arena of the merge; one of
+// another arena (a directive's tree merged into the first) stays with it, and
+// the receiving arena never gives its records out.
+TEST(MergeTable, DuplicateValuesGoBackOnlyToTheirOwnArena) {
+  for (const bool same_arena : {true, false}) {
+    SCOPED_TRACE(same_arena);
+    TreeArena own;
+    TreeArena other;
+    TreeArena& theirs = same_arena ? own : other;
+    DocumentTreeTable receiving;
+    receiving.kind = TableKind::Root;
+    ASSERT_TRUE(receiving.insert(own, key("a"), integer(1)).empty());
+
+    DocumentTreeArray elements;
+    elements.values.push_back(theirs, integer(2));
+    DocumentTreeValue array(theirs, std::move(elements));
+    DocumentTreeTable holder;
+    holder.kind = TableKind::InlineTable;
+    ASSERT_TRUE(holder.insert(theirs, key("b"), array).empty());
+    DocumentTreeTable incoming;
+    incoming.kind = TableKind::Root;
+    ASSERT_TRUE(incoming.insert(theirs, key("a"), DocumentTreeValue(theirs, std::move(holder))).empty());
+    ASSERT_TRUE(incoming.insert(theirs, key("c"), integer(3)).empty());
+    const DocumentTreeArray* const dropped = &array.as_array();
+
+    EXPECT_EQ(kinds(merge_table(own, receiving, std::move(incoming))), std::vector{DocumentTreeErrorKind::DuplicateKey});
+    EXPECT_EQ(keys_of(receiving), (std::vector<std::string_view>{"a", "c"}));
+    EXPECT_EQ(receiving.find("a")->as_integer().value, 1);
+    bool reused = false;
+    for (int i = 0; i < 4; ++i) reused = reused || own.make<DocumentTreeArray>() == dropped;
+    EXPECT_EQ(reused, same_arena);
+  }
+}
+
 TEST(MergeTable, ArrayOfTablesHeadersAppendAndSubTablesLandInTheLastElement) {
   DocumentTreeTable tree = root();
   std::vector<DocumentTreeTable> parts;
