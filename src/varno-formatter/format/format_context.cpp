@@ -26,7 +26,8 @@ constexpr std::size_t kBudgetSlice = 256;
 FormatContext::FormatContext(const config::FormatRules& rules, text::TomlVersion version, bool source_has_crlf)
     : settings_(resolve_format_settings(rules)),
       version_(version),
-      line_ending_(line_ending_text(settings_.line_ending, source_has_crlf)) {}
+      line_ending_(line_ending_text(settings_.line_ending, source_has_crlf)),
+      crlf_(line_ending_ == "\r\n") {}
 
 bool FormatContext::admit(WidthBudget& budget, std::string_view text) {
   std::size_t at = 0;
@@ -58,8 +59,8 @@ void FormatContext::write_spaces(std::uint64_t count) {
   append_output(count, ' ');
 }
 
-void FormatContext::write_line_ending(std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) write_str(line_ending_);
+void FormatContext::write_measured_line_endings(std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) write_measured(line_ending_);
 }
 
 void FormatContext::write_indent() {

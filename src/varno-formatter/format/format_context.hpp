@@ -50,7 +50,20 @@ class FormatContext {
     append_output(text);
   }
   void write_spaces(std::uint64_t count);
-  void write_line_ending(std::uint32_t count = 1);
+  void write_line_ending(std::uint32_t count = 1) {
+    if (sink_.budget) {
+      write_measured_line_endings(count);
+      return;
+    }
+    // Straight to the output: once it passes the limit nothing written after
+    // counts, so the check after the run of line endings is enough.
+    if (too_large_) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (crlf_) sink_.output.push_back('\r');
+      sink_.output.push_back('\n');
+    }
+    too_large_ = sink_.output.size() > output_limit_;
+  }
   // The indentation that starts a line: nothing, clearing the flag, when
   // skip-next-indent is set; otherwise the depth in tabs, or depth times
   // indent-width spaces.
@@ -163,6 +176,9 @@ class FormatContext {
 
   // `write_str` under a width budget.
   void write_measured(std::string_view text);
+  // `write_line_ending` under a width budget: one line ending at a time, each
+  // taken into the budget as `write_str` takes it.
+  void write_measured_line_endings(std::uint32_t count);
   // Appends to the output until it passes the output limit.
   void append_output(std::string_view text) {
     if (too_large_) return;
@@ -184,6 +200,7 @@ class FormatContext {
   FormatSettings settings_;
   text::TomlVersion version_;
   std::string line_ending_;
+  bool crlf_ = false;  // the line ending is "\r\n"
   Sink sink_;
   std::uint8_t indent_depth_ = 0;
   bool skip_next_indent_ = false;

@@ -62,7 +62,16 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
 }
 
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
-  for_each_key_piece(keys, context.settings().key_quote_style, [&](std::string_view piece) { context.write_str(piece); });
+  // Most keys are one bare key: the KEYS node, the key node and its token,
+  // written as they stand.
+  const parser::SyntaxTape& tape = keys.tape();
+  const std::uint32_t first = keys.index() + 1;
+  if (tape.subtree_end(keys.index()) == first + 2 && !tape.is_token(first) &&
+      tape.kind(first) == lexer::SyntaxKind::BARE_KEY && tape.subtree_end(first) == first + 2) {
+    context.write_str(tape.source_text(first));
+  } else {
+    for_each_key_piece(keys, context.settings().key_quote_style, [&](std::string_view piece) { context.write_str(piece); });
+  }
   if (!equals_width) return;
   const std::uint64_t width = key_alignment_width(context, keys);
   if (width < *equals_width) context.write_spaces(*equals_width - width);

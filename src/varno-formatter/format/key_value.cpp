@@ -20,6 +20,44 @@ ast::Keys keys_of(const ast::KeyValue& key_value) {
   return *keys;
 }
 
+// The keys and the value of a key-value (its first KEYS child and its first
+// child of a value kind), and whether a comment stands among the tokens it
+// starts with, as `format_leading_comments_of` looks for one: found in one
+// walk over its children.
+struct KeysAndValue {
+  ast::Keys keys;
+  ast::Value value;
+  bool leading_comment = false;
+};
+
+KeysAndValue keys_and_value(const ast::KeyValue& key_value) {
+  const parser::SyntaxTape& tape = key_value.tape();
+  std::optional<std::uint32_t> keys;
+  std::optional<std::uint32_t> value;
+  bool leading = true;  // only white space and line breaks so far
+  bool leading_comment = false;
+  for (const std::uint32_t child : key_value.children()) {
+    const parser::TapeEntry entry = tape.entry(child);
+    if (entry.is_token()) {
+      if (leading && entry.kind != lexer::SyntaxKind::WHITESPACE && entry.kind != lexer::SyntaxKind::LINE_BREAK) {
+        leading_comment = entry.kind == lexer::SyntaxKind::COMMENT;
+        leading = false;
+      }
+      continue;
+    }
+    leading = false;
+    if (entry.kind == lexer::SyntaxKind::KEYS) {
+      if (!keys) keys = child;
+    } else if (!value && ast::is_value_kind(entry.kind)) {
+      value = child;
+    }
+    if (keys && value) break;
+  }
+  if (!keys) platform::internal_failure("a key-value has no keys");
+  if (!value) platform::internal_failure("a key-value has no value");
+  return {ast::Keys(tape, *keys), *ast::value_cast(tape, *value), leading_comment};
+}
+
 // Each key-value of the group and the comma after it, walked anew on every
 // call: cheaper than collecting them when most groups are walked once.
 template <class Visit>
@@ -84,15 +122,18 @@ void format_body_groups(FormatContext& context, std::span<const ast::BodyGroup> 
 
 void format_key_value(FormatContext& context, const ast::KeyValue& key_value, std::optional<std::uint64_t> equals_width,
                       std::optional<std::uint64_t> comment_column) {
-  format_leading_comments_of(context, key_value);
+  const KeysAndValue parts = keys_and_value(key_value);
+  if (parts.leading_comment && !context.measure_mode()) {
+    format_leading_comments(context, ast::leading_comments(key_value));
+  }
   context.write_indent();
-  format_keys(context, keys_of(key_value), equals_width);
+  format_keys(context, parts.keys, equals_width);
   const std::string& space = context.settings().key_value_equals_sign_space;
   context.write_str(space);
   context.write_str("=");
   context.write_str(space);
   context.set_skip_next_indent();
-  format_value(context, key_value_value(key_value), comment_column);
+  format_value(context, parts.value, comment_column);
 }
 
 }  // namespace varno::format

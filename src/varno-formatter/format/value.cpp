@@ -45,13 +45,38 @@ void write_scalar_text(FormatContext& context, SyntaxKind kind, std::string_view
   context.write_str(token);
 }
 
+// A scalar node's own token (the first token of the node's kind inside it)
+// and the last token inside it, which is the trailing comment when it is a
+// COMMENT: read in one pass over the few entries the node holds.
+struct ScalarTokens {
+  std::uint32_t token = 0;
+  std::uint32_t last = 0;
+};
+
+ScalarTokens scalar_tokens(const parser::SyntaxTape& tape, std::uint32_t node) {
+  const parser::TapeEntry entry = tape.entry(node);
+  ScalarTokens tokens;
+  bool found = false;
+  for (std::uint32_t i = node + 1; i < entry.subtree_end; ++i) {
+    if (!tape.is_token(i)) continue;
+    if (!found && tape.kind(i) == entry.kind) {
+      tokens.token = i;
+      found = true;
+    }
+    tokens.last = i;
+  }
+  if (!found) platform::internal_failure("TOML text node must contain its token");
+  return tokens;
+}
+
 void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::optional<std::uint64_t> comment_column) {
   format_leading_comments_of(context, value);
   context.write_indent();
-  const std::uint32_t token = ast::text_node_token(value.tape(), value.index());
-  write_scalar_text(context, value.kind(), value.tape().source_text(token));
-  if (const auto comment = value_trailing_comment(value)) {
-    format_aligned_trailing_comment(context, *comment, comment_column);
+  const parser::SyntaxTape& tape = value.tape();
+  const ScalarTokens tokens = scalar_tokens(tape, value.index());
+  write_scalar_text(context, tape.kind(value.index()), tape.source_text(tokens.token));
+  if (tape.kind(tokens.last) == SyntaxKind::COMMENT) {
+    format_aligned_trailing_comment(context, ast::Comment(tape, tokens.last), comment_column);
   }
 }
 
