@@ -85,34 +85,10 @@ void format_leading_comments(FormatContext& context, std::span<const ast::Commen
   }
 }
 
-namespace {
-
-// Whether a comment stands among the tokens a node starts with (white space,
-// line breaks and comments), as ast::leading_comments reads them: most nodes
-// start with a child node (keys, a value), a bracket, a comma or a line break
-// and no comment, and no list of comments need be made for them. A token is
-// an entry of its own, so the children are read entry by entry.
-bool starts_with_comment(const ast::SyntaxView& node) {
-  const parser::SyntaxTape& tape = node.tape();
-  const std::uint32_t end = tape.subtree_end(node.index());
-  for (std::uint32_t i = node.index() + 1; i < end && tape.is_token(i); ++i) {
-    const lexer::SyntaxKind kind = tape.kind(i);
-    if (kind == lexer::SyntaxKind::COMMENT) return true;
-    if (kind != lexer::SyntaxKind::WHITESPACE && kind != lexer::SyntaxKind::LINE_BREAK) return false;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::vector<ast::Comment> leading_comments_of(const ast::SyntaxView& node) {
   if (!starts_with_comment(node)) return {};
   return ast::leading_comments(node);
-}
-
-void format_leading_comments_of(FormatContext& context, const ast::SyntaxView& node) {
-  if (context.measure_mode() || !starts_with_comment(node)) return;
-  format_leading_comments(context, ast::leading_comments(node));
 }
 
 void format_dangling_comment_group(FormatContext& context, const ast::DanglingCommentGroup& group) {

@@ -63,12 +63,7 @@ void FormatContext::write_measured_line_endings(std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) write_measured(line_ending_);
 }
 
-void FormatContext::write_indent() {
-  if (skip_next_indent_) {
-    skip_next_indent_ = false;
-    return;
-  }
-  if (indent_depth_ == 0) return;
+void FormatContext::write_indentation() {
   if (settings_.indent_style == config::IndentStyle::Tab) {
     if (sink_.budget) {
       write_str(std::string(indent_depth_, '\t'));

@@ -67,7 +67,13 @@ class FormatContext {
   // The indentation that starts a line: nothing, clearing the flag, when
   // skip-next-indent is set; otherwise the depth in tabs, or depth times
   // indent-width spaces.
-  void write_indent();
+  void write_indent() {
+    if (skip_next_indent_) {
+      skip_next_indent_ = false;
+      return;
+    }
+    if (indent_depth_ != 0) write_indentation();
+  }
 
   // Grapheme clusters after the output's last line feed. Counting resumes where
   // the last call stopped, so asking after every write costs no more than
@@ -174,6 +180,8 @@ class FormatContext {
     bool saved_directive_;
   };
 
+  // The indentation of `write_indent` at a depth above 0.
+  void write_indentation();
   // `write_str` under a width budget.
   void write_measured(std::string_view text);
   // `write_line_ending` under a width budget: one line ending at a time, each

@@ -128,10 +128,7 @@ void format_key_value(FormatContext& context, const ast::KeyValue& key_value, st
   }
   context.write_indent();
   format_keys(context, parts.keys, equals_width);
-  const std::string& space = context.settings().key_value_equals_sign_space;
-  context.write_str(space);
-  context.write_str("=");
-  context.write_str(space);
+  context.write_str(context.settings().key_value_equals_sign);
   context.set_skip_next_indent();
   format_value(context, parts.value, comment_column);
 }

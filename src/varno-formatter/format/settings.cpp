@@ -27,6 +27,8 @@ FormatSettings resolve_format_settings(const config::FormatRules& rules) {
   FormatSettings settings;
   settings.trailing_comment_space = spaces(rules.trailing_comment_space_width, 2);
   settings.key_value_equals_sign_space = spaces(rules.key_value_equals_sign_space_width, 1);
+  settings.key_value_equals_sign =
+      settings.key_value_equals_sign_space + "=" + settings.key_value_equals_sign_space;
   settings.array_bracket_space = spaces(rules.array_bracket_space_width, 0);
   settings.array_comma_space = spaces(rules.array_comma_space_width, 1);
   settings.inline_table_brace_space = spaces(rules.inline_table_brace_space_width, 1);

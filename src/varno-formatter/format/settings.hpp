@@ -21,6 +21,9 @@ struct FormatSettings {
   // Runs of spaces: writers copy them, width computations use their lengths.
   std::string trailing_comment_space;
   std::string key_value_equals_sign_space;
+  // The space run, "=" and the space run again: what stands between a key
+  // and its value.
+  std::string key_value_equals_sign;
   std::string array_bracket_space;
   std::string array_comma_space;
   std::string inline_table_brace_space;
