@@ -297,6 +297,51 @@ MultiLineThreshold compute_threshold(FormatContext& context, const ast::SyntaxVi
   return threshold;
 }
 
+// `shape_forces` of a flat container, read in one pass over its entries: one
+// that holds no array or inline table, no multi-line string and no comment
+// token. Its facts then force nothing but through a comma after its last
+// element, which is the last token other than white space and line breaks
+// before its closing token; an inline table under v1.0.0 is never forced.
+// None for any other container (and for one whose shape the pass does not
+// recognise), which its full facts decide. Each entry is read once: the pass
+// stops at the first nested container.
+std::optional<bool> flat_shape_forces(const ast::SyntaxView& container, text::TomlVersion version) {
+  const parser::SyntaxTape& tape = container.tape();
+  const bool is_array = container.kind() == SyntaxKind::ARRAY;
+  const SyntaxKind opening = is_array ? SyntaxKind::BRACKET_START : SyntaxKind::BRACE_START;
+  const SyntaxKind closing = is_array ? SyntaxKind::BRACKET_END : SyntaxKind::BRACE_END;
+  const std::uint32_t end = tape.subtree_end(container.index());
+  enum class Place { Before, Inside, After } place = Place::Before;
+  bool last_comma = false;
+  for (std::uint32_t i = container.index() + 1; i < end; ++i) {
+    const SyntaxKind kind = tape.kind(i);
+    if (!tape.is_token(i)) {
+      // Nodes stand only between the brackets: groups, their elements and
+      // commas, keys and scalar values.
+      if (place != Place::Inside || is_container(kind) || is_multi_line_string(kind) ||
+          kind == SyntaxKind::DANGLING_COMMENT_GROUP) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (is_multi_line_string(kind)) return std::nullopt;
+    if (place == Place::Before) {
+      if (kind == opening) place = Place::Inside;
+      continue;
+    }
+    if (place == Place::After) continue;
+    if (kind == SyntaxKind::COMMENT) return std::nullopt;
+    if (kind == closing) {
+      place = Place::After;
+    } else if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) {
+      last_comma = kind == SyntaxKind::COMMA;
+    }
+  }
+  if (place != Place::After) return std::nullopt;
+  if (!is_array && text::is_v1_0_0(version)) return false;
+  return last_comma;
+}
+
 MultiLineThreshold multi_line_threshold(FormatContext& context, const ast::SyntaxView& container) {
   const std::optional<std::uint8_t> line_width = context.settings().line_width;
   const bool is_array = container.kind() == SyntaxKind::ARRAY;
@@ -339,6 +384,11 @@ bool is_multi_line(FormatContext& context, const ast::SyntaxView& container) {
 
 bool takes_multi_line_form(FormatContext& context, const ast::SyntaxView& container) {
   if (context.directive_content()) return false;
+  // Without a line width only the shape decides, and a flat container's shape
+  // needs no facts.
+  if (!context.settings().line_width) {
+    if (const auto forces = flat_shape_forces(container, context.toml_version())) return *forces;
+  }
   return shape_forces_multi_line(context, container) || is_multi_line(context, container);
 }
 
