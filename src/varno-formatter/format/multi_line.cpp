@@ -297,49 +297,46 @@ MultiLineThreshold compute_threshold(FormatContext& context, const ast::SyntaxVi
   return threshold;
 }
 
-// `shape_forces` of a flat container, read in one pass over its entries: one
-// that holds no array or inline table, no multi-line string and no comment
-// token. Its facts then force nothing but through a comma after its last
-// element, which is the last token other than white space and line breaks
-// before its closing token; an inline table under v1.0.0 is never forced.
-// None for any other container (and for one whose shape the pass does not
-// recognise), which its full facts decide. Each entry is read once: the pass
-// stops at the first nested container.
+// `shape_forces` of a flat container, read from its entries alone: one that
+// holds no array or inline table, no multi-line string and no comment between
+// its brackets. Its facts then force nothing but through a comma after its
+// last element, which is the last token other than white space and line
+// breaks before its closing token; an inline table under v1.0.0 is never
+// forced. None for any other container (and for one whose shape the pass
+// does not recognise), which its full facts decide. The walk stops at the
+// first nested container, so no entry is read for each container around it.
 std::optional<bool> flat_shape_forces(const ast::SyntaxView& container, text::TomlVersion version) {
   const parser::SyntaxTape& tape = container.tape();
   const bool is_array = container.kind() == SyntaxKind::ARRAY;
   const SyntaxKind opening = is_array ? SyntaxKind::BRACKET_START : SyntaxKind::BRACE_START;
   const SyntaxKind closing = is_array ? SyntaxKind::BRACKET_END : SyntaxKind::BRACE_END;
   const std::uint32_t end = tape.subtree_end(container.index());
-  enum class Place { Before, Inside, After } place = Place::Before;
-  bool last_comma = false;
-  for (std::uint32_t i = container.index() + 1; i < end; ++i) {
-    const SyntaxKind kind = tape.kind(i);
-    if (!tape.is_token(i)) {
-      // Nodes stand only between the brackets: groups, their elements and
-      // commas, keys and scalar values.
-      if (place != Place::Inside || is_container(kind) || is_multi_line_string(kind) ||
-          kind == SyntaxKind::DANGLING_COMMENT_GROUP) {
-        return std::nullopt;
-      }
-      continue;
+  // Before the opening token stand tokens only (white space, comments).
+  std::uint32_t open = container.index() + 1;
+  while (open < end && tape.is_token(open) && tape.kind(open) != opening) ++open;
+  if (open >= end || !tape.is_token(open)) return std::nullopt;
+  // Between the brackets, the first entry that is the closing token or that
+  // makes the container other than flat.
+  const std::uint32_t close = tape.next_where(open + 1, [&](SyntaxKind kind, parser::ElementFlag flag) {
+    if (flag != parser::ElementFlag::Node) {
+      return kind == closing || kind == SyntaxKind::COMMENT || is_multi_line_string(kind);
     }
-    if (is_multi_line_string(kind)) return std::nullopt;
-    if (place == Place::Before) {
-      if (kind == opening) place = Place::Inside;
-      continue;
-    }
-    if (place == Place::After) continue;
-    if (kind == SyntaxKind::COMMENT) return std::nullopt;
-    if (kind == closing) {
-      place = Place::After;
-    } else if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) {
-      last_comma = kind == SyntaxKind::COMMA;
-    }
+    return is_container(kind) || is_multi_line_string(kind) || kind == SyntaxKind::DANGLING_COMMENT_GROUP;
+  });
+  if (close >= end || !tape.is_token(close) || tape.kind(close) != closing) return std::nullopt;
+  // After the closing token, tokens only (white space, the trailing comment).
+  for (std::uint32_t i = close + 1; i < end; ++i) {
+    if (!tape.is_token(i)) return std::nullopt;
   }
-  if (place != Place::After) return std::nullopt;
   if (!is_array && text::is_v1_0_0(version)) return false;
-  return last_comma;
+  // The last token before the closing one, white space and line breaks
+  // passed over: a comma there follows the last element.
+  for (std::uint32_t i = close - 1; i > open; --i) {
+    if (!tape.is_token(i)) continue;
+    const SyntaxKind kind = tape.kind(i);
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return kind == SyntaxKind::COMMA;
+  }
+  return false;
 }
 
 MultiLineThreshold multi_line_threshold(FormatContext& context, const ast::SyntaxView& container) {
