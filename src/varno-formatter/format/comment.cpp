@@ -109,10 +109,21 @@ void format_trailing_comment(FormatContext& context, const ast::Comment& comment
 }
 
 std::string format_directive_content(FormatContext& context, std::string_view content) {
+  const bool plain_state = !context.skip_next_indent() && !context.measure_mode();
+  if (plain_state) {
+    if (const std::string* known = context.known_directive_content(content)) return *known;
+  }
   const parser::Parsed parsed = parser::parse(content, lexer::TextStart::Embedded);
-  if (!parsed.errors.empty()) return std::string(trim_toml_white_space(content));
-  const ast::Root root(parsed);
-  return context.lay_out_apart(ApartMode::DirectiveContent, [&] { format_root(context, root); });
+  std::string laid_out;
+  if (!parsed.errors.empty()) {
+    laid_out = std::string(trim_toml_white_space(content));
+  } else {
+    const ast::Root root(parsed);
+    laid_out = context.lay_out_apart(ApartMode::DirectiveContent, [&] { format_root(context, root); });
+  }
+  // Past the output limit the layout writes nothing, and what it gave is not kept.
+  if (plain_state && !context.output_too_large()) context.remember_directive_content(content, laid_out);
+  return laid_out;
 }
 
 }  // namespace varno::format

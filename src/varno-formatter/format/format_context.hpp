@@ -132,6 +132,22 @@ class FormatContext {
   }
   bool width_exceeded() const { return sink_.budget && sink_.budget->exceeded; }
 
+  // Directive contents laid out earlier in the run, by their text: documents
+  // repeat the same few directives, and laying one out parses it. Kept only
+  // for contents laid out with the skip and measure flags off, the one state
+  // besides the run's settings that their layout reads; a few are kept, so
+  // that looking one up costs no more than comparing that many texts.
+  const std::string* known_directive_content(std::string_view content) const {
+    for (const auto& [text, laid_out] : directive_contents_) {
+      if (text == content) return &laid_out;
+    }
+    return nullptr;
+  }
+  void remember_directive_content(std::string_view content, const std::string& laid_out) {
+    constexpr std::size_t kDirectiveContents = 8;
+    if (directive_contents_.size() < kDirectiveContents) directive_contents_.emplace_back(content, laid_out);
+  }
+
   DecisionCache& decisions() { return decisions_; }
   ContainerFactsMemo& container_facts() { return container_facts_; }
   // Empties the decision cache and the container facts once they have grown
@@ -220,6 +236,7 @@ class FormatContext {
   std::vector<std::string> spare_outputs_;
   DecisionCache decisions_;
   ContainerFactsMemo container_facts_;
+  std::vector<std::pair<std::string, std::string>> directive_contents_;
 };
 
 }  // namespace varno::format
