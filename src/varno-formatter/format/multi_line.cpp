@@ -297,17 +297,32 @@ MultiLineThreshold compute_threshold(FormatContext& context, const ast::SyntaxVi
   return threshold;
 }
 
-// `shape_forces` of a flat container, read from its entries alone: one that
-// holds no array or inline table, no multi-line string and no comment between
-// its brackets. Its facts then force nothing but through a comma after its
-// last element, which is the last token other than white space and line
-// breaks before its closing token; an inline table under v1.0.0 is never
-// forced. None for any other container (and for one whose shape the pass
-// does not recognise), which its full facts decide. The walk stops at the
-// first nested container, so no entry is read for each container around it.
-std::optional<bool> flat_shape_forces(const ast::SyntaxView& container, text::TomlVersion version) {
+// The last token before `closing` (after `open`) other than white space and
+// line breaks: a comma there follows a container's last element.
+bool comma_before(const parser::SyntaxTape& tape, std::uint32_t open, std::uint32_t closing) {
+  for (std::uint32_t i = closing - 1; i > open; --i) {
+    if (!tape.is_token(i)) continue;
+    const SyntaxKind kind = tape.kind(i);
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return kind == SyntaxKind::COMMA;
+  }
+  return false;
+}
+
+// `shape_forces` of a container read from its entries alone, for one that
+// holds containers one level deep at most. Its facts force several lines
+// through a comment anywhere between its brackets; through a multi-line
+// string holding a line feed, a comma after the last element, its own or a
+// nested container's (an inline table under v1.0.0 is forced by comments
+// alone, and passes nothing on to the array around it, which the full facts
+// decide). None for a container holding deeper nesting or of a shape the walk
+// does not recognise: its full facts decide. Each entry is read by its own
+// container and the one around it at most, so the walks stay linear however
+// deep the nesting.
+std::optional<bool> shallow_shape_forces(const ast::SyntaxView& container, text::TomlVersion version) {
   const parser::SyntaxTape& tape = container.tape();
   const bool is_array = container.kind() == SyntaxKind::ARRAY;
+  const bool v1_0 = text::is_v1_0_0(version);
+  const bool comments_alone = !is_array && v1_0;
   const SyntaxKind opening = is_array ? SyntaxKind::BRACKET_START : SyntaxKind::BRACE_START;
   const SyntaxKind closing = is_array ? SyntaxKind::BRACKET_END : SyntaxKind::BRACE_END;
   const std::uint32_t end = tape.subtree_end(container.index());
@@ -315,28 +330,49 @@ std::optional<bool> flat_shape_forces(const ast::SyntaxView& container, text::To
   std::uint32_t open = container.index() + 1;
   while (open < end && tape.is_token(open) && tape.kind(open) != opening) ++open;
   if (open >= end || !tape.is_token(open)) return std::nullopt;
-  // Between the brackets, the first entry that is the closing token or that
-  // makes the container other than flat.
-  const std::uint32_t close = tape.next_where(open + 1, [&](SyntaxKind kind, parser::ElementFlag flag) {
+
+  // Between the brackets, entry by entry where the shape can change: comments,
+  // multi-line strings, closing tokens and nested containers.
+  const auto stops = [](SyntaxKind kind, parser::ElementFlag flag) {
     if (flag != parser::ElementFlag::Node) {
-      return kind == closing || kind == SyntaxKind::COMMENT || is_multi_line_string(kind);
+      return kind == SyntaxKind::COMMENT || is_multi_line_string(kind) || kind == SyntaxKind::BRACKET_END ||
+             kind == SyntaxKind::BRACE_END;
     }
-    return is_container(kind) || is_multi_line_string(kind) || kind == SyntaxKind::DANGLING_COMMENT_GROUP;
-  });
-  if (close >= end || !tape.is_token(close) || tape.kind(close) != closing) return std::nullopt;
+    return is_container(kind);
+  };
+  std::uint32_t nested = 0;      // the nested container being read
+  std::uint32_t nested_end = 0;  // its subtree end; 0 outside one
+  std::uint32_t close = 0;
+  for (std::uint32_t i = tape.next_where(open + 1, stops); i < end; i = tape.next_where(i + 1, stops)) {
+    if (i >= nested_end) nested_end = 0;
+    const SyntaxKind kind = tape.kind(i);
+    if (!tape.is_token(i)) {
+      if (nested_end != 0 || comments_alone || (kind == SyntaxKind::INLINE_TABLE && v1_0)) return std::nullopt;
+      nested = i;
+      nested_end = tape.subtree_end(i);
+      continue;
+    }
+    if (kind == SyntaxKind::COMMENT) return true;
+    if (is_multi_line_string(kind)) {
+      if (!comments_alone && tape.source_text(i).find('\n') != std::string_view::npos) return true;
+      continue;
+    }
+    if (nested_end != 0) {
+      // The nested container's own closing token: it holds no container.
+      if (comma_before(tape, nested, i)) return true;
+      continue;
+    }
+    if (kind != closing) return std::nullopt;
+    close = i;
+    break;
+  }
+  if (close == 0) return std::nullopt;
   // After the closing token, tokens only (white space, the trailing comment).
   for (std::uint32_t i = close + 1; i < end; ++i) {
     if (!tape.is_token(i)) return std::nullopt;
   }
-  if (!is_array && text::is_v1_0_0(version)) return false;
-  // The last token before the closing one, white space and line breaks
-  // passed over: a comma there follows the last element.
-  for (std::uint32_t i = close - 1; i > open; --i) {
-    if (!tape.is_token(i)) continue;
-    const SyntaxKind kind = tape.kind(i);
-    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return kind == SyntaxKind::COMMA;
-  }
-  return false;
+  if (comments_alone) return false;
+  return comma_before(tape, open, close);
 }
 
 MultiLineThreshold multi_line_threshold(FormatContext& context, const ast::SyntaxView& container) {
@@ -381,10 +417,10 @@ bool is_multi_line(FormatContext& context, const ast::SyntaxView& container) {
 
 bool takes_multi_line_form(FormatContext& context, const ast::SyntaxView& container) {
   if (context.directive_content()) return false;
-  // Without a line width only the shape decides, and a flat container's shape
-  // needs no facts.
+  // Without a line width only the shape decides, and the shape of a container
+  // nested one level deep at most needs no facts.
   if (!context.settings().line_width) {
-    if (const auto forces = flat_shape_forces(container, context.toml_version())) return *forces;
+    if (const auto forces = shallow_shape_forces(container, context.toml_version())) return *forces;
   }
   return shape_forces_multi_line(context, container) || is_multi_line(context, container);
 }
