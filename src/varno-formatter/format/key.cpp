@@ -62,13 +62,25 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
 }
 
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
-  // Most keys are one bare key: the KEYS node, the key node and its token,
-  // written as they stand.
+  // Most keys are bare keys joined by dots with no white space between: each
+  // a BARE_KEY node holding its token alone, a DOT token between two. Their
+  // text from the first key's start to the end of the last is what the
+  // pieces would write, and it is written in one piece.
   const parser::SyntaxTape& tape = keys.tape();
   const std::uint32_t first = keys.index() + 1;
-  if (tape.subtree_end(keys.index()) == first + 2 && !tape.is_token(first) &&
-      tape.kind(first) == lexer::SyntaxKind::BARE_KEY && tape.subtree_end(first) == first + 2) {
-    context.write_str(tape.source_text(first));
+  const std::uint32_t end = tape.subtree_end(keys.index());
+  bool plain = first < end;
+  for (std::uint32_t i = first; plain && i < end;) {
+    plain = !tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::BARE_KEY && tape.subtree_end(i) == i + 2 &&
+            tape.is_token(i + 1) && tape.kind(i + 1) == lexer::SyntaxKind::BARE_KEY;
+    i += 2;
+    if (!plain || i == end) break;
+    plain = i + 1 < end && tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::DOT;
+    i += 1;
+  }
+  if (plain) {
+    const std::uint32_t from = tape.start(first);
+    context.write_str(tape.source().substr(from, tape.end(keys.index()) - from));
   } else {
     for_each_key_piece(keys, context.settings().key_quote_style, [&](std::string_view piece) { context.write_str(piece); });
   }
