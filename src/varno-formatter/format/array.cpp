@@ -12,6 +12,39 @@
 namespace varno::format {
 namespace {
 
+// Each value of the group and the comma after it, as `ast::next_value_with_comma`
+// pairs them (a value and the first COMMA node after it before the next value),
+// read straight from the group's children, until `visit` answers false.
+template <class Visit>
+void for_each_value_with_comma(const ast::ValueWithCommaGroup& group, Visit visit) {
+  const parser::SyntaxTape& tape = group.tape();
+  const std::uint32_t end = tape.subtree_end(group.index());
+  const auto is_value = [](const parser::TapeEntry& entry) {
+    return !entry.is_token() && ast::is_value_kind(entry.kind);
+  };
+  std::uint32_t current = group.index() + 1;
+  while (current < end) {
+    const std::uint32_t item = current;
+    const parser::TapeEntry entry = tape.entry(item);
+    current = entry.subtree_end;
+    if (!is_value(entry)) continue;
+    std::optional<ast::Comma> comma;
+    std::uint32_t look = current;
+    while (look < end) {
+      const parser::TapeEntry next = tape.entry(look);
+      if (!next.is_token() && next.kind == lexer::SyntaxKind::COMMA) {
+        comma.emplace(tape, look);
+        look = next.subtree_end;
+        break;
+      }
+      if (is_value(next)) break;
+      look = next.subtree_end;
+    }
+    current = look;
+    if (!visit(ast::ValueWithComma{*ast::value_cast(tape, item), comma})) return;
+  }
+}
+
 void format_single_line(FormatContext& context, const ast::Array& array, std::optional<std::uint64_t> comment_column) {
   const FormatSettings& settings = context.settings();
   format_leading_comments_of(context, array);
@@ -19,17 +52,19 @@ void format_single_line(FormatContext& context, const ast::Array& array, std::op
   // Commas are written anew; a comma after the last value would have made the
   // array multi-line (outside directive content, where it is dropped).
   bool first = true;
+  bool exceeded = false;
   ast::ChildIter inside(array);
   while (const auto group = ast::next_array_value_group(inside)) {
-    ast::ChildIter pairs(*group);
-    while (const auto pair = ast::next_value_with_comma(pairs)) {
+    for_each_value_with_comma(*group, [&](const ast::ValueWithComma& pair) {
       context.write_str(first ? "[" : ",");
       context.write_str(first ? settings.array_bracket_space : settings.array_comma_space);
       first = false;
       context.set_skip_next_indent();
-      format_value(context, pair->value, comment_column);
-      if (context.width_exceeded()) return;
-    }
+      format_value(context, pair.value, comment_column);
+      exceeded = context.width_exceeded();
+      return !exceeded;
+    });
+    if (exceeded) return;
   }
   if (first) {
     context.write_str("[]");
@@ -45,17 +80,16 @@ void format_single_line(FormatContext& context, const ast::Array& array, std::op
 void format_value_group(FormatContext& context, const ast::ValueWithCommaGroup& group,
                         std::optional<std::uint64_t> comment_column) {
   bool first = true;
-  ast::ChildIter pairs(group);
-  while (const auto pair = ast::next_value_with_comma(pairs)) {
+  for_each_value_with_comma(group, [&](const ast::ValueWithComma& pair) {
     if (!first) context.write_line_ending();
     first = false;
-    format_value(context, pair->value, comment_column);
-    if (pair->comma) {
-      const bool trailing = value_trailing_comment(ast::value_view(pair->value)).has_value();
-      format_element_comma(context, *pair->comma, trailing, comment_column);
+    format_value(context, pair.value, comment_column);
+    if (pair.comma) {
+      const bool trailing = value_trailing_comment(ast::value_view(pair.value)).has_value();
+      format_element_comma(context, *pair.comma, trailing, comment_column);
     }
-    if (context.width_exceeded()) return;
-  }
+    return !context.width_exceeded();
+  });
 }
 
 void format_multi_line(FormatContext& context, const ast::Array& array, std::optional<std::uint64_t> comment_column) {
