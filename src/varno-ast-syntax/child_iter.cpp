@@ -276,8 +276,18 @@ std::optional<Comment> trailing_comment_after(const SyntaxView& node, SyntaxKind
 }
 
 std::optional<Comment> trailing_comment_after(const SyntaxTape& tape, std::uint32_t node, SyntaxKind kind) {
-  ChildIter iter(tape, node);
-  return trailing_comment_after(iter, kind);
+  // The walk of the iterator form, child by child through subtree ends, with
+  // no iterator kept: only the kind of each child is read.
+  if (tape.is_token(node)) return std::nullopt;
+  const std::uint32_t end = tape.subtree_end(node);
+  for (std::uint32_t child = node + 1; child < end; child = tape.subtree_end(child)) {
+    if (tape.kind(child) != kind) continue;
+    std::uint32_t next = tape.subtree_end(child);
+    if (next < end && tape.kind(next) == SyntaxKind::WHITESPACE) next = tape.subtree_end(next);
+    if (next >= end) return std::nullopt;
+    return cast<Comment>(tape, next);
+  }
+  return std::nullopt;
 }
 
 OpeningComments inline_table_brace_start_comments(const InlineTable& table) {
