@@ -265,6 +265,7 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   // is not walked.
   std::optional<ValidationResult> combined;
   if (run.stops_at_failure()) {
+    const ValidationRun::StrictDroppedScope strict_dropped(run);
     combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
     if (!combined->matches()) return std::move(*combined);
   }
@@ -317,7 +318,10 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     own = std::move(table_run.evaluated);
   }
 
-  if (!combined) combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
+  if (!combined) {
+    const ValidationRun::StrictDroppedScope strict_dropped(run);
+    combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
+  }
   if (!combined->is_success()) {
     // Strict-mode findings of the table against a member schema are dropped:
     // only the table schema's own strictness is reported.

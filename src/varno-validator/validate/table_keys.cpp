@@ -236,6 +236,9 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
     // are the combinator step's: made without texts where that step tries
     // its candidates first and fills in the texts of those it keeps.
     const ValidationRun::StatesScope states(table_run.run, true);
+    // The members' findings reach the table's result only through the
+    // combinator step, which drops their strict-mode findings.
+    const ValidationRun::StrictDroppedScope strict_dropped(table_run.run);
     const bool tried = table_run.run.finding_texts() && table_run.run.tries_candidates();
     const ValidationRun::TextsScope texts(table_run.run, table_run.run.finding_texts() && !tried);
     std::optional<ValidationRun::TrialScope> trial;
@@ -342,7 +345,11 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   }
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
-    if (!table_run.run.finding_texts()) {
+    if (table_run.run.drops_strict_findings()) {
+      // Dropped unread further up: only its presence counts.
+      static const ValidationErrorKind kUntexted = kind::TableStrictAdditionalKeys{};
+      push_untexted_warning_diagnostic(kUntexted, check.key_and_value(), table_run.diagnostics);
+    } else if (!table_run.run.finding_texts()) {
       // The finding's text is not made (below a "not" or an "if", or while
       // candidates are tried): its fields are left out.
       push_warning_diagnostic(kind::TableStrictAdditionalKeys{}, check.key_and_value(), table_run.diagnostics);

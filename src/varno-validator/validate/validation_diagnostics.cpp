@@ -48,6 +48,12 @@ void push_warning_diagnostic(ValidationErrorKind kind, text::Span range, std::ve
   push_at(std::move(kind), range, DiagnosticLevel::Warning, diagnostics);
 }
 
+void push_untexted_warning_diagnostic(const ValidationErrorKind& kind, text::Span range,
+                                      std::vector<Diagnostic>& diagnostics) {
+  diagnostics.push_back(
+      Diagnostic{std::string(validation_error_code(kind)), std::string(), std::nullopt, range, DiagnosticLevel::Warning});
+}
+
 ValidationResult type_mismatch_failure(std::string expected_type, document::ValueKind actual, text::Span range,
                                        const comment_directive::CommonLintRules* rules) {
   ValidationFailure failure;

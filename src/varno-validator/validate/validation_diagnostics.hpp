@@ -43,6 +43,10 @@ void push_warn_rule_diagnostic(ValidationErrorKind kind, text::Span range, confi
 // callers decide whether to raise them at all.
 void push_warning_diagnostic(ValidationErrorKind kind, text::Span range,
                              std::vector<document::Diagnostic>& diagnostics);
+// As push_warning_diagnostic, always without the message text: for findings
+// that are known to be dropped unread.
+void push_untexted_warning_diagnostic(const ValidationErrorKind& kind, text::Span range,
+                                      std::vector<document::Diagnostic>& diagnostics);
 
 // A value of the wrong kind: a failure with the error (unless the directive's
 // type-mismatch rule is off), one type check in its score, and `has_error`

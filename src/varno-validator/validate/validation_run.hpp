@@ -265,6 +265,16 @@ class ValidationRun {
     explicit RevalidationScope(ValidationRun& run) : FlagScope(run, &ValidationRun::tries_candidates_, false) {}
   };
 
+  // Whether a strict-mode finding made now is dropped before anyone reads
+  // it: below the combinators of a table record, whose result loses every
+  // such finding (validate_table), they are still made, as their presence
+  // decides what a result is, but without their text.
+  bool drops_strict_findings() const { return drops_strict_; }
+  class StrictDroppedScope : FlagScope {
+   public:
+    explicit StrictDroppedScope(ValidationRun& run) : FlagScope(run, &ValidationRun::drops_strict_, true) {}
+  };
+
   // Counts one step of the walk: a value's validation against one schema, or
   // one candidate of an "anyOf" or "oneOf". Where several members of a
   // combinator each descend into the value's children, the steps multiply at
@@ -386,6 +396,7 @@ class ValidationRun {
   bool states_wanted_ = true;
   bool verdict_only_ = false;
   bool tries_candidates_ = true;
+  bool drops_strict_ = false;
   bool trying_ = false;
   bool texts_;  // taken from the thread when the run starts
   std::uint64_t steps_ = 0;
