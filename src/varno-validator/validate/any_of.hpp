@@ -24,25 +24,32 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   bool matched = false;
   // The own state is read again only through `merged`.
   EvaluationState merged = std::move(own.state);
+  // The findings of the matches that have any; whether a match had none is
+  // kept apart, so that the usual match without findings makes no list.
   std::vector<std::vector<document::Diagnostic>> matched_lists;
+  bool matched_without_findings = false;
   ValidationFailure best;
   for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas(), known, false)) {
     if (!result) continue;
     if (result->is_success()) {
       matched = true;
       merged.merge(std::move(result->state()));
-      matched_lists.emplace_back();
+      matched_without_findings = true;
     } else if (!result->failure().has_error) {
       matched = true;
       merged.merge(std::move(result->failure().state));
-      matched_lists.push_back(std::move(result->failure().diagnostics));
+      if (result->failure().diagnostics.empty()) {
+        matched_without_findings = true;
+      } else {
+        matched_lists.push_back(std::move(result->failure().diagnostics));
+      }
     } else if (!matched) {
       // Once a member matches, no failure is reported.
       keep_better_failure(best, std::move(result->failure()));
     }
   }
   if (matched) {
-    std::vector<document::Diagnostic> diagnostics = merge_candidate_diagnostics(std::move(matched_lists));
+    std::vector<document::Diagnostic> diagnostics = merge_candidate_diagnostics(std::move(matched_lists), matched_without_findings);
     if (any_of.deprecation.is_deprecated()) {
       push_deprecated_warning(diagnostics, any_of.deprecation, subject.path, subject.range(), in_force, subject.run,
                               subject.rules);

@@ -186,7 +186,8 @@ ValidationResult merge_validation_results(ValidationResult first, ValidationResu
   return first;
 }
 
-std::vector<Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<Diagnostic>> lists) {
+std::vector<Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<Diagnostic>> lists,
+                                                    bool another_without_findings) {
   std::vector<Diagnostic> merged;
   const bool any_unused_noqa = std::any_of(lists.begin(), lists.end(), [](const std::vector<Diagnostic>& list) {
     return std::any_of(list.begin(), list.end(), [](const Diagnostic& d) { return d.code == kUnusedNoqaCode; });
@@ -206,9 +207,10 @@ std::vector<Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<Diag
       }
       const bool seen = std::any_of(kept_noqa.begin(), kept_noqa.end(),
                                     [&](const Diagnostic* k) { return same_finding(*k, d); });
-      const bool in_every_list = std::all_of(lists.begin(), lists.end(), [&](const std::vector<Diagnostic>& other) {
-        return holds_same_finding(other, d);
-      });
+      const bool in_every_list =
+          !another_without_findings && std::all_of(lists.begin(), lists.end(), [&](const std::vector<Diagnostic>& other) {
+            return holds_same_finding(other, d);
+          });
       if (!seen && in_every_list) {
         kept_noqa.push_back(&d);
         merged.push_back(d);

@@ -327,6 +327,9 @@ ValidationResult merge_validation_results(ValidationResult first, ValidationResu
 // The diagnostics of the candidates of a combinator, one list per candidate:
 // all of them in order, except that an "unused-noqa" finding stays (once)
 // only when every candidate reported it with the same message and range.
-std::vector<document::Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<document::Diagnostic>> lists);
+// `another_without_findings` tells of a further candidate whose list, empty,
+// is left out of `lists`: no such finding is then kept.
+std::vector<document::Diagnostic> merge_candidate_diagnostics(std::vector<std::vector<document::Diagnostic>> lists,
+                                                              bool another_without_findings = false);
 
 }  // namespace varno::validate
