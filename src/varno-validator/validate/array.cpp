@@ -6,6 +6,7 @@
 // "enum"; the counts and uniqueness; and last the deprecation.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -95,7 +96,12 @@ struct ArrayRun {
   const document::DirectiveList* directives;
 
   EvaluationState state{};
-  std::vector<char> evaluated{};
+  // One mark per item evaluated, kept in place for the short arrays most
+  // documents hold.
+  static constexpr std::size_t kInlineMarks = 32;
+  std::array<char, kInlineMarks> inline_marks{};
+  std::vector<char> heap_marks{};
+  char* evaluated = nullptr;
   std::vector<Diagnostic> diagnostics{};
   bool failed = false;
 
@@ -333,7 +339,15 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
                                 ValidationRun& run, const directive::ArrayRules* rules,
                                 const document::DirectiveList* directives) {
   ArrayRun array_run{array, path, array_schema, in_force, run, rules, directives};
-  array_run.evaluated.assign(array.values.size(), 0);
+  if (array.values.size() <= ArrayRun::kInlineMarks) {
+    array_run.evaluated = array_run.inline_marks.data();
+  } else {
+    array_run.heap_marks.assign(array.values.size(), 0);
+    array_run.evaluated = array_run.heap_marks.data();
+  }
+  // The evaluated items are read only by a validation of this same array
+  // against another schema; a parent's walk over its children reads none.
+  const bool states_wanted = run.states_wanted();
   const bool needs_unevaluated = array_schema.unevaluated_items_schema || array_schema.unevaluated_items == false;
   const Subject<ArrayKind> subject{array, path, run, directives, rules};
   if (array_schema.if_then_else) {
@@ -345,7 +359,12 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
       array_run.take_failure(result);
     }
   }
-  ValidationResult combined = validate_with_type_schema(subject, &array_schema.combinators, in_force);
+  ValidationResult combined = [&] {
+    // The items the combinators evaluate are read here when unevaluated
+    // items are checked, and handed on when the caller reads them.
+    const ValidationRun::StatesScope states(run, states_wanted || needs_unevaluated);
+    return validate_with_type_schema(subject, &array_schema.combinators, in_force);
+  }();
   const auto mark = [&](const EvaluationState& state) {
     for (std::size_t index : state.evaluated_indices) {
       if (index < array.values.size()) array_run.evaluated[index] = 1;
@@ -365,8 +384,10 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
   array_run.check_counts();
   array_run.check_deprecation();
 
-  for (std::size_t i = 0; i < array.values.size(); ++i) {
-    if (array_run.evaluated[i]) array_run.state.evaluated_indices.insert(i);
+  if (states_wanted) {
+    for (std::size_t i = 0; i < array.values.size(); ++i) {
+      if (array_run.evaluated[i]) array_run.state.evaluated_indices.insert(i);
+    }
   }
   ValidationResult own;
   if (!array_run.diagnostics.empty() || array_run.failed) {
