@@ -18,6 +18,7 @@
 // Definitions: schema_dispatch.hpp and the module of each combinator;
 // combinators.hpp includes them all.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,53 +93,68 @@ inline std::optional<ResolvedMembers> candidate_members(const schema::MemberList
   return resolve_members(list, in_force, context);
 }
 
-// The result of the member at `index` of `members`: taken from `known` when
-// it holds one for each member, else validated.
-template <class Kind>
-std::optional<ValidationResult> candidate_result(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
-                                                 std::size_t index, CandidateResults::Slots* known) {
-  if (known && *known && (*known)->results.size() == members.size()) return std::move((*known)->results[index]);
-  return validate_candidate(subject, members[index]);
-}
+// The results of a combinator's candidates, one slot per member in the
+// members' order: in place for the few members most lists hold, on the heap
+// beyond, or the list a table validation kept for them, taken whole.
+class TrialResults {
+ public:
+  using Slot = std::optional<ValidationResult>;
+  static constexpr std::size_t kInPlace = 3;
+
+  explicit TrialResults(std::size_t count) : size_(count) {
+    if (count > kInPlace) heap_.resize(count);
+  }
+  explicit TrialResults(std::vector<Slot>&& kept) : heap_(std::move(kept)), size_(heap_.size()) {}
+  TrialResults(TrialResults&&) = default;
+  TrialResults& operator=(TrialResults&&) = delete;
+
+  std::size_t size() const { return size_; }
+  Slot& operator[](std::size_t index) { return data()[index]; }
+  Slot* begin() { return data(); }
+  Slot* end() { return data() + size_; }
+
+ private:
+  Slot* data() { return heap_.empty() ? in_place_.data() : heap_.data(); }
+
+  std::array<Slot, kInPlace> in_place_{};
+  std::vector<Slot> heap_;
+  std::size_t size_;
+};
 
 // The results of an "anyOf" (or, with `one_of`, a "oneOf") candidates, in
-// the members' order, none where a member does not apply. Each candidate is
+// the members' order, none where a member does not apply; taken from `known`
+// when it holds one for each member. Each candidate is
 // first tried without finding texts and without the member sets of scores:
 // most of what candidates find is dropped. Those whose findings the step
 // may then report are validated again in full: a match with warnings (for a
 // "oneOf" only the single match), or, when none matches, every failure, so
 // that keep_better_failure can rank them.
 template <class Kind>
-std::vector<std::optional<ValidationResult>> candidate_trials(const Subject<Kind>& subject,
-                                                              const std::vector<CurrentSchema>& members,
-                                                              CandidateResults::Slots* known, bool one_of) {
+TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
+                              CandidateResults::Slots* known, bool one_of) {
   const bool texted = subject.run.finding_texts();
   const bool tried = texted && subject.run.tries_candidates();
-  std::vector<std::optional<ValidationResult>> results;
-  results.reserve(members.size());
-  {
+  const bool taken = known && *known && (*known)->results.size() == members.size();
+  TrialResults results = taken ? TrialResults(std::move((*known)->results)) : TrialResults(members.size());
+  if (!taken) {
     const ValidationRun::TextsScope texts(subject.run, !tried && texted);
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(subject.run);
-    for (std::size_t i = 0; i < members.size(); ++i) results.push_back(candidate_result(subject, members, i, known));
+    for (std::size_t i = 0; i < members.size(); ++i) results[i] = validate_candidate(subject, members[i]);
   }
   if (!tried) return results;
   std::size_t matches = 0;
   for (const auto& result : results) matches += result && result->matches();
-  std::vector<std::size_t> again;
-  if (matches > 0) {
-    if (!one_of || matches == 1) {
-      for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i] && results[i]->matches() && !results[i]->is_success()) again.push_back(i);
-      }
-    }
-  } else {
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      if (results[i]) again.push_back(i);
-    }
-  }
+  // Which candidates are validated again is decided by each one's own
+  // trial result, which only its own revalidation replaces.
+  const bool again_matches = matches > 0 && (!one_of || matches == 1);
   const ValidationRun::RevalidationScope revalidation(subject.run);
-  for (const std::size_t i : again) results[i] = validate_candidate(subject, members[i]);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    std::optional<ValidationResult>& result = results[i];
+    if (!result) continue;
+    const bool again = matches > 0 ? again_matches && result->matches() && !result->is_success() : true;
+    if (again) result = validate_candidate(subject, members[i]);
+  }
   return results;
 }
 
