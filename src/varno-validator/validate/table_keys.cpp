@@ -346,8 +346,12 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
     if (table_run.run.drops_strict_findings()) {
-      // Dropped unread further up: only its presence counts.
+      // Dropped unread further up: only its presence counts. Where one key
+      // gets it, the table's other keys mostly do too.
       static const ValidationErrorKind kUntexted = kind::TableStrictAdditionalKeys{};
+      if (table_run.diagnostics.capacity() == 0) {
+        table_run.diagnostics.reserve(std::min<std::size_t>(table_run.table.entries.size(), 32));
+      }
       push_untexted_warning_diagnostic(kUntexted, check.key_and_value(), table_run.diagnostics);
     } else if (!table_run.run.finding_texts()) {
       // The finding's text is not made (below a "not" or an "if", or while
