@@ -83,9 +83,10 @@ class StringChecks {
   }
 
   // A rule of the kind switched off where its check found nothing to report.
+  // Most strings carry no directive, so whether one can be reported is asked first.
   template <class Kind>
   void passed(const RuleOption& rule) {
-    if (rule_level(rule) == SeverityLevel::Off && input_.report_needless_disable) {
+    if (input_.report_needless_disable && rule_level(rule) == SeverityLevel::Off) {
       report_needless(validation_error_rule(Kind{}));
     }
   }
