@@ -158,10 +158,12 @@ TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<Cu
   return results;
 }
 
-// Whether a directive switches the rule of `option` off.
+// Whether a directive switches the rule of `option` off. A rule no directive
+// names keeps the level of its class, which is never off: most values have
+// none, and are told so without a call.
 template <class Option>
 bool is_off(const std::optional<Option>& option) {
-  return comment_directive::rule_level(option) == config::SeverityLevel::Off;
+  return option.has_value() && comment_directive::rule_level(option) == config::SeverityLevel::Off;
 }
 
 // The two directive lists of a table or an array as one, the first first;
