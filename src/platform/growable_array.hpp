@@ -64,6 +64,9 @@ class GrowableArray {
     if (size_ == capacity_) [[unlikely]] grow();
     data()[size_++] = value;
   }
+  // For a writer that fills the room through data() itself: the first
+  // `count` records of the capacity become the contents.
+  void take_written(std::size_t count) { size_ = count; }
   // Gives back the capacity beyond the size.
   void shrink_to_fit() { resize_storage(size_); }
 

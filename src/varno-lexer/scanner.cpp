@@ -195,7 +195,7 @@ class ScannerOf {
       digit();
     } else if (c < 0x80) {
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_') {
-        word(1);
+        plain_word();
       } else {
         other(1);  // other punctuation and control characters
       }
@@ -379,6 +379,38 @@ class ScannerOf {
       } else {
         bare_key(start_ + 1);
       }
+    }
+  }
+
+  // A word that starts with an ASCII letter, "$" or "_". The usual one, ASCII
+  // key characters up to a delimiter or the end, is a bare key unless it spells
+  // a keyword; every other word takes the whole rule.
+  [[gnu::always_inline]] void plain_word() {
+    const std::string_view text = cursor_.text();
+    const std::uint32_t size = cursor_.size();
+    std::uint32_t offset = start_ + 1;
+    while (offset < size && has_class(static_cast<unsigned char>(text[offset]), kBareKeyAscii)) ++offset;
+    if (offset < size && !is_delimiter(static_cast<unsigned char>(text[offset]))) return word(1);
+    // A keyword ends at a delimiter, which the key characters may run past
+    // ("false}" is one run): the rule for words decides those.
+    if (offset - start_ >= 3 && starts_keyword()) return word(1);
+    cursor_.move_to(offset);
+    push(SyntaxKind::BARE_KEY);
+  }
+
+  // "inf", "nan", "true" or "false" at the token's start, followed by a
+  // delimiter or the end: what `word` takes as a keyword.
+  bool starts_keyword() const {
+    switch (cursor_.byte_at(start_)) {
+      case 'i':
+      case 'n':
+        return special_float_at(start_);
+      case 't':
+        return cursor_.spells(start_, "true") && delimiter_or_end(start_ + 4);
+      case 'f':
+        return cursor_.spells(start_, "false") && delimiter_or_end(start_ + 5);
+      default:
+        return false;
     }
   }
 

@@ -29,8 +29,9 @@ class TapeBuilder {
   // Opens a node of a kind given when it finishes; answers its entry index.
   std::uint32_t start_node() {
     close_pending();
-    if (count_ != 0) write_whitespace();  // not before the root
-    const std::uint32_t index = count_;
+    make_room(2);
+    if (next_ != first_) write_whitespace();  // not before the root
+    const std::uint32_t index = count();
     write(SyntaxKind::TOMBSTONE, text_pos_, ElementFlag::Node);
     open_[depth_++] = index;
     return index;
@@ -42,11 +43,11 @@ class TapeBuilder {
       // A node too large for its entry takes the whole finish out of line, as
       // a tail call: a call that returns here would make every finish save
       // registers.
-      if (count_ - open_[depth_ - 1] > PackedEntry::kLargestSize) [[unlikely]] return finish_after_long_subtree(entry, kind);
+      if (count() - open_[depth_ - 1] > PackedEntry::kLargestSize) [[unlikely]] return finish_after_long_subtree(entry, kind);
       close_pending();
     }
     if (depth_ == 0 || open_[depth_ - 1] != entry) misplaced_finish();
-    entries_[entry].give_kind(kind);
+    first_[entry].give_kind(kind);
     close_is_pending_ = true;
   }
 
@@ -58,6 +59,7 @@ class TapeBuilder {
     // reading it again after a store would load it anew.
     const lexer::LexedToken head = tokens_.at(first);
     const std::uint32_t end = count == 1 ? head.end : tokens_.at(first + count - 1).end;
+    make_room(2);
     write_whitespace_to(head.start);
     write(kind, head.start, flag_of(kind, head));
     text_pos_ = end;
@@ -72,34 +74,50 @@ class TapeBuilder {
     close_pending();
     if (first != consumed_) misplaced_token();
     const lexer::LexedToken head = tokens_.at(first);
+    make_room(3);
     write_whitespace_to(head.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
     PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_);
     node.grow_to(2);
-    entries_.push_back(node);
-    entries_.push_back(PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 1));
-    count_ += 2;
+    next_[0] = node;
+    next_[1] = PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 1);
+    next_ += 2;
     text_pos_ = head.end;
     consumed_ = first + 1;
   }
 
-  // The same leaf inside a node of `outer_kind` that holds it alone.
-  void leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first) {
+  // The same leaf inside a node of `outer_kind` that holds it alone. `extra`
+  // more entries are made room for, for a step that writes them next.
+  void leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first,
+               std::uint32_t extra = 0) {
     close_pending();
     if (first != consumed_) misplaced_token();
     const lexer::LexedToken head = tokens_.at(first);
+    make_room(4 + extra);
     write_whitespace_to(head.start);
     if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
     PackedEntry outer = PackedEntry::make(head.start, outer_kind, ElementFlag::Node, depth_);
     outer.grow_to(3);
     PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_ + 1);
     node.grow_to(2);
-    entries_.push_back(outer);
-    entries_.push_back(node);
-    entries_.push_back(PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 2));
-    count_ += 3;
+    next_[0] = outer;
+    next_[1] = node;
+    next_[2] = PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 2);
+    next_ += 3;
     text_pos_ = head.end;
     consumed_ = first + 1;
+  }
+
+  // `leaf_in`, then the next lexer token as a token of `next_kind`, in one
+  // step: room for both is made once.
+  void leaf_in_then(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, SyntaxKind next_kind,
+                    std::uint32_t first) {
+    leaf_in(outer_kind, node_kind, token_kind, first, 2);
+    const lexer::LexedToken next = tokens_.at(first + 1);
+    write_whitespace_to(next.start);
+    write(next_kind, next.start, flag_of(next_kind, next));
+    text_pos_ = next.end;
+    consumed_ = first + 2;
   }
 
   // Writes a piece cut out of the next lexer token.
@@ -118,13 +136,22 @@ class TapeBuilder {
 
   // An entry ends where the next one starts, so only its start is written; the
   // caller moves `text_pos_` to the end of a token.
+  // The room must have been made (make_room).
   [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, ElementFlag flag) {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
-    ++count_;
     if (depth_ > kDeepest) [[unlikely]] too_deep();
-    entries_.push_back(PackedEntry::make(start, kind, flag, depth_));
+    *next_++ = PackedEntry::make(start, kind, flag, depth_);
     text_pos_ = start;
+  }
+
+  // The entries written so far.
+  std::uint32_t count() const { return static_cast<std::uint32_t>(next_ - first_); }
+
+  // Room for `count` more entries past those written: each step makes room
+  // once for the most it writes, so that a single write is a store.
+  [[gnu::always_inline]] void make_room(std::uint32_t count) {
+    if (static_cast<std::size_t>(room_end_ - next_) < count) [[unlikely]] grow_room(count);
   }
 
   // The lexer keeps whitespace out of its tokens: whatever lies between the last
@@ -142,9 +169,9 @@ class TapeBuilder {
     if (!close_is_pending_) return;
     close_is_pending_ = false;
     const std::uint32_t node = open_[--depth_];
-    const std::uint32_t size = count_ - node;
+    const std::uint32_t size = count() - node;
     if (size <= PackedEntry::kLargestSize) [[likely]] {
-      entries_[node].grow_to(size);
+      first_[node].grow_to(size);
     } else {
       keep_long_subtree(node);
     }
@@ -155,15 +182,21 @@ class TapeBuilder {
 
   // Out of line, so that closing a node costs no more than a store.
   [[gnu::noinline, gnu::cold]] void keep_long_subtree(std::uint32_t node);
+  [[gnu::noinline, gnu::cold]] void grow_room(std::uint32_t count);
   [[gnu::noinline, gnu::cold]] void finish_after_long_subtree(std::uint32_t entry, SyntaxKind kind);
   [[noreturn]] static void misplaced_finish();
   [[noreturn]] static void misplaced_token();
   [[noreturn]] static void too_deep();
 
   TokenWindow& tokens_;  // ends with EOF
+  // The entries are written through `next_` into the room of `entries_`,
+  // whose size is set once they are all written. The pointers are not of the
+  // entries' own type, so a store of an entry does not make them load again.
   platform::GrowableArray<PackedEntry> entries_;
+  PackedEntry* first_ = nullptr;     // entries_.data()
+  PackedEntry* next_ = nullptr;      // where the next entry goes
+  PackedEntry* room_end_ = nullptr;  // the end of the room
   std::vector<LongSubtree> long_subtrees_;  // closed in post-order
-  std::uint32_t count_ = 0;          // entries_.size(), kept at hand
   // The open nodes, outermost first: open_[0] to open_[depth_ - 1]. A write
   // refuses a depth beyond kDeepest, so a node opens at most one level deeper.
   std::uint32_t open_[kDeepest + 1];

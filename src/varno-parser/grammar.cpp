@@ -220,6 +220,16 @@ class Grammar {
     while (true) {
       if (is_line_end(p_.current()) && is_line_end(p_.nth(2))) break;  // a blank line or the end
       key_value();
+      // The usual end of a line: its line break, then the first token of the
+      // next line, neither trivia nor a comma. The steps below come to the
+      // same without counting trivia.
+      if (p_.current() == SyntaxKind::LINE_BREAK) {
+        const SyntaxKind next = p_.nth(2);
+        if (next != SyntaxKind::LINE_BREAK && next != SyntaxKind::COMMENT && next != SyntaxKind::COMMA) {
+          if (!is_key_start(next)) break;
+          continue;
+        }
+      }
       // A comma after a key/value line is taken into the group without an error.
       if (p_.nth(trivia_lines() + 1) == SyntaxKind::COMMA) comma();
       if (p_.current() != SyntaxKind::LINE_BREAK) break;

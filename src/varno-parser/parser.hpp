@@ -84,8 +84,7 @@ class Parser {
   // `bump_leaf_in` with `key_kind` for the node and its token, then `bump` of
   // the next token as `next_kind`.
   [[gnu::noinline]] void bump_leaf_in_then(SyntaxKind outer_kind, SyntaxKind key_kind, SyntaxKind next_kind) {
-    builder_.leaf_in(outer_kind, key_kind, key_kind, position_);
-    builder_.token(next_kind, position_ + 1, 1);
+    builder_.leaf_in_then(outer_kind, key_kind, key_kind, next_kind, position_);
     advance(2);
   }
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).

@@ -94,8 +94,10 @@ struct PackedEntry {
             std::uint64_t{static_cast<std::uint8_t>(flag)} << kFlagShift | std::uint64_t{depth} << kDepthShift |
             std::uint64_t{1} << kSizeShift};
   }
-  // For a node written as TOMBSTONE (kind 0): the kind has a byte of its own.
-  void give_kind(SyntaxKind kind) { byte(kKindShift) = static_cast<std::uint8_t>(kind); }
+  // For a node written as TOMBSTONE (kind 0). Set with a word-wide OR rather
+  // than a byte store: a store through a char pointer may alias anything, and
+  // would make the writer load its own fields again.
+  void give_kind(SyntaxKind kind) { bits |= std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift; }
   // From a subtree of the entry alone to one of `size` entries (at most
   // kLargestSize), or to one whose size is kept on the side.
   void grow_to(std::uint32_t size) { bits += std::uint64_t{size - 1} << kSizeShift; }
@@ -114,10 +116,10 @@ struct PackedEntry {
   static constexpr std::size_t byte_at(unsigned shift) {
     return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
   }
-  unsigned char& byte(unsigned shift) { return reinterpret_cast<unsigned char*>(&bits)[byte_at(shift)]; }
   unsigned char byte(unsigned shift) const { return reinterpret_cast<const unsigned char*>(&bits)[byte_at(shift)]; }
 };
 static_assert(lexer::kSyntaxKindCount <= 256, "a kind takes a byte of a packed entry");
+static_assert(static_cast<int>(SyntaxKind::TOMBSTONE) == 0, "a node's kind is set by OR over TOMBSTONE");
 static_assert(PackedEntry::kKindShift % 8 == 0 && PackedEntry::kFlagShift % 8 == 0,
               "kind and flag start bytes of a packed entry");
 

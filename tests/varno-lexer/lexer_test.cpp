@@ -63,6 +63,8 @@ TEST(Lexer, TokenRules) {
       // special floats and booleans
       {"+inf -nan inf nan", {"FLOAT +inf", "WHITESPACE  ", "FLOAT -nan", "WHITESPACE  ", "FLOAT inf", "WHITESPACE  ", "FLOAT nan"}, {}},
       {"infinity trueish true false", {"BARE_KEY infinity", "WHITESPACE  ", "BARE_KEY trueish", "WHITESPACE  ", "BOOLEAN true", "WHITESPACE  ", "BOOLEAN false"}, {}},
+      // a keyword ends at a brace, which key characters run past
+      {"{a=false} inf} true{x trues}", {"BRACE_START {", "BARE_KEY a", "EQUAL =", "BOOLEAN false", "BRACE_END }", "WHITESPACE  ", "FLOAT inf", "BRACE_END }", "WHITESPACE  ", "BOOLEAN true", "BRACE_START {", "BARE_KEY x", "WHITESPACE  ", "BARE_KEY trues}"}, {}},
       // numbers
       {"1_000 0x1F 0o17 0b101 1.5e3", {"INTEGER_DEC 1_000", "WHITESPACE  ", "INTEGER_HEX 0x1F", "WHITESPACE  ", "INTEGER_OCT 0o17", "WHITESPACE  ", "INTEGER_BIN 0b101", "WHITESPACE  ", "FLOAT 1.5e3"}, {}},
       {"007", {"BARE_KEY 007"}, {}},
