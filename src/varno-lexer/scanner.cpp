@@ -8,6 +8,10 @@
 #include <iterator>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/internal_error.hpp"
 #include "platform/unicode.hpp"
 #include "varno-lexer/char_class.hpp"
@@ -40,10 +44,10 @@ const NumberPattern* match_number(std::string_view word) {
 }
 
 // The offset of the first of `Bytes` at or after `offset`, or the end of the
-// text. Comments and strings are scanned eight bytes at a time. In a word's
-// mask the lowest flagged byte is always a true match (a false flag needs a
-// borrow from a matching byte below it), so on a little-endian machine the
-// match is read off the mask instead of walked to.
+// text. Comments and strings are scanned sixteen or eight bytes at a time. In
+// an eight-byte word's mask the lowest flagged byte is always a true match (a
+// false flag needs a borrow from a matching byte below it), so on a
+// little-endian machine the match is read off the mask instead of walked to.
 template <unsigned char... Bytes>
 [[gnu::always_inline]] inline std::uint32_t find_any(std::string_view text, std::uint32_t offset) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -53,6 +57,19 @@ template <unsigned char... Bytes>
     return (x - kOnes) & ~x & kHighs;
   };
   const auto size = static_cast<std::uint32_t>(text.size());
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the machine compares them at once: a
+  // string or comment of a few dozen bytes then takes a step or two.
+  while (size - offset >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
+    __m128i found = _mm_setzero_si128();
+    ((found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
+    if (const int mask = _mm_movemask_epi8(found)) {
+      return offset + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+    offset += 16;
+  }
+#endif
   while (size - offset >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + offset, sizeof word);

@@ -99,6 +99,11 @@ TEST(Lexer, TokenRules) {
       {"\"abc\nx", {"INVALID_TOKEN \"abc", "LINE_BREAK \n", "BARE_KEY x"}, {"invalid-basic-string \"abc"}},
       {"\"\nb\"", {"BASIC_STRING \"\nb\""}, {}},
       {"\"ab", {"INVALID_TOKEN \"ab"}, {"invalid-basic-string \"ab"}},
+      // long enough to be scanned in blocks: the escape and the close in later ones
+      {"\"" + std::string(20, 'a') + "\\\"" + std::string(20, 'b') + "\" x",
+       {"BASIC_STRING \"" + std::string(20, 'a') + "\\\"" + std::string(20, 'b') + "\"", "WHITESPACE  ", "BARE_KEY x"}, {}},
+      {"\"" + std::string(33, 'a') + "\nx", {"INVALID_TOKEN \"" + std::string(33, 'a'), "LINE_BREAK \n", "BARE_KEY x"},
+       {"invalid-basic-string \"" + std::string(33, 'a')}},
       {"\"\"\"a\n\"\"\"\"\"", {"MULTI_LINE_BASIC_STRING \"\"\"a\n\"\"\"\"\""}, {}},
       {"\"\"\"a\"\"\"\"\"\"", {"INVALID_TOKEN \"\"\"a\"\"\"\"\"\""}, {"invalid-multiline-basic-string \"\"\"a\"\"\"\"\"\""}},
       {"\"\"\"a\\\"\"\"\"", {"MULTI_LINE_BASIC_STRING \"\"\"a\\\"\"\"\""}, {}},
