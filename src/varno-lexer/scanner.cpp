@@ -228,9 +228,20 @@ class ScannerOf {
 
   // --- results
 
+  // A token that holds no backslash to tell: every one but the strings that
+  // `push_escapable` writes (the flag is clear whenever those are done).
   [[gnu::always_inline]] void push(SyntaxKind kind) {
     // Filled in place: a token assembled on the stack and copied as a whole
     // stalls on the narrow stores it is made of.
+    LexedToken& token = *next_++;
+    token.start = start_;
+    token.end = cursor_.offset();
+    token.kind = kind;
+    token.has_backslash = false;
+  }
+
+  // A token after a rule that may have seen a backslash in a basic string.
+  void push_escapable(SyntaxKind kind) {
     LexedToken& token = *next_++;
     token.start = start_;
     token.end = cursor_.offset();
@@ -240,7 +251,7 @@ class ScannerOf {
   }
 
   void fail(ParseErrorKind kind) {
-    push(SyntaxKind::INVALID_TOKEN);
+    push_escapable(SyntaxKind::INVALID_TOKEN);
     if constexpr (kKeep) errors_.push_back({{start_, cursor_.offset()}, kind});
   }
 
@@ -581,7 +592,7 @@ class ScannerOf {
       ++offset;
       if (byte == '"') {
         cursor_.move_to(offset);
-        push(SyntaxKind::BASIC_STRING);
+        push_escapable(SyntaxKind::BASIC_STRING);
         return;
       }
       backslash_ = true;  // an escaped quote or backslash never closes the string
@@ -670,7 +681,7 @@ class ScannerOf {
     while (end < cursor_.size() && cursor_.byte_at(end) == quote) ++end;
     cursor_.move_to(end);
     if (end - offset < 5) {
-      push(kind);
+      push_escapable(kind);
     } else {
       fail(error);
     }

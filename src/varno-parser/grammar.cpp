@@ -259,7 +259,7 @@ class Grammar {
       missing_value();
       p_.error_at(ParseErrorKind::ExpectedValue, p_.previous_token_span());
     } else {
-      value();
+      value_here();
     }
     trailing_comments();
     node.complete(SyntaxKind::KEY_VALUE);
@@ -389,6 +389,14 @@ class Grammar {
 
   // --- values
 
+  // The usual value, a scalar with no line or comment around it, written
+  // here as its leaf, as `value` would; any other value through `value`.
+  [[gnu::always_inline]] void value_here() {
+    const SyntaxKind kind = p_.current();
+    if (is_scalar(kind) && p_.nth(2) != SyntaxKind::COMMENT) return p_.bump_leaf(kind, kind);
+    value();
+  }
+
   void value() {
     const std::uint32_t n = trivia_lines();
     const SyntaxKind kind = p_.nth(n + 1);
@@ -490,7 +498,7 @@ class Grammar {
       while (true) {
         if (is_line_end(p_.current()) && is_line_end(p_.nth(2))) break;
         if (array) {
-          value();
+          value_here();
         } else {
           key_value();
         }
