@@ -37,6 +37,23 @@ class TapeBuilder {
     return index;
   }
 
+  // start_node, then the lexer token `first` as a token of its own kind
+  // inside the new node, in one step.
+  std::uint32_t start_node_with(std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken head = tokens_.at(first);
+    make_room(3);
+    write_whitespace_to(head.start);
+    const std::uint32_t index = count();
+    write(SyntaxKind::TOMBSTONE, head.start, ElementFlag::Node);
+    open_[depth_++] = index;
+    write(head.kind, head.start, flag_of(head.kind, head));
+    text_pos_ = head.end;
+    consumed_ = first + 1;
+    return index;
+  }
+
   // Gives the innermost open node, `entry`, its kind; it closes at the next report.
   void finish_node(std::uint32_t entry, SyntaxKind kind) {
     if (close_is_pending_) {
@@ -106,6 +123,30 @@ class TapeBuilder {
     next_ += 3;
     text_pos_ = head.end;
     consumed_ = first + 1;
+  }
+
+  // A node of `kind` that holds the line break `first` and the lexer token
+  // after it, of that same kind, with the whitespace between them: what
+  // start_node, two tokens and finish_node write, with no close left pending.
+  void leaf_after_break(SyntaxKind kind, std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken line_break = tokens_.at(first);
+    const lexer::LexedToken head = tokens_.at(first + 1);
+    make_room(5);
+    write_whitespace_to(line_break.start);
+    if (depth_ >= kDeepest) [[unlikely]] too_deep();
+    PackedEntry* const node = next_++;
+    *next_++ = PackedEntry::make(line_break.start, SyntaxKind::LINE_BREAK, ElementFlag::Token, depth_ + 1);
+    if (line_break.end < head.start) {
+      *next_++ = PackedEntry::make(line_break.end, SyntaxKind::WHITESPACE, ElementFlag::Token, depth_ + 1);
+    }
+    *next_++ = PackedEntry::make(head.start, kind, flag_of(kind, head), depth_ + 1);
+    PackedEntry made = PackedEntry::make(line_break.start, kind, ElementFlag::Node, depth_);
+    made.grow_to(static_cast<std::uint32_t>(next_ - node));
+    *node = made;
+    text_pos_ = head.end;
+    consumed_ = first + 2;
   }
 
   // `leaf_in`, then the next lexer token as a token of `next_kind`, in one

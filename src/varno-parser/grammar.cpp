@@ -239,7 +239,9 @@ class Grammar {
   }
 
   void key_value() {
-    Marker node = p_.start();
+    // Its first trivia token, mostly the line break after the line before,
+    // is written with the node's start.
+    Marker node = is_trivia(p_.current()) ? p_.start_with_current() : p_.start();
     leading_trivia();
     const SyntaxKind key_kind = one_part_key_kind(p_.current());
     if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(2) == SyntaxKind::EQUAL) {
@@ -410,6 +412,9 @@ class Grammar {
       // The usual value, with no line or comment around it: the node holds
       // its token alone.
       if (n == 0 && p_.nth(2) != SyntaxKind::COMMENT) return p_.bump_leaf(kind, kind);
+      // An array's element on a line of its own: the node holds the line
+      // break before it and its token.
+      if (n == 1 && p_.nth(3) != SyntaxKind::COMMENT) return p_.bump_leaf_after_break(kind);
       Marker node = p_.start();
       leading_trivia();
       p_.eat(kind);

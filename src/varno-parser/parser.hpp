@@ -87,6 +87,16 @@ class Parser {
     builder_.leaf_in_then(outer_kind, key_kind, key_kind, next_kind, position_);
     advance(2);
   }
+  // The current line break and the scalar token after it, of `kind`, as a
+  // node of that kind holding both; the same tape as start, two bumps and
+  // complete.
+  [[gnu::noinline]] void bump_leaf_after_break(SyntaxKind kind) {
+    builder_.leaf_after_break(kind, position_);
+    advance(2);
+  }
+  // `start`, then `bump_any` of the current token, which is not EOF.
+  [[gnu::always_inline]] Marker start_with_current() { return Marker(*this, start_node_with_current()); }
+
   // `bump` when the current token has `kind` ("[[" and "]]" when joined).
   bool eat(SyntaxKind kind) {
     if (kind == SyntaxKind::DOUBLE_BRACKET_START || kind == SyntaxKind::DOUBLE_BRACKET_END) {
@@ -151,6 +161,11 @@ class Parser {
   [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
     builder_.token(kind, position_, count);
     advance(count);
+  }
+  [[gnu::noinline]] std::uint32_t start_node_with_current() {
+    const std::uint32_t entry = builder_.start_node_with(position_);
+    advance(1);
+    return entry;
   }
   // Past `count` tokens the builder has just written.
   void advance(std::uint32_t count) {
