@@ -174,6 +174,19 @@ class Grammar {
     return n;
   }
 
+  // The kind of the first token after the trivia that trivia_lines counts,
+  // read off directly in the usual cases: no trivia, or one line break
+  // before a token that is neither a line break nor a comment.
+  [[gnu::always_inline]] SyntaxKind after_trivia() {
+    const SyntaxKind kind = p_.current();
+    if (!is_trivia(kind)) return kind;
+    if (kind == SyntaxKind::LINE_BREAK) {
+      const SyntaxKind next = p_.nth(2);
+      if (next != SyntaxKind::LINE_BREAK && next != SyntaxKind::COMMENT) return next;
+    }
+    return p_.nth(trivia_lines() + 1);
+  }
+
   // Comment lines that lead no item: followed by a blank line, the end of the
   // text, or a closing bracket or brace.
   void dangling_comment_groups() {
@@ -231,14 +244,27 @@ class Grammar {
         }
       }
       // A comma after a key/value line is taken into the group without an error.
-      if (p_.nth(trivia_lines() + 1) == SyntaxKind::COMMA) comma();
+      if (after_trivia() == SyntaxKind::COMMA) comma();
       if (p_.current() != SyntaxKind::LINE_BREAK) break;
-      if (!is_key_start(p_.nth(trivia_lines() + 1))) break;
+      if (!is_key_start(after_trivia())) break;
     }
     group.complete(SyntaxKind::KEY_VALUE_GROUP);
   }
 
   void key_value() {
+    // The usual line after the first of a group: its line break, "key =" and
+    // a scalar with no comment after it, all in one step.
+    if (p_.current() == SyntaxKind::LINE_BREAK) {
+      const SyntaxKind key_kind = one_part_key_kind(p_.nth(2));
+      if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(3) == SyntaxKind::EQUAL) {
+        const SyntaxKind value_kind = p_.nth(4);
+        if (is_scalar(value_kind) && p_.nth(5) != SyntaxKind::COMMENT) {
+          Marker node = p_.start_key_value_line(key_kind, value_kind);
+          node.complete(SyntaxKind::KEY_VALUE);
+          return;
+        }
+      }
+    }
     // Its first trivia token, mostly the line break after the line before,
     // is written with the node's start.
     Marker node = is_trivia(p_.current()) ? p_.start_with_current() : p_.start();
@@ -497,7 +523,7 @@ class Grammar {
       while (bump_line_break()) {
       }
       dangling_comment_groups();
-      const SyntaxKind next = p_.nth(trivia_lines() + 1);
+      const SyntaxKind next = after_trivia();
       if (next == SyntaxKind::EOF_ || next == form.close) break;
       Marker group = p_.start();
       while (true) {
@@ -507,13 +533,13 @@ class Grammar {
         } else {
           key_value();
         }
-        const SyntaxKind after = p_.nth(trivia_lines() + 1);
+        const SyntaxKind after = after_trivia();
         if (after == SyntaxKind::COMMA) {
           comma();
         } else if (after == SyntaxKind::EOF_ || after == form.close) {
           break;
         }
-        const SyntaxKind following = p_.nth(trivia_lines() + 1);
+        const SyntaxKind following = after_trivia();
         if (!(array ? is_value_start(following) : is_key_start(following))) break;
       }
       group.complete(form.group);
