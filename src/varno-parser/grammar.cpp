@@ -252,17 +252,25 @@ class Grammar {
   }
 
   void key_value() {
-    // The usual line after the first of a group: its line break, "key =" and
-    // a scalar with no comment after it, all in one step.
+    // The usual key/value, "key =" and a scalar with no comment after it, in
+    // one step, with the line break before it after the first of a group.
     if (p_.current() == SyntaxKind::LINE_BREAK) {
       const SyntaxKind key_kind = one_part_key_kind(p_.nth(2));
       if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(3) == SyntaxKind::EQUAL) {
         const SyntaxKind value_kind = p_.nth(4);
         if (is_scalar(value_kind) && p_.nth(5) != SyntaxKind::COMMENT) {
-          Marker node = p_.start_key_value_line(key_kind, value_kind);
+          Marker node = p_.start_plain_key_value<true>(key_kind, value_kind);
           node.complete(SyntaxKind::KEY_VALUE);
           return;
         }
+      }
+    } else if (const SyntaxKind key_kind = one_part_key_kind(p_.current());
+               key_kind != SyntaxKind::TOMBSTONE && p_.nth(2) == SyntaxKind::EQUAL) {
+      const SyntaxKind value_kind = p_.nth(3);
+      if (is_scalar(value_kind) && p_.nth(4) != SyntaxKind::COMMENT) {
+        Marker node = p_.start_plain_key_value<false>(key_kind, value_kind);
+        node.complete(SyntaxKind::KEY_VALUE);
+        return;
       }
     }
     // Its first trivia token, mostly the line break after the line before,

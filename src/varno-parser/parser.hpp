@@ -94,12 +94,13 @@ class Parser {
     builder_.leaf_after_break(kind, position_);
     advance(2);
   }
-  // A key/value line in one step: the current line break, a one-part key as
-  // `key_kind`, "=" and a scalar of `value_kind` after them, the same tape as
-  // start_with_current, bump_leaf_in_then and bump_leaf; the started
-  // KEY_VALUE node is left open.
-  [[gnu::always_inline]] Marker start_key_value_line(SyntaxKind key_kind, SyntaxKind value_kind) {
-    return Marker(*this, start_node_with_key_value(key_kind, value_kind));
+  // A key/value in one step: the current line break when `after_break`, then
+  // a one-part key as `key_kind`, "=" and a scalar of `value_kind`, the same
+  // tape as start_with_current (or start), bump_leaf_in_then and bump_leaf;
+  // the started KEY_VALUE node is left open.
+  template <bool after_break>
+  [[gnu::always_inline]] Marker start_plain_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
+    return Marker(*this, start_node_with_key_value<after_break>(key_kind, value_kind));
   }
   // `start`, then `bump_any` of the current token, which is not EOF.
   [[gnu::always_inline]] Marker start_with_current() { return Marker(*this, start_node_with_current()); }
@@ -169,11 +170,13 @@ class Parser {
     builder_.token(kind, position_, count);
     advance(count);
   }
+  template <bool after_break>
   [[gnu::noinline]] std::uint32_t start_node_with_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
-    const std::uint32_t entry = builder_.start_node_with(position_);
-    builder_.leaf_in_then(SyntaxKind::KEYS, key_kind, key_kind, SyntaxKind::EQUAL, position_ + 1);
-    builder_.leaf(value_kind, value_kind, position_ + 3);
-    advance(4);
+    constexpr std::uint32_t key = after_break ? 1 : 0;
+    const std::uint32_t entry = after_break ? builder_.start_node_with(position_) : builder_.start_node();
+    builder_.leaf_in_then(SyntaxKind::KEYS, key_kind, key_kind, SyntaxKind::EQUAL, position_ + key);
+    builder_.leaf(value_kind, value_kind, position_ + key + 2);
+    advance(key + 3);
     return entry;
   }
   [[gnu::noinline]] std::uint32_t start_node_with_current() {
