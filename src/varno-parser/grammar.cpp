@@ -363,9 +363,15 @@ class Grammar {
       ok = key();
     } else {
       while (true) {
-        ok = key() && ok;
-        if (p_.current() != SyntaxKind::DOT) break;
-        p_.bump_any();
+        if (const SyntaxKind kind = one_part_key_kind(p_.current());
+            kind != SyntaxKind::TOMBSTONE && p_.nth(2) == SyntaxKind::DOT) {
+          p_.bump_leaf_then(kind, SyntaxKind::DOT);  // the usual part and its dot, as key and bump write them
+          ++key_parts_;
+        } else {
+          ok = key() && ok;
+          if (p_.current() != SyntaxKind::DOT) break;
+          p_.bump_any();
+        }
         if (!is_key_start(p_.current())) {
           p_.error(ParseErrorKind::ForbiddenKeysLastPeriod);  // a trailing period keeps `ok`
           break;
@@ -536,16 +542,23 @@ class Grammar {
       Marker group = p_.start();
       while (true) {
         if (is_line_end(p_.current()) && is_line_end(p_.nth(2))) break;
-        if (array) {
-          value_here();
+        const SyntaxKind kind = p_.current();
+        if (array && is_scalar(kind) && p_.nth(2) == SyntaxKind::COMMA && p_.nth(3) != SyntaxKind::COMMENT) {
+          // The usual element, a scalar and its comma with no comment around
+          // them, in one step: what value_here and comma write for them.
+          p_.bump_leaf_then_leaf(kind, SyntaxKind::COMMA);
         } else {
-          key_value();
-        }
-        const SyntaxKind after = after_trivia();
-        if (after == SyntaxKind::COMMA) {
-          comma();
-        } else if (after == SyntaxKind::EOF_ || after == form.close) {
-          break;
+          if (array) {
+            value_here();
+          } else {
+            key_value();
+          }
+          const SyntaxKind after = after_trivia();
+          if (after == SyntaxKind::COMMA) {
+            comma();
+          } else if (after == SyntaxKind::EOF_ || after == form.close) {
+            break;
+          }
         }
         const SyntaxKind following = after_trivia();
         if (!(array ? is_value_start(following) : is_key_start(following))) break;
