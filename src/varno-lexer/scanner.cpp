@@ -209,7 +209,7 @@ class ScannerOf {
         break;
     }
     if (is_digit(c)) {
-      digit();
+      plain_number();
     } else if (c < 0x80) {
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_') {
         plain_word();
@@ -392,6 +392,31 @@ class ScannerOf {
     } else {
       bare_key(next);
     }
+  }
+
+  // A word that starts with a digit. The usual one, digits alone (no 0 before
+  // another digit) or digits, a dot and digits, up to a word stop or the end,
+  // is the integer or float that the number patterns make of it: no date or
+  // time reads so (their "-" and ":" stop no word). Every other takes the
+  // whole rule.
+  [[gnu::always_inline]] void plain_number() {
+    const std::string_view text = cursor_.text();
+    const std::uint32_t size = cursor_.size();
+    std::uint32_t offset = start_ + 1;
+    while (offset < size && is_digit(static_cast<unsigned char>(text[offset]))) ++offset;
+    SyntaxKind kind = SyntaxKind::INTEGER_DEC;
+    if (offset < size && text[offset] == '.') {
+      std::uint32_t fraction = offset + 1;
+      while (fraction < size && is_digit(static_cast<unsigned char>(text[fraction]))) ++fraction;
+      if (fraction == offset + 1) return digit();
+      offset = fraction;
+      kind = SyntaxKind::FLOAT;
+    } else if (text[start_] == '0' && offset > start_ + 1) {
+      return digit();
+    }
+    if (offset < size && !is_word_stop(static_cast<unsigned char>(text[offset]))) return digit();
+    cursor_.move_to(offset);
+    push(kind);
   }
 
   void digit() {

@@ -68,6 +68,8 @@ TEST(Lexer, TokenRules) {
       // numbers
       {"1_000 0x1F 0o17 0b101 1.5e3", {"INTEGER_DEC 1_000", "WHITESPACE  ", "INTEGER_HEX 0x1F", "WHITESPACE  ", "INTEGER_OCT 0o17", "WHITESPACE  ", "INTEGER_BIN 0b101", "WHITESPACE  ", "FLOAT 1.5e3"}, {}},
       {"007", {"BARE_KEY 007"}, {}},
+      {"0 12 3.25 00.5 9] 4}", {"INTEGER_DEC 0", "WHITESPACE  ", "INTEGER_DEC 12", "WHITESPACE  ", "FLOAT 3.25", "WHITESPACE  ", "FLOAT 00.5", "WHITESPACE  ", "INTEGER_DEC 9", "BRACKET_END ]", "WHITESPACE  ", "INTEGER_DEC 4", "BRACE_END }"}, {}},
+      {"12. 1.5x 2024", {"BARE_KEY 12", "DOT .", "WHITESPACE  ", "BARE_KEY 1", "DOT .", "BARE_KEY 5x", "WHITESPACE  ", "INTEGER_DEC 2024"}, {}},
       {"-1 -01 - +0x1F", {"INTEGER_DEC -1", "WHITESPACE  ", "BARE_KEY -01", "WHITESPACE  ", "BARE_KEY -", "WHITESPACE  ", "INTEGER_HEX +0x1F"}, {}},
       {"+1x", {"INVALID_TOKEN +1x"}, {"invalid-number +1x"}},
       {"1.2.3", {"BARE_KEY 1", "DOT .", "FLOAT 2.3"}, {}},
