@@ -103,8 +103,7 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
   }
 
   // Counted first, so that a document of many headers holds their list once.
-  HeaderPaths header_paths;
-  std::vector<RootHeader> headers;
+  RootHeaders headers;
   std::size_t header_count = 0;
   for (const std::uint32_t child : root.children()) {
     header_count += ast::Table::matches(tape.entry(child)) || ast::ArrayOfTable::matches(tape.entry(child));
@@ -123,7 +122,7 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
     append_changes(changes, std::move(edit.changes));
     const DirectiveKeysOrder order = directive_keys_order(edit.directive);
     if (edit.path && (order.disabled || order.order)) header_directives.push_back({*edit.path, order});
-    headers.push_back({child, edit.path ? header_paths.add(std::move(*edit.path)) : std::span<const Accessor>()});
+    headers.add(child, std::move(edit.path));
   }
 
   const std::optional<SortOptions> directive =

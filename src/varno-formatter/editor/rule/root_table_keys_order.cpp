@@ -20,20 +20,19 @@ std::optional<std::optional<TableKeysOrder>> headers_order(const EditContext& co
   return std::nullopt;
 }
 
-Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& tape,
-                        const std::vector<RootHeader>& headers, const std::vector<HeaderDirective>& header_directives,
-                        std::optional<TableKeysOrder> order, const CurrentSchema* root_schema) {
-  std::vector<TableKeysOrderEntry> entries;
-  entries.reserve(headers.size());
-  for (std::uint32_t i = 0; i < headers.size(); ++i) entries.push_back({headers[i].path, i});
-  const bool one_key_each = std::all_of(headers.begin(), headers.end(),
-                                        [](const RootHeader& header) { return header.path.size() == 1; });
+Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& tape, RootHeaders& headers,
+                        const std::vector<HeaderDirective>& header_directives, std::optional<TableKeysOrder> order,
+                        const CurrentSchema* root_schema) {
+  const std::span<const TableKeysOrderEntry> entries = headers.entries();
+  const bool one_key_each = std::all_of(entries.begin(), entries.end(),
+                                        [](const TableKeysOrderEntry& entry) { return entry.path.size() == 1; });
   if (header_directives.empty() && keys_stay_as_written(order, root_schema, one_key_each)) return {};
   // The document tree holds every header under the keys its path names, so it
   // serves as the table of all headers.
   AccessorPath root_path;
-  const auto new_order = order_table_keys(context, entries, root_path, TreeValue(context.document_tree),
+  const auto new_order = order_table_keys(context, headers.keys(), entries, root_path, TreeValue(context.document_tree),
                                           root_schema, &header_directives, order);
+  headers.drop_paths();
   if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
   bool moved = false;
   for (std::uint32_t i = 0; i < new_order->size(); ++i) moved = moved || (*new_order)[i] != i;
@@ -42,9 +41,9 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   Reorder reorder;
   reorder.items.reserve(headers.size());
   for (const std::uint32_t i : *new_order) {
-    reorder.items.push_back({tape.span(headers[i].node), tape.kind(headers[i].node)});
+    reorder.items.push_back({tape.span(headers.node(i)), tape.kind(headers.node(i))});
   }
-  reorder.region = {tape.span(headers.front().node).start, tape.span(headers.back().node).end};
+  reorder.region = {tape.span(headers.node(0)).start, tape.span(headers.node(headers.size() - 1)).end};
   Changes changes;
   changes.push_back(std::move(reorder));
   return changes;
@@ -52,24 +51,41 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
 
 }  // namespace
 
-std::span<const Accessor> HeaderPaths::add(AccessorPath path) {
+void RootHeaders::reserve(std::size_t count) {
+  entries_.reserve(count);
+  nodes_.reserve(count);
+}
+
+void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
+  const auto position = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.push_back(node);
+  if (!path) {
+    entries_.push_back({{}, position});
+    return;
+  }
   // A chunk is never filled past the room it was made with, so the steps in
   // it keep their addresses; chunks grow to a few thousand steps.
   constexpr std::size_t kFirstChunk = 16;
   constexpr std::size_t kLargestChunk = 4096;
-  if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < path.size()) {
+  if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < path->size()) {
     const std::size_t grown =
         chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity() * 2, kLargestChunk);
-    chunks_.emplace_back().reserve(std::max(grown, path.size()));
+    chunks_.emplace_back().reserve(std::max(grown, path->size()));
   }
-  AccessorPath& chunk = chunks_.back();
+  std::vector<KeyStep>& chunk = chunks_.back();
   const std::size_t start = chunk.size();
-  for (Accessor& step : path) chunk.push_back(std::move(step));
-  return std::span<const Accessor>(chunk).subspan(start, path.size());
+  for (Accessor& step : *path) chunk.push_back(keys_.step(std::move(step)));
+  entries_.push_back({std::span<const KeyStep>(chunk).subspan(start, path->size()), position});
+}
+
+void RootHeaders::drop_paths() {
+  entries_ = {};
+  chunks_ = {};
+  keys_ = {};
 }
 
 Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
-                              const std::vector<ast::KeyValueGroup>& groups, const std::vector<RootHeader>& headers,
+                              const std::vector<ast::KeyValueGroup>& groups, RootHeaders& headers,
                               const std::vector<HeaderDirective>& header_directives,
                               const std::optional<SortOptions>& directive, const CurrentSchema* root_schema) {
   const DirectiveKeysOrder asked = directive_keys_order(directive);

@@ -14,27 +14,35 @@
 
 namespace varno::editor {
 
-// A header of the document: its node and its path (empty when its keys
-// cannot be read), which a HeaderPaths holds.
-struct RootHeader {
-  std::uint32_t node = 0;
-  std::span<const Accessor> path;
-};
-
-// The paths of the document's headers, each standing in one piece of a few
-// large lists that never move: a header's path costs its steps, without a
-// list of its own.
-class HeaderPaths {
+// The document's headers in order: each one's node, and its path as an
+// entry of the keys order (empty when its keys cannot be read) whose payload
+// is the header's position. The steps of the paths stand in a few large lists
+// that never move, and name their keys by number: a header's path costs eight
+// bytes a step, without a list of its own.
+class RootHeaders {
  public:
-  std::span<const Accessor> add(AccessorPath path);
+  void reserve(std::size_t count);
+  void add(std::uint32_t node, std::optional<AccessorPath> path);
+
+  std::size_t size() const { return nodes_.size(); }
+  bool empty() const { return nodes_.empty(); }
+  std::uint32_t node(std::size_t position) const { return nodes_[position]; }
+  std::span<const TableKeysOrderEntry> entries() const { return entries_; }
+  const KeyTable& keys() const { return keys_; }
+  // Lets go of the paths, keeping the nodes.
+  void drop_paths();
 
  private:
-  std::vector<AccessorPath> chunks_;
+  KeyTable keys_;
+  std::vector<std::vector<KeyStep>> chunks_;
+  std::vector<TableKeysOrderEntry> entries_;
+  std::vector<std::uint32_t> nodes_;
 };
 
-// `directive` is the document head's table-keys-order directive.
+// `directive` is the document head's table-keys-order directive. The
+// headers' paths are let go of once read.
 Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
-                              const std::vector<ast::KeyValueGroup>& groups, const std::vector<RootHeader>& headers,
+                              const std::vector<ast::KeyValueGroup>& groups, RootHeaders& headers,
                               const std::vector<HeaderDirective>& header_directives,
                               const std::optional<SortOptions>& directive, const CurrentSchema* root_schema);
 

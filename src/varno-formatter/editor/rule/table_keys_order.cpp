@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/text_hash.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/may_edit.hpp"
 #include "varno-formatter/editor/rule/comma_trailing_comment.hpp"
@@ -17,9 +18,9 @@ namespace varno::editor {
 namespace {
 
 // The entries under one first key, one level down, in input order: a range
-// of the level's entries, which stand group by group.
+// of the level's entries, which stand group by group. The key is the step at
+// the level's depth of the group's first entry.
 struct KeyGroup {
-  const Accessor* key = nullptr;
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
 };
@@ -37,12 +38,8 @@ struct GroupEntries {
   }
 };
 
-struct AccessorRefHash {
-  std::size_t operator()(const Accessor* accessor) const { return std::hash<Accessor>{}(*accessor); }
-};
-struct AccessorRefEqual {
-  bool operator()(const Accessor* a, const Accessor* b) const { return *a == *b; }
-};
+// A step as one number: keys and positions apart.
+std::uint64_t step_code(KeyStep step) { return (std::uint64_t{step.index} << 32) | step.value; }
 
 // The group of each first key. Levels are mostly small, and searched in
 // place; a hash index takes over past a few groups, so that a wide table
@@ -51,31 +48,38 @@ struct AccessorRefEqual {
 // found in a table by position instead, four bytes a group.
 class GroupIndex {
  public:
-  explicit GroupIndex(std::size_t entries) : positions_(entries) {}
+  // `entries` are the level's, whose first keys stand at `depth`.
+  GroupIndex(std::span<const TableKeysOrderEntry> entries, std::size_t depth)
+      : entries_(entries), depth_(depth), positions_(entries.size()) {}
 
-  // The group of `key`, or groups.size() for a new one (which the caller adds).
-  std::size_t find_or_add(const Accessor* key, const std::vector<KeyGroup>& groups) {
-    if (key->is_index() && key->index() < positions_) {
+  // The group of `key`, or groups.size() for a new one (which the caller
+  // adds). Groups have not been laid out yet: each begins at its first entry.
+  std::size_t find_or_add(KeyStep key, const std::vector<KeyGroup>& groups) {
+    if (key.is_index() && key.value < positions_) {
       if (by_position_.empty()) by_position_.reserve(positions_);
-      if (by_position_.size() <= key->index()) by_position_.resize(std::size_t{key->index()} + 1, kNoGroup);
-      std::uint32_t& group = by_position_[key->index()];
+      if (by_position_.size() <= key.value) by_position_.resize(std::size_t{key.value} + 1, kNoGroup);
+      std::uint32_t& group = by_position_[key.value];
       if (group == kNoGroup) group = static_cast<std::uint32_t>(groups.size());
       return group;
     }
     if (index_.empty()) {
       for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (*groups[i].key == *key) return i;
+        if (first_key(groups[i]) == key) return i;
       }
       if (groups.size() < kSearchedInPlace) return groups.size();
-      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(groups[i].key, i);
+      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(step_code(first_key(groups[i])), i);
     }
-    return index_.try_emplace(key, groups.size()).first->second;
+    return index_.try_emplace(step_code(key), groups.size()).first->second;
   }
 
  private:
+  KeyStep first_key(const KeyGroup& group) const { return entries_[group.begin].path[depth_]; }
+
   static constexpr std::size_t kSearchedInPlace = 8;
   static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
-  std::unordered_map<const Accessor*, std::size_t, AccessorRefHash, AccessorRefEqual> index_;
+  std::span<const TableKeysOrderEntry> entries_;
+  std::size_t depth_;
+  std::unordered_map<std::uint64_t, std::size_t> index_;
   std::size_t positions_;
   std::vector<std::uint32_t> by_position_;
 };
@@ -115,8 +119,9 @@ class HeaderDirectiveIndex {
 // descent (schema_walk.hpp).
 class KeysOrderRun {
  public:
-  KeysOrderRun(const EditContext& context, const std::vector<HeaderDirective>* header_directives, std::size_t count)
-      : context_(context), header_directives_(header_directives) {
+  KeysOrderRun(const EditContext& context, const KeyTable& keys,
+               const std::vector<HeaderDirective>* header_directives, std::size_t count)
+      : context_(context), keys_(keys), header_directives_(header_directives) {
     output_.reserve(count);
   }
 
@@ -155,7 +160,7 @@ class KeysOrderRun {
       // Room for a group per entry, given back below: the list of a level
       // where every entry is a group of its own is made once.
       groups.reserve(entries.size());
-      GroupIndex index(entries.size());
+      GroupIndex index(entries, depth);
       bool together = true;  // every group
       std::size_t previous = std::numeric_limits<std::size_t>::max();  // the group of the entry before
       for (std::uint32_t i = 0; i < entries.size(); ++i) {
@@ -165,13 +170,13 @@ class KeysOrderRun {
           previous = std::numeric_limits<std::size_t>::max();
           continue;
         }
-        const Accessor* first = &entry.path[depth];
+        const KeyStep first = entry.path[depth];
         const std::size_t group = index.find_or_add(first, groups);
         if (group == groups.size()) {
-          groups.push_back(KeyGroup{first, i, i});
+          groups.push_back(KeyGroup{i, i});
           down.copied.push_back(false);
-          all_keys = all_keys && first->is_key();
-          all_indexes = all_indexes && first->is_index();
+          all_keys = all_keys && first.is_key();
+          all_indexes = all_indexes && first.is_index();
         } else if (group != previous) {
           together = false;
           down.copied[group] = true;
@@ -226,7 +231,9 @@ class KeysOrderRun {
 
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
-    for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({groups[i].key, i});
+    for (std::uint32_t i = 0; i < groups.size(); ++i) {
+      items.push_back({&keys_.key(grouped.of(groups, i).front().path[depth].value), i});
+    }
     if (ordered) {
       const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
       const std::vector<std::string> property_keys =
@@ -269,19 +276,64 @@ class KeysOrderRun {
   }
 
   const EditContext& context_;
+  const KeyTable& keys_;
   HeaderDirectiveIndex header_directives_;
   std::vector<std::uint32_t> output_;
 };
 
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context,
+void KeyTable::reserve(std::size_t count) {
+  if (slots_.size() > count * 2) return;
+  std::size_t size = 16;
+  while (size <= count * 2) size *= 2;
+  rehash(size);
+}
+
+std::size_t KeyTable::slot_of(std::string_view key) {
+  if (slots_.size() <= keys_.size() * 2) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = platform::text_hash(key) & mask;
+  while (slots_[slot] != 0 && keys_[slots_[slot] - 1].key() != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+KeyStep KeyTable::step(Accessor step) {
+  if (step.is_index()) return {step.index(), true};
+  const std::size_t slot = slot_of(step.key());
+  if (slots_[slot] == 0) {
+    keys_.push_back(std::move(step));
+    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+  }
+  return {slots_[slot] - 1, false};
+}
+
+KeyStep KeyTable::key_step(std::string key) {
+  const std::size_t slot = slot_of(key);
+  if (slots_[slot] == 0) {
+    keys_.emplace_back(std::move(key));
+    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+  }
+  return {slots_[slot] - 1, false};
+}
+
+void KeyTable::rehash(std::size_t size) {
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::uint32_t number = 0; number < keys_.size(); ++number) {
+    std::size_t slot = platform::text_hash(keys_[number].key()) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = number + 1;
+  }
+}
+
+std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context, const KeyTable& keys,
                                                            std::span<const TableKeysOrderEntry> entries,
                                                            AccessorPath& path, TreeValue value,
                                                            const CurrentSchema* schema,
                                                            const std::vector<HeaderDirective>* header_directives,
                                                            std::optional<TableKeysOrder> directive_order) {
-  KeysOrderRun run(context, header_directives, entries.size());
+  KeysOrderRun run(context, keys, header_directives, entries.size());
   if (!run.run(entries, 0, path, value, schema, directive_order)) return std::nullopt;
   return run.take_output();
 }
@@ -312,15 +364,27 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
     return std::nullopt;
   }
 
-  std::vector<AccessorPath> paths;
-  std::vector<TableKeysOrderEntry> entries;
-  paths.reserve(key_values.size());
-  entries.reserve(key_values.size());
-  for (std::uint32_t i = 0; i < key_values.size(); ++i) {
-    paths.push_back(key_value_path(key_values[i], context.toml_version));
-    entries.push_back({paths.back(), i});
+  // The steps of all paths in one list, each path's end noted; the entries
+  // view the list once it is whole.
+  KeyTable keys;
+  keys.reserve(key_values.size());
+  std::vector<KeyStep> steps;
+  std::vector<std::uint32_t> ends;
+  ends.reserve(key_values.size());
+  for (const ast::KeyValue& key_value : key_values) {
+    if (auto texts = ast::collect_key_texts(key_value.tape(), key_value.index(), context.toml_version)) {
+      for (std::string& text : *texts) steps.push_back(keys.key_step(std::move(text)));
+    }
+    ends.push_back(static_cast<std::uint32_t>(steps.size()));
   }
-  return order_table_keys(context, entries, place.path, place.value, place.schema, nullptr, asked.order);
+  std::vector<TableKeysOrderEntry> entries;
+  entries.reserve(key_values.size());
+  std::uint32_t start = 0;
+  for (std::uint32_t i = 0; i < key_values.size(); ++i) {
+    entries.push_back({std::span<const KeyStep>(steps).subspan(start, ends[i] - start), i});
+    start = ends[i];
+  }
+  return order_table_keys(context, keys, entries, place.path, place.value, place.schema, nullptr, asked.order);
 }
 
 Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,

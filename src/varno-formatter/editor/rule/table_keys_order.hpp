@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/enums.hpp"
@@ -22,10 +24,51 @@
 
 namespace varno::editor {
 
+// One step of an entry's path in eight bytes: a key, by its number in the
+// run's KeyTable, or an array position.
+struct KeyStep {
+  std::uint32_t value = 0;
+  bool index = false;
+
+  bool is_key() const { return !index; }
+  bool is_index() const { return index; }
+  friend bool operator==(const KeyStep&, const KeyStep&) = default;
+};
+
+// The distinct keys of one run's entries, each held once and numbered as it
+// is first met: a path names its keys by number, so a key that many paths
+// share costs its text once.
+class KeyTable {
+ public:
+  KeyTable() = default;
+  KeyTable(const KeyTable&) = delete;
+  KeyTable& operator=(const KeyTable&) = delete;
+  KeyTable(KeyTable&&) = default;
+  KeyTable& operator=(KeyTable&&) = default;
+
+  // Room for `count` keys without growing.
+  void reserve(std::size_t count);
+  // The step for `step`: its position, or its key's number, the key added
+  // when it is new.
+  KeyStep step(Accessor step);
+  KeyStep key_step(std::string key);
+  const Accessor& key(std::uint32_t number) const { return keys_[number]; }
+
+ private:
+  // The slot of `key`: the one holding it, or the free one where it goes.
+  std::size_t slot_of(std::string_view key);
+  void rehash(std::size_t size);
+
+  std::vector<Accessor> keys_;
+  // Open addressing over the keys: each slot holds a key's number + 1, or 0
+  // when free; never more than half full.
+  std::vector<std::uint32_t> slots_;
+};
+
 // One key-value or header of a table: the keys from the table to it, and what
 // the caller moves (an index into its own list).
 struct TableKeysOrderEntry {
-  std::span<const Accessor> path;
+  std::span<const KeyStep> path;
   std::uint32_t payload = 0;
 };
 
@@ -36,8 +79,9 @@ struct HeaderDirective {
 };
 
 // Every payload of `entries` once, in the new order; none when the table is to
-// be left as written. `path` is the table's own path (restored on return).
-std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context,
+// be left as written. `path` is the table's own path (restored on return);
+// `keys` numbers the keys of the entries' paths.
+std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context, const KeyTable& keys,
                                                            std::span<const TableKeysOrderEntry> entries,
                                                            AccessorPath& path, TreeValue value,
                                                            const CurrentSchema* schema,
