@@ -105,6 +105,8 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[[a]]\n[[a.b]]\n[[a]]\n[[a.b]]\n", false},
       {"[[a]]\n[[a.b]]\n[x]\n[[a.b]]\n", true},
       {"[[a]]\n[a.b]\n[[a]]\n[a.b]\n[a.c]\n", false},
+      {"[[a]]\n[a.b]\n[a.c]\n[a.b.d]\n", true},
+      {"[[a]]\n[[a]]\n[a.b]\n[[a.b.c]]\n[a.x]\n[[a]]\n[a.b]\n", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(may_edit(c.source, c.version), c.may_edit) << c.source;

@@ -1,9 +1,11 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
+#include <deque>
 #include <forward_list>
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mix_hash.hpp"
@@ -208,23 +210,28 @@ class GroupingCheck {
 // and under an array of tables a node per element, of which the newest is
 // open. An element is named by its node's id rather than by its position;
 // two steps name the same element exactly when they name the same position,
-// so paths compare alike either way.
+// so paths compare alike either way. A node stands for one prefix of the
+// paths, so a prefix was met before exactly when its node is there already.
 class HeaderTree {
  public:
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-  std::uint32_t child(std::uint32_t parent, std::string_view key) {
-    if ((edges_ + 1) * 2 > slots_.size()) grow();
+  // The node under `parent` for `key`, and whether it is new.
+  std::pair<std::uint32_t, bool> child(std::uint32_t parent, std::string_view key) {
+    if ((edges_.size() + 1) * 2 > slots_.size()) grow();
     const std::uint64_t hash = edge_hash(parent, key);
+    const std::uint64_t tag = hash >> 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.node == kNone) {
-        slot = {key, hash, parent, add_node()};
-        ++edges_;
-        return slot.node;
+      std::uint64_t& slot = slots_[at];
+      if (slot == 0) {
+        edges_.push_back({key, parent, add_node()});
+        slot = (tag << 32) | edges_.size();
+        return {edges_.back().node, true};
       }
-      if (slot.hash == hash && slot.parent == parent && slot.key == key) return slot.node;
+      if ((slot >> 32) != tag) continue;
+      const Edge& edge = edges_[(slot & 0xFFFFFFFFu) - 1];
+      if (edge.parent == parent && edge.key == key) return {edge.node, false};
     }
   }
   // The newest element of the array of tables at `node`, or kNone.
@@ -236,26 +243,25 @@ class HeaderTree {
   }
 
  private:
-  // The edge from a parent under a key, in a table open-addressed by the
-  // pair's hash: one probe in place of a node allocated per edge.
-  struct Slot {
+  // The edge from a parent under a key. The edges stand in blocks that never
+  // move; a table open-addressed by the pair's hash finds them, each slot
+  // eight bytes: the hash's upper half and the edge's number + 1 (0: free).
+  struct Edge {
     std::string_view key;
-    std::uint64_t hash = 0;
     std::uint32_t parent = 0;
-    std::uint32_t node = kNone;  // kNone: the slot is free
+    std::uint32_t node = 0;
   };
   static std::uint64_t edge_hash(std::uint32_t parent, std::string_view key) {
     return mix_hash(parent) ^ platform::text_hash(key);
   }
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.node == kNone) continue;
-      std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-      while (slots_[at].node != kNone) at = (at + 1) & mask;
-      slots_[at] = slot;
+    for (std::size_t number = 0; number < edges_.size(); ++number) {
+      const std::uint64_t hash = edge_hash(edges_[number].parent, edges_[number].key);
+      std::size_t at = static_cast<std::size_t>(hash) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = ((hash >> 32) << 32) | (number + 1);
     }
   }
   std::uint32_t add_node() {
@@ -263,8 +269,8 @@ class HeaderTree {
     return static_cast<std::uint32_t>(open_.size() - 1);
   }
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half taken
-  std::size_t edges_ = 0;
+  std::deque<Edge> edges_;
+  std::vector<std::uint64_t> slots_;        // a power of two in size, at most half taken
   std::vector<std::uint32_t> open_{kNone};  // per node; node 0 is the root
 };
 
@@ -321,63 +327,72 @@ class MayEdit {
     return false;
   }
 
-  // The header tree's node under `node` for the key `key`, and the step of
-  // an element that the path takes there: a new element where the key
-  // closes an array of tables' header, else the open element of an array of
-  // tables standing there.
-  std::uint32_t step_into(HeaderTree& tree, std::uint32_t node, std::string_view key, bool new_element) {
-    node = tree.child(node, key);
-    if (new_element) {
-      node = tree.add_element(node);
-      paths_.add_index(node);
-    } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
-      node = element;
-      paths_.add_index(node);
-    }
-    return node;
-  }
-
   // The header paths as the headers order reads them, the elements of arrays
-  // of tables among their steps, each checked as it ends against the one
-  // before, which is all that is kept of them. A key that does not decode
-  // under the version in force leaves the question to the editor.
+  // of tables among their steps, each read against the one before, which is
+  // all that is kept of them. Grouping moves no header when each path opens
+  // only prefixes never met before (past the steps it shares with the path
+  // before; an element's own prefix aside, as GroupingCheck tells) and is no
+  // proper prefix of the path before; the header tree tells which prefixes
+  // were met. A key that does not decode under the version in force leaves
+  // the question to the editor.
   bool headers_move() {
-    paths_.clear();
-    grouping_.start();
     HeaderTree tree;
+    std::vector<Step> previous;
+    std::vector<Step> current;
+    bool sharing = true;  // every step of `current` so far is the one of `previous` at its place
+    // Adds a step; true when the path before shares it and the ones before it.
+    const auto add = [&](const Step& step) {
+      sharing = sharing && current.size() < previous.size() && previous[current.size()] == step;
+      current.push_back(step);
+      return sharing;
+    };
+    bool empty_element_met = false;
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
       if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
       const bool array_of_tables = kind == SyntaxKind::ARRAY_OF_TABLE;
       const std::optional<ast::Keys> keys =
           array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
+      current.clear();
+      sharing = true;
       if (keys) {
         header_keys_.clear();
         for (const parser::SyntaxElement key : keys->key_nodes()) header_keys_.push_back(key.index);
         const std::size_t count = header_keys_.size();
-        if (array_of_tables && count == 0) paths_.add_index(0);
+        if (array_of_tables && count == 0 && !add({{}, 0, true})) {
+          if (empty_element_met) return true;
+          empty_element_met = true;
+        }
         std::uint32_t node = 0;
         std::size_t position = 0;
         for (const std::uint32_t key : header_keys_) {
           std::string_view tree_key;
           if (const std::optional<std::string_view> plain = plain_key_text(tape_, key)) {
             tree_key = *plain;
-            paths_.add_text(tree_key);
           } else {
             toml_text::DecodedText decoded = ast::text_node_text(tape_, key, version_);
             if (decoded.has_error()) return true;
             tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
-            paths_.add_text(tree_key);
           }
-          node = step_into(tree, node, tree_key, array_of_tables && position + 1 == count);
+          const bool shared = add({tree_key, 0, false});
+          const auto [next, added] = tree.child(node, tree_key);
+          if (!shared && !added) return true;
+          node = next;
+          // The element the path takes here: a new one where the key closes
+          // an array of tables' header, else the open one of an array of
+          // tables standing here.
+          if (array_of_tables && position + 1 == count) {
+            node = tree.add_element(node);
+            add({{}, node, true});
+          } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
+            node = element;
+            add({{}, node, true});
+          }
           ++position;
         }
       }
-      paths_.end_path();
-      const std::size_t count = paths_.size();
-      const std::span<const Step> previous = count >= 2 ? paths_[count - 2] : std::span<const Step>();
-      if (!grouping_.follows(previous, paths_[count - 1])) return true;
-      paths_.keep_last();
+      if (sharing && previous.size() > current.size()) return true;
+      std::swap(previous, current);
     }
     return false;
   }
