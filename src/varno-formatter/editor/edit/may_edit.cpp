@@ -296,15 +296,25 @@ class MayEdit {
   }
 
   // The key-values of a group (a body's, or one of an inline table's), in the
-  // order the keys order reads them: the group's KEY_VALUE children.
+  // order the keys order reads them: the group's KEY_VALUE children. Each
+  // path is checked as it ends against the one before, which is all that is
+  // kept of them; a group of one key-value stays as it is.
   bool group_moves(std::uint32_t group) {
     paths_.clear();
+    grouping_.start();
+    std::size_t count = 0;
+    bool keeps = true;
     for (const std::uint32_t child : tape_.children(group)) {
       if (tape_.kind(child) != SyntaxKind::KEY_VALUE) continue;
+      if (++count >= 2 && !keeps) return true;
+      if (!keeps) continue;
       if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) add_keys(*keys);
       paths_.end_path();
+      const std::size_t size = paths_.size();
+      keeps = grouping_.follows(size >= 2 ? paths_[size - 2] : std::span<const Step>(), paths_[size - 1]);
+      paths_.keep_last();
     }
-    return paths_.size() >= 2 && !grouping_.keeps_order(paths_);
+    return count >= 2 && !keeps;
   }
 
   bool groups_move() {
