@@ -25,7 +25,7 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
                         const CurrentSchema* root_schema) {
   const std::span<const TableKeysOrderEntry> entries = headers.entries();
   const bool one_key_each = std::all_of(entries.begin(), entries.end(),
-                                        [](const TableKeysOrderEntry& entry) { return entry.path.size() == 1; });
+                                        [](const TableKeysOrderEntry& entry) { return entry.length == 1; });
   if (header_directives.empty() && keys_stay_as_written(order, root_schema, one_key_each)) return {};
   // The document tree holds every header under the keys its path names, so it
   // serves as the table of all headers.
@@ -60,7 +60,7 @@ void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
   const auto position = static_cast<std::uint32_t>(nodes_.size());
   nodes_.push_back(node);
   if (!path) {
-    entries_.push_back({{}, position});
+    entries_.push_back({nullptr, 0, position});
     return;
   }
   // A chunk is never filled past the room it was made with, so the steps in
@@ -75,7 +75,7 @@ void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
   std::vector<KeyStep>& chunk = chunks_.back();
   const std::size_t start = chunk.size();
   for (Accessor& step : *path) chunk.push_back(keys_.step(std::move(step)));
-  entries_.push_back({std::span<const KeyStep>(chunk).subspan(start, path->size()), position});
+  entries_.push_back({chunk.data() + start, static_cast<std::uint32_t>(path->size()), position});
 }
 
 void RootHeaders::drop_paths() {

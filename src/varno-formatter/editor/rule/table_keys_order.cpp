@@ -38,14 +38,13 @@ struct GroupEntries {
   }
 };
 
-// A step as one number: keys and positions apart.
-std::uint64_t step_code(KeyStep step) { return (std::uint64_t{step.index} << 32) | step.value; }
-
 // The group of each first key. Levels are mostly small, and searched in
 // place; a hash index takes over past a few groups, so that a wide table
-// stays linear. An array position below the level's count of entries (every
-// position of an array of tables, whose elements each have a header) is
-// found in a table by position instead, four bytes a group.
+// stays linear. Array positions below the level's count of entries (every
+// position of an array of tables, whose elements each have a header) mostly
+// come in ascending order, each header naming the newest element, and need
+// only the last one seen; once one comes back to an earlier position, they
+// are found in a table by position, four bytes a group.
 class GroupIndex {
  public:
   // `entries` are the level's, whose first keys stand at `depth`.
@@ -55,10 +54,21 @@ class GroupIndex {
   // The group of `key`, or groups.size() for a new one (which the caller
   // adds). Groups have not been laid out yet: each begins at its first entry.
   std::size_t find_or_add(KeyStep key, const std::vector<KeyGroup>& groups) {
-    if (key.is_index() && key.value < positions_) {
-      if (by_position_.empty()) by_position_.reserve(positions_);
-      if (by_position_.size() <= key.value) by_position_.resize(std::size_t{key.value} + 1, kNoGroup);
-      std::uint32_t& group = by_position_[key.value];
+    if (key.is_index() && key.value() < positions_) {
+      if (by_position_.empty()) {
+        if (last_position_group_ == kNoGroup || key.value() > last_position_.value()) {
+          last_position_ = key;
+          last_position_group_ = static_cast<std::uint32_t>(groups.size());
+          return groups.size();
+        }
+        if (key == last_position_) return last_position_group_;
+        by_position_.reserve(positions_);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+          const KeyStep first = first_key(groups[i]);
+          if (first.is_index() && first.value() < positions_) position_group(first) = static_cast<std::uint32_t>(i);
+        }
+      }
+      std::uint32_t& group = position_group(key);
       if (group == kNoGroup) group = static_cast<std::uint32_t>(groups.size());
       return group;
     }
@@ -67,20 +77,26 @@ class GroupIndex {
         if (first_key(groups[i]) == key) return i;
       }
       if (groups.size() < kSearchedInPlace) return groups.size();
-      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(step_code(first_key(groups[i])), i);
+      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(first_key(groups[i]).bits(), i);
     }
-    return index_.try_emplace(step_code(key), groups.size()).first->second;
+    return index_.try_emplace(key.bits(), groups.size()).first->second;
   }
 
  private:
-  KeyStep first_key(const KeyGroup& group) const { return entries_[group.begin].path[depth_]; }
+  KeyStep first_key(const KeyGroup& group) const { return entries_[group.begin].steps[depth_]; }
+  std::uint32_t& position_group(KeyStep key) {
+    if (by_position_.size() <= key.value()) by_position_.resize(std::size_t{key.value()} + 1, kNoGroup);
+    return by_position_[key.value()];
+  }
 
   static constexpr std::size_t kSearchedInPlace = 8;
   static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
   std::span<const TableKeysOrderEntry> entries_;
   std::size_t depth_;
-  std::unordered_map<std::uint64_t, std::size_t> index_;
+  std::unordered_map<std::uint32_t, std::size_t> index_;
   std::size_t positions_;
+  KeyStep last_position_;                       // the highest position met while they ascend
+  std::uint32_t last_position_group_ = kNoGroup;  // its group; kNoGroup before the first
   std::vector<std::uint32_t> by_position_;
 };
 
@@ -155,8 +171,6 @@ class KeysOrderRun {
     bool all_keys = true;
     bool all_indexes = true;
     {
-      std::vector<std::uint32_t> group_of;  // of each entry that goes down
-      group_of.reserve(entries.size());
       // Room for a group per entry, given back below: the list of a level
       // where every entry is a group of its own is made once.
       groups.reserve(entries.size());
@@ -165,12 +179,12 @@ class KeysOrderRun {
       std::size_t previous = std::numeric_limits<std::size_t>::max();  // the group of the entry before
       for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const TableKeysOrderEntry& entry = entries[i];
-        if (entry.path.size() == depth) {
+        if (entry.length == depth) {
           output_.push_back(entry.payload);
           previous = std::numeric_limits<std::size_t>::max();
           continue;
         }
-        const KeyStep first = entry.path[depth];
+        const KeyStep first = entry.steps[depth];
         const std::size_t group = index.find_or_add(first, groups);
         if (group == groups.size()) {
           groups.push_back(KeyGroup{i, i});
@@ -182,11 +196,18 @@ class KeysOrderRun {
           down.copied[group] = true;
         }
         ++groups[group].end;
-        group_of.push_back(static_cast<std::uint32_t>(group));
         previous = group;
       }
       groups.shrink_to_fit();
       if (!together) {
+        // The group of each entry that goes down, found again while every
+        // group still begins at its first entry.
+        std::vector<std::uint32_t> group_of;
+        group_of.reserve(entries.size());
+        for (const TableKeysOrderEntry& entry : entries) {
+          if (entry.length == depth) continue;
+          group_of.push_back(static_cast<std::uint32_t>(index.find_or_add(entry.steps[depth], groups)));
+        }
         std::uint32_t next = 0;
         for (std::size_t g = 0; g < groups.size(); ++g) {
           if (!down.copied[g]) continue;
@@ -197,7 +218,7 @@ class KeysOrderRun {
         down.copies.resize(next);
         std::size_t taken = 0;
         for (const TableKeysOrderEntry& entry : entries) {
-          if (entry.path.size() == depth) continue;
+          if (entry.length == depth) continue;
           const std::uint32_t g = group_of[taken++];
           if (down.copied[g]) down.copies[groups[g].end++] = entry;
         }
@@ -232,7 +253,7 @@ class KeysOrderRun {
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
-      items.push_back({&keys_.key(grouped.of(groups, i).front().path[depth].value), i});
+      items.push_back({&keys_.key(grouped.of(groups, i).front().steps[depth].value()), i});
     }
     if (ordered) {
       const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
@@ -299,13 +320,13 @@ std::size_t KeyTable::slot_of(std::string_view key) {
 }
 
 KeyStep KeyTable::step(Accessor step) {
-  if (step.is_index()) return {step.index(), true};
+  if (step.is_index()) return KeyStep::position(step.index());
   const std::size_t slot = slot_of(step.key());
   if (slots_[slot] == 0) {
     keys_.push_back(std::move(step));
     slots_[slot] = static_cast<std::uint32_t>(keys_.size());
   }
-  return {slots_[slot] - 1, false};
+  return KeyStep::key(slots_[slot] - 1);
 }
 
 KeyStep KeyTable::key_step(std::string key) {
@@ -314,7 +335,7 @@ KeyStep KeyTable::key_step(std::string key) {
     keys_.emplace_back(std::move(key));
     slots_[slot] = static_cast<std::uint32_t>(keys_.size());
   }
-  return {slots_[slot] - 1, false};
+  return KeyStep::key(slots_[slot] - 1);
 }
 
 void KeyTable::rehash(std::size_t size) {
@@ -381,7 +402,7 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   entries.reserve(key_values.size());
   std::uint32_t start = 0;
   for (std::uint32_t i = 0; i < key_values.size(); ++i) {
-    entries.push_back({std::span<const KeyStep>(steps).subspan(start, ends[i] - start), i});
+    entries.push_back({steps.data() + start, ends[i] - start, i});
     start = ends[i];
   }
   return order_table_keys(context, keys, entries, place.path, place.value, place.schema, nullptr, asked.order);

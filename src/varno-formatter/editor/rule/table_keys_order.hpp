@@ -24,15 +24,27 @@
 
 namespace varno::editor {
 
-// One step of an entry's path in eight bytes: a key, by its number in the
-// run's KeyTable, or an array position.
-struct KeyStep {
-  std::uint32_t value = 0;
-  bool index = false;
+// One step of an entry's path in four bytes: a key, by its number in the
+// run's KeyTable, or an array position; the top bit tells which. Both stay
+// below it: a document's spans are 32-bit, and every key and every element of
+// an array of tables takes more than one byte of it.
+class KeyStep {
+ public:
+  KeyStep() = default;
+  static KeyStep key(std::uint32_t number) { return KeyStep(number); }
+  static KeyStep position(std::uint32_t index) { return KeyStep(index | kIndexBit); }
 
-  bool is_key() const { return !index; }
-  bool is_index() const { return index; }
-  friend bool operator==(const KeyStep&, const KeyStep&) = default;
+  bool is_key() const { return (bits_ & kIndexBit) == 0; }
+  bool is_index() const { return !is_key(); }
+  std::uint32_t value() const { return bits_ & ~kIndexBit; }
+  // Keys and positions as one number, apart.
+  std::uint32_t bits() const { return bits_; }
+  friend bool operator==(KeyStep, KeyStep) = default;
+
+ private:
+  static constexpr std::uint32_t kIndexBit = 0x80000000u;
+  explicit KeyStep(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
 };
 
 // The distinct keys of one run's entries, each held once and numbered as it
@@ -68,8 +80,11 @@ class KeyTable {
 // One key-value or header of a table: the keys from the table to it, and what
 // the caller moves (an index into its own list).
 struct TableKeysOrderEntry {
-  std::span<const KeyStep> path;
+  const KeyStep* steps = nullptr;
+  std::uint32_t length = 0;
   std::uint32_t payload = 0;
+
+  std::span<const KeyStep> path() const { return {steps, length}; }
 };
 
 // The table-keys-order directive of one header, by the header's path.
