@@ -1,8 +1,8 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
-#include <deque>
 #include <forward_list>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -218,19 +218,20 @@ class HeaderTree {
 
   // The node under `parent` for `key`, and whether it is new.
   std::pair<std::uint32_t, bool> child(std::uint32_t parent, std::string_view key) {
-    if ((edges_.size() + 1) * 2 > slots_.size()) grow();
+    if ((edge_count_ + 1) * 2 > slots_.size()) grow();
     const std::uint64_t hash = edge_hash(parent, key);
     const std::uint64_t tag = hash >> 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
       std::uint64_t& slot = slots_[at];
       if (slot == 0) {
-        edges_.push_back({key, parent, add_node()});
-        slot = (tag << 32) | edges_.size();
-        return {edges_.back().node, true};
+        const std::uint32_t node = add_node();
+        add_edge({key, parent, node});
+        slot = (tag << 32) | edge_count_;
+        return {node, true};
       }
       if ((slot >> 32) != tag) continue;
-      const Edge& edge = edges_[(slot & 0xFFFFFFFFu) - 1];
+      const Edge& edge = this->edge((slot & 0xFFFFFFFFu) - 1);
       if (edge.parent == parent && edge.key == key) return {edge.node, false};
     }
   }
@@ -254,11 +255,18 @@ class HeaderTree {
   static std::uint64_t edge_hash(std::uint32_t parent, std::string_view key) {
     return mix_hash(parent) ^ platform::text_hash(key);
   }
+  const Edge& edge(std::size_t number) const { return blocks_[number >> kBlockBits][number & (kBlock - 1)]; }
+  void add_edge(const Edge& edge) {
+    if ((edge_count_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique<Edge[]>(kBlock));
+    blocks_.back()[edge_count_ & (kBlock - 1)] = edge;
+    ++edge_count_;
+  }
   void grow() {
     slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t number = 0; number < edges_.size(); ++number) {
-      const std::uint64_t hash = edge_hash(edges_[number].parent, edges_[number].key);
+    for (std::size_t number = 0; number < edge_count_; ++number) {
+      const Edge& edge = this->edge(number);
+      const std::uint64_t hash = edge_hash(edge.parent, edge.key);
       std::size_t at = static_cast<std::size_t>(hash) & mask;
       while (slots_[at] != 0) at = (at + 1) & mask;
       slots_[at] = ((hash >> 32) << 32) | (number + 1);
@@ -269,7 +277,10 @@ class HeaderTree {
     return static_cast<std::uint32_t>(open_.size() - 1);
   }
 
-  std::deque<Edge> edges_;
+  static constexpr std::size_t kBlockBits = 8;
+  static constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+  std::vector<std::unique_ptr<Edge[]>> blocks_;  // kBlock edges each
+  std::size_t edge_count_ = 0;
   std::vector<std::uint64_t> slots_;        // a power of two in size, at most half taken
   std::vector<std::uint32_t> open_{kNone};  // per node; node 0 is the root
 };
