@@ -94,9 +94,6 @@ class PathList {
     }
     steps_.push_back({text, 0, false});
   }
-  // A key step of `text`, which outlives the list.
-  void add_text(std::string_view text) { steps_.push_back({text, 0, false}); }
-  void add_index(std::uint32_t index) { steps_.push_back({{}, index, true}); }
   // Keeps `text` as long as the list, for views of it.
   std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
   void end_path() { ends_.push_back(steps_.size()); }
@@ -168,11 +165,6 @@ class HashSet {
 // that share the next step stand together: no prefix opens again once a path
 // without it followed. Prefixes are remembered by hash, so a clash can only
 // say that the paths move.
-//
-// A prefix ending in an element of an array of tables (an index step, which
-// only header paths hold) is not remembered: every path through that array
-// names its newest element, so one that comes back to an element after
-// leaving it comes back to the array's own prefix first, which is.
 class GroupingCheck {
  public:
   bool keeps_order(const PathList& paths) {
@@ -196,7 +188,7 @@ class GroupingCheck {
     for (std::size_t k = common; k < path.size(); ++k) {
       hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
       prefix_hashes_[k] = hash;
-      if (!(k > 0 && path[k].is_index) && !opened_.insert(hash)) return false;
+      if (!opened_.insert(hash)) return false;
     }
     return true;
   }
@@ -350,12 +342,15 @@ class MayEdit {
 
   // The header paths as the headers order reads them, the elements of arrays
   // of tables among their steps, each read against the one before, which is
-  // all that is kept of them. Grouping moves no header when each path opens
-  // only prefixes never met before (past the steps it shares with the path
-  // before; an element's own prefix aside, as GroupingCheck tells) and is no
-  // proper prefix of the path before; the header tree tells which prefixes
-  // were met. A key that does not decode under the version in force leaves
-  // the question to the editor.
+  // all that is kept of them. Grouping them, as the keys order does when it
+  // has nothing to sort by, moves no header when no path is a proper prefix
+  // of the one before and each opens, past the steps it shares with the one
+  // before, only prefixes never met: the header tree tells which were. A
+  // prefix ending in an element of an array of tables named by a key is not
+  // asked about: every path through that array names its newest element, so
+  // one that comes back to an element after leaving it comes back to the
+  // array's own prefix first, which is. A key that does not decode under the
+  // version in force leaves the question to the editor.
   bool headers_move() {
     HeaderTree tree;
     std::vector<Step> previous;
