@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/mix_hash.hpp"
 #include "platform/text_hash.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/may_edit.hpp"
@@ -72,18 +73,45 @@ class GroupIndex {
       if (group == kNoGroup) group = static_cast<std::uint32_t>(groups.size());
       return group;
     }
-    if (index_.empty()) {
+    if (slots_.empty()) {
       for (std::size_t i = 0; i < groups.size(); ++i) {
         if (first_key(groups[i]) == key) return i;
       }
       if (groups.size() < kSearchedInPlace) return groups.size();
-      for (std::size_t i = 0; i < groups.size(); ++i) index_.emplace(first_key(groups[i]).bits(), i);
+      for (std::size_t i = 0; i < groups.size(); ++i) insert(first_key(groups[i]), static_cast<std::uint32_t>(i));
     }
-    return index_.try_emplace(key.bits(), groups.size()).first->second;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot_of(key); slots_[at] != 0; at = (at + 1) & mask) {
+      if (static_cast<std::uint32_t>(slots_[at] >> 32) == key.bits()) return (slots_[at] & 0xFFFFFFFFu) - 1;
+    }
+    insert(key, static_cast<std::uint32_t>(groups.size()));
+    return groups.size();
   }
 
  private:
   KeyStep first_key(const KeyGroup& group) const { return entries_[group.begin].steps[depth_]; }
+  // The hash index: open-addressed, each slot a key's bits and its group + 1
+  // (0: free), never more than half full.
+  std::size_t slot_of(KeyStep key) const {
+    return static_cast<std::size_t>(platform::mix_hash(key.bits())) & (slots_.size() - 1);
+  }
+  void insert(KeyStep key, std::uint32_t group) {
+    if ((taken_ + 1) * 2 > slots_.size()) {
+      std::vector<std::uint64_t> old = std::move(slots_);
+      slots_.assign(old.empty() ? 32 : old.size() * 2, 0);
+      for (const std::uint64_t slot : old) {
+        if (slot != 0) place(slot);
+      }
+    }
+    place((std::uint64_t{key.bits()} << 32) | (std::uint64_t{group} + 1));
+    ++taken_;
+  }
+  void place(std::uint64_t slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = slot_of(KeyStep::from_bits(static_cast<std::uint32_t>(slot >> 32)));
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
   std::uint32_t& position_group(KeyStep key) {
     if (by_position_.size() <= key.value()) by_position_.resize(std::size_t{key.value()} + 1, kNoGroup);
     return by_position_[key.value()];
@@ -93,7 +121,8 @@ class GroupIndex {
   static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
   std::span<const TableKeysOrderEntry> entries_;
   std::size_t depth_;
-  std::unordered_map<std::uint32_t, std::size_t> index_;
+  std::vector<std::uint64_t> slots_;
+  std::size_t taken_ = 0;
   std::size_t positions_;
   KeyStep last_position_;                       // the highest position met while they ascend
   std::uint32_t last_position_group_ = kNoGroup;  // its group; kNoGroup before the first

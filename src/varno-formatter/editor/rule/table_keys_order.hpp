@@ -33,6 +33,7 @@ class KeyStep {
   KeyStep() = default;
   static KeyStep key(std::uint32_t number) { return KeyStep(number); }
   static KeyStep position(std::uint32_t index) { return KeyStep(index | kIndexBit); }
+  static KeyStep from_bits(std::uint32_t bits) { return KeyStep(bits); }
 
   bool is_key() const { return (bits_ & kIndexBit) == 0; }
   bool is_index() const { return !is_key(); }
