@@ -12,10 +12,8 @@ using config::TableKeysOrder;
 
 std::vector<std::string> sorted(const std::vector<std::string>& keys, TableKeysOrder order,
                                 const std::vector<std::string>* property_keys = nullptr) {
-  std::vector<accessor::Accessor> accessors;
-  for (const std::string& key : keys) accessors.emplace_back(key);
   std::vector<TableKeySortItem> items;
-  for (std::uint32_t i = 0; i < accessors.size(); ++i) items.push_back({&accessors[i], i});
+  for (std::uint32_t i = 0; i < keys.size(); ++i) items.push_back({keys[i], i});
   sort_table_keys(items, order, property_keys);
   std::vector<std::string> result;
   for (const TableKeySortItem& item : items) result.push_back(keys[item.group]);

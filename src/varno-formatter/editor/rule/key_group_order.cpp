@@ -42,7 +42,7 @@ void order_key_groups(std::vector<TableKeySortItem>& items,
   std::vector<bool> bucketed;
   bucketed.reserve(items.size());
   for (const TableKeySortItem& item : items) {
-    const std::string& key = item.accessor->key();
+    const std::string_view key = item.key;
     TableKeysGroup group = TableKeysGroup::AdditionalProperties;
     if (listed.contains(key)) {
       group = TableKeysGroup::Properties;

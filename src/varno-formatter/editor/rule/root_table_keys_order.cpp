@@ -74,7 +74,7 @@ void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
   }
   std::vector<KeyStep>& chunk = chunks_.back();
   const std::size_t start = chunk.size();
-  for (Accessor& step : *path) chunk.push_back(keys_.step(std::move(step)));
+  for (const Accessor& step : *path) chunk.push_back(keys_.step(step));
   entries_.push_back({chunk.data() + start, static_cast<std::uint32_t>(path->size()), position});
 }
 

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/internal_error.hpp"
 #include "varno-version-sort/version_sort.hpp"
 
 namespace varno::editor {
@@ -12,25 +11,13 @@ namespace {
 
 using config::TableKeysOrder;
 
-bool less(const TableKeySortItem& a, const TableKeySortItem& b) {
-  const std::partial_ordering order = *a.accessor <=> *b.accessor;
-  if (order == std::partial_ordering::unordered) {
-    platform::internal_failure("a key and an index compared in table keys order sorting");
-  }
-  return order < 0;
-}
-
-const std::string& key_text(const TableKeySortItem& item) {
-  if (!item.accessor->is_key()) platform::internal_failure("Unexpected accessor type in table keys order sorting");
-  return item.accessor->key();
-}
+// Keys by their bytes, a prefix first.
+bool less(const TableKeySortItem& a, const TableKeySortItem& b) { return a.key < b.key; }
 
 void sort_by_schema(std::vector<TableKeySortItem>& items, const std::vector<std::string>& property_keys) {
   // Items have distinct keys, so each listed key takes at most one item.
   std::unordered_map<std::string_view, std::size_t> by_key;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].accessor->is_key()) by_key.emplace(items[i].accessor->key(), i);
-  }
+  for (std::size_t i = 0; i < items.size(); ++i) by_key.emplace(items[i].key, i);
   std::vector<TableKeySortItem> listed;
   std::vector<bool> taken(items.size(), false);
   listed.reserve(items.size());
@@ -61,7 +48,7 @@ void sort_table_keys(std::vector<TableKeySortItem>& items, TableKeysOrder order,
       return;
     case TableKeysOrder::VersionSort:
       std::stable_sort(items.begin(), items.end(), [](const TableKeySortItem& a, const TableKeySortItem& b) {
-        return version_sort::compare_version_strings(key_text(a), key_text(b)) < 0;
+        return version_sort::compare_version_strings(a.key, b.key) < 0;
       });
       return;
     case TableKeysOrder::Schema:

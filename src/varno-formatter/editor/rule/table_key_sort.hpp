@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/enums.hpp"
-#include "varno-accessor/accessor.hpp"
 
 namespace varno::editor {
 
 // One unit of a table level: its first key and the group of entries under it
 // (an index into the caller's groups). No two items of a level share a key.
 struct TableKeySortItem {
-  const accessor::Accessor* accessor = nullptr;
+  std::string_view key;
   std::uint32_t group = 0;
 };
 
@@ -26,7 +26,7 @@ struct TableKeySortItem {
 // the listed keys first, in that order, then the others as they stood.
 // Ascending and descending compare key texts as unsigned bytes, a prefix
 // first; descending is the reversed comparison, so equal keys would keep their
-// order. An index accessor among the keys is an internal failure.
+// order.
 void sort_table_keys(std::vector<TableKeySortItem>& items, config::TableKeysOrder order,
                      const std::vector<std::string>* property_keys);
 

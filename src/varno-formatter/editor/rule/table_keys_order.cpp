@@ -282,7 +282,7 @@ class KeysOrderRun {
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
-      items.push_back({&keys_.key(grouped.of(groups, i).front().steps[depth].value()), i});
+      items.push_back({keys_.key(grouped.of(groups, i).front().steps[depth].value()), i});
     }
     if (ordered) {
       const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
@@ -297,10 +297,11 @@ class KeysOrderRun {
 
     const document::DocumentTreeTable& table = *value.table();
     for (const TableKeySortItem& item : items) {
-      const document::DocumentTreeValue* child = table.find(item.accessor->key());
+      path.emplace_back(std::string(item.key));
+      const std::string& key = path.back().key();
+      const document::DocumentTreeValue* child = table.find(key);
       const std::optional<CurrentSchema> child_schema =
-          child && schema && table_schema ? property_schema(context_, *schema, item.accessor->key()) : std::nullopt;
-      path.push_back(*item.accessor);
+          child && schema && table_schema ? property_schema(context_, *schema, key) : std::nullopt;
       const bool kept = run(grouped.of(groups, item.group), depth + 1, path, child ? TreeValue(*child) : value,
                             child_schema ? &*child_schema : nullptr, directive_order);
       path.pop_back();
@@ -341,28 +342,24 @@ void KeyTable::reserve(std::size_t count) {
 }
 
 std::size_t KeyTable::slot_of(std::string_view key) {
-  if (slots_.size() <= keys_.size() * 2) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  if (slots_.size() <= spans_.size() * 2) rehash(std::max<std::size_t>(16, slots_.size() * 2));
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = platform::text_hash(key) & mask;
-  while (slots_[slot] != 0 && keys_[slots_[slot] - 1].key() != key) slot = (slot + 1) & mask;
+  while (slots_[slot] != 0 && this->key(slots_[slot] - 1) != key) slot = (slot + 1) & mask;
   return slot;
 }
 
-KeyStep KeyTable::step(Accessor step) {
+KeyStep KeyTable::step(const Accessor& step) {
   if (step.is_index()) return KeyStep::position(step.index());
-  const std::size_t slot = slot_of(step.key());
-  if (slots_[slot] == 0) {
-    keys_.push_back(std::move(step));
-    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
-  }
-  return KeyStep::key(slots_[slot] - 1);
+  return key_step(step.key());
 }
 
-KeyStep KeyTable::key_step(std::string key) {
+KeyStep KeyTable::key_step(std::string_view key) {
   const std::size_t slot = slot_of(key);
   if (slots_[slot] == 0) {
-    keys_.emplace_back(std::move(key));
-    slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+    spans_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(key.size())});
+    text_.append(key);
+    slots_[slot] = static_cast<std::uint32_t>(spans_.size());
   }
   return KeyStep::key(slots_[slot] - 1);
 }
@@ -370,8 +367,8 @@ KeyStep KeyTable::key_step(std::string key) {
 void KeyTable::rehash(std::size_t size) {
   slots_.assign(size, 0);
   const std::size_t mask = size - 1;
-  for (std::uint32_t number = 0; number < keys_.size(); ++number) {
-    std::size_t slot = platform::text_hash(keys_[number].key()) & mask;
+  for (std::uint32_t number = 0; number < spans_.size(); ++number) {
+    std::size_t slot = platform::text_hash(key(number)) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = number + 1;
   }
@@ -423,7 +420,7 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   ends.reserve(key_values.size());
   for (const ast::KeyValue& key_value : key_values) {
     if (auto texts = ast::collect_key_texts(key_value.tape(), key_value.index(), context.toml_version)) {
-      for (std::string& text : *texts) steps.push_back(keys.key_step(std::move(text)));
+      for (const std::string& text : *texts) steps.push_back(keys.key_step(text));
     }
     ends.push_back(static_cast<std::uint32_t>(steps.size()));
   }

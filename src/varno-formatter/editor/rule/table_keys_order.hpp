@@ -50,29 +50,31 @@ class KeyStep {
 
 // The distinct keys of one run's entries, each held once and numbered as it
 // is first met: a path names its keys by number, so a key that many paths
-// share costs its text once.
+// share costs its text once. The texts stand end to end in one string.
 class KeyTable {
  public:
-  KeyTable() = default;
-  KeyTable(const KeyTable&) = delete;
-  KeyTable& operator=(const KeyTable&) = delete;
-  KeyTable(KeyTable&&) = default;
-  KeyTable& operator=(KeyTable&&) = default;
-
   // Room for `count` keys without growing.
   void reserve(std::size_t count);
   // The step for `step`: its position, or its key's number, the key added
   // when it is new.
-  KeyStep step(Accessor step);
-  KeyStep key_step(std::string key);
-  const Accessor& key(std::uint32_t number) const { return keys_[number]; }
+  KeyStep step(const Accessor& step);
+  KeyStep key_step(std::string_view key);
+  // The text of a key, valid while no key is added.
+  std::string_view key(std::uint32_t number) const {
+    return std::string_view(text_).substr(spans_[number].offset, spans_[number].length);
+  }
 
  private:
+  struct KeyText {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
   // The slot of `key`: the one holding it, or the free one where it goes.
   std::size_t slot_of(std::string_view key);
   void rehash(std::size_t size);
 
-  std::vector<Accessor> keys_;
+  std::string text_;
+  std::vector<KeyText> spans_;
   // Open addressing over the keys: each slot holds a key's number + 1, or 0
   // when free; never more than half full.
   std::vector<std::uint32_t> slots_;
