@@ -26,16 +26,53 @@ struct KeyGroup {
   std::uint32_t end = 0;
 };
 
-// Where the groups of a level find their entries: in the level's own list,
-// or, for a group whose entries do not stand together there, in a copy.
-struct GroupEntries {
-  std::span<const TableKeysOrderEntry> entries;
-  std::vector<bool> copied;  // per group
-  std::vector<TableKeysOrderEntry> copies;
+// The entries of one level: a range of the run's entries, or a list of the
+// places of some of them.
+class LevelEntries {
+ public:
+  explicit LevelEntries(std::span<const TableKeysOrderEntry> all)
+      : all_(all), count_(static_cast<std::uint32_t>(all.size())) {}
+  LevelEntries(std::span<const TableKeysOrderEntry> all, const std::uint32_t* places, std::size_t count)
+      : all_(all), places_(places), count_(static_cast<std::uint32_t>(count)) {}
 
-  std::span<const TableKeysOrderEntry> of(const std::vector<KeyGroup>& groups, std::size_t group) const {
-    const std::span<const TableKeysOrderEntry> from = copied[group] ? std::span(copies) : entries;
-    return from.subspan(groups[group].begin, groups[group].end - groups[group].begin);
+  std::size_t size() const { return count_; }
+  // The place of entry `i` among the run's entries.
+  std::uint32_t place(std::size_t i) const {
+    return places_ ? places_[i] : first_ + static_cast<std::uint32_t>(i);
+  }
+  const TableKeysOrderEntry& operator[](std::size_t i) const { return all_[place(i)]; }
+  LevelEntries sub(std::size_t begin, std::size_t count) const {
+    LevelEntries part = *this;
+    if (places_) {
+      part.places_ += begin;
+    } else {
+      part.first_ += static_cast<std::uint32_t>(begin);
+    }
+    part.count_ = static_cast<std::uint32_t>(count);
+    return part;
+  }
+  std::span<const TableKeysOrderEntry> all() const { return all_; }
+
+ private:
+  std::span<const TableKeysOrderEntry> all_;
+  const std::uint32_t* places_ = nullptr;  // null: a range from first_
+  std::uint32_t first_ = 0;
+  std::uint32_t count_ = 0;
+};
+
+// Where the groups of a level find their entries: in the level's own list,
+// or, for a group whose entries do not stand together there, in a list of
+// their places laid out group by group.
+struct GroupEntries {
+  LevelEntries entries;
+  std::vector<bool> copied;  // per group
+  std::vector<std::uint32_t> copies;
+
+  LevelEntries of(const std::vector<KeyGroup>& groups, std::size_t group) const {
+    const std::size_t begin = groups[group].begin;
+    const std::size_t count = groups[group].end - groups[group].begin;
+    if (copied[group]) return LevelEntries(entries.all(), copies.data() + begin, count);
+    return entries.sub(begin, count);
   }
 };
 
@@ -49,7 +86,7 @@ struct GroupEntries {
 class GroupIndex {
  public:
   // `entries` are the level's, whose first keys stand at `depth`.
-  GroupIndex(std::span<const TableKeysOrderEntry> entries, std::size_t depth)
+  GroupIndex(const LevelEntries& entries, std::size_t depth)
       : entries_(entries), depth_(depth), positions_(entries.size()) {}
 
   // The group of `key`, or groups.size() for a new one (which the caller
@@ -119,7 +156,7 @@ class GroupIndex {
 
   static constexpr std::size_t kSearchedInPlace = 8;
   static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
-  std::span<const TableKeysOrderEntry> entries_;
+  const LevelEntries& entries_;
   std::size_t depth_;
   std::vector<std::uint64_t> slots_;
   std::size_t taken_ = 0;
@@ -174,7 +211,7 @@ class KeysOrderRun {
   // whole table is to be left as written. The entries' paths from the table
   // start at step `depth`. `directive_order` reaches every level below
   // unchanged.
-  bool run(std::span<const TableKeysOrderEntry> entries, std::size_t depth, AccessorPath& path, TreeValue value,
+  bool run(const LevelEntries& entries, std::size_t depth, AccessorPath& path, TreeValue value,
            const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
     // A combinator gives way to its first member that validates `value`, and
     // lends the level its own table-keys-order when none is explicit; no
@@ -233,7 +270,8 @@ class KeysOrderRun {
         // group still begins at its first entry.
         std::vector<std::uint32_t> group_of;
         group_of.reserve(entries.size());
-        for (const TableKeysOrderEntry& entry : entries) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          const TableKeysOrderEntry& entry = entries[i];
           if (entry.length == depth) continue;
           group_of.push_back(static_cast<std::uint32_t>(index.find_or_add(entry.steps[depth], groups)));
         }
@@ -246,10 +284,10 @@ class KeysOrderRun {
         }
         down.copies.resize(next);
         std::size_t taken = 0;
-        for (const TableKeysOrderEntry& entry : entries) {
-          if (entry.length == depth) continue;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (entries[i].length == depth) continue;
           const std::uint32_t g = group_of[taken++];
-          if (down.copied[g]) down.copies[groups[g].end++] = entry;
+          if (down.copied[g]) down.copies[groups[g].end++] = entries.place(i);
         }
       }
     }
@@ -259,7 +297,8 @@ class KeysOrderRun {
       return run_array(groups, down, depth, path, *value.array(), schema, directive_order);
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
-      for (const TableKeysOrderEntry& entry : down.of(groups, g)) output_.push_back(entry.payload);
+      const LevelEntries group = down.of(groups, g);
+      for (std::size_t i = 0; i < group.size(); ++i) output_.push_back(group[i].payload);
     }
     return true;
   }
@@ -282,7 +321,7 @@ class KeysOrderRun {
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
-      items.push_back({keys_.key(grouped.of(groups, i).front().steps[depth].value()), i});
+      items.push_back({keys_.key(grouped.of(groups, i)[0].steps[depth].value()), i});
     }
     if (ordered) {
       const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
@@ -381,7 +420,7 @@ std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& co
                                                            const std::vector<HeaderDirective>* header_directives,
                                                            std::optional<TableKeysOrder> directive_order) {
   KeysOrderRun run(context, keys, header_directives, entries.size());
-  if (!run.run(entries, 0, path, value, schema, directive_order)) return std::nullopt;
+  if (!run.run(LevelEntries(entries), 0, path, value, schema, directive_order)) return std::nullopt;
   return run.take_output();
 }
 
