@@ -30,8 +30,8 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   // The document tree holds every header under the keys its path names, so it
   // serves as the table of all headers.
   AccessorPath root_path;
-  const auto new_order = order_table_keys(context, headers.keys(), entries, root_path, TreeValue(context.document_tree),
-                                          root_schema, &header_directives, order);
+  const auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
+                                          TreeValue(context.document_tree), root_schema, &header_directives, order);
   headers.drop_paths();
   if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
   bool moved = false;
@@ -57,30 +57,17 @@ void RootHeaders::reserve(std::size_t count) {
 }
 
 void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
-  const auto position = static_cast<std::uint32_t>(nodes_.size());
   nodes_.push_back(node);
-  if (!path) {
-    entries_.push_back({nullptr, 0, position});
-    return;
+  const auto first = static_cast<std::uint32_t>(steps_.size());
+  if (path) {
+    for (const Accessor& step : *path) steps_.push_back(keys_.step(step));
   }
-  // A chunk is never filled past the room it was made with, so the steps in
-  // it keep their addresses; chunks grow to a few thousand steps.
-  constexpr std::size_t kFirstChunk = 16;
-  constexpr std::size_t kLargestChunk = 4096;
-  if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < path->size()) {
-    const std::size_t grown =
-        chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity() * 2, kLargestChunk);
-    chunks_.emplace_back().reserve(std::max(grown, path->size()));
-  }
-  std::vector<KeyStep>& chunk = chunks_.back();
-  const std::size_t start = chunk.size();
-  for (const Accessor& step : *path) chunk.push_back(keys_.step(step));
-  entries_.push_back({chunk.data() + start, static_cast<std::uint32_t>(path->size()), position});
+  entries_.push_back({first, static_cast<std::uint32_t>(steps_.size()) - first});
 }
 
 void RootHeaders::drop_paths() {
   entries_ = {};
-  chunks_ = {};
+  steps_ = {};
   keys_ = {};
 }
 

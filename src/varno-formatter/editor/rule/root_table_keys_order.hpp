@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/growable_array.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-formatter/editor/edit_context.hpp"
 #include "varno-formatter/editor/rule/table_keys_order.hpp"
@@ -15,10 +16,10 @@
 namespace varno::editor {
 
 // The document's headers in order: each one's node, and its path as an
-// entry of the keys order (empty when its keys cannot be read) whose payload
-// is the header's position. The steps of the paths stand in a few large lists
-// that never move, and name their keys by number: a header's path costs eight
-// bytes a step, without a list of its own.
+// entry of the keys order (empty when its keys cannot be read), whose place
+// is the header's. The steps of all paths stand in one list that grows in
+// place, and name their keys by number: a header's path costs four bytes a
+// step, without a list of its own.
 class RootHeaders {
  public:
   void reserve(std::size_t count);
@@ -28,13 +29,14 @@ class RootHeaders {
   bool empty() const { return nodes_.empty(); }
   std::uint32_t node(std::size_t position) const { return nodes_[position]; }
   std::span<const TableKeysOrderEntry> entries() const { return entries_; }
+  std::span<const KeyStep> steps() const { return steps_.span(); }
   const KeyTable& keys() const { return keys_; }
   // Lets go of the paths, keeping the nodes.
   void drop_paths();
 
  private:
   KeyTable keys_;
-  std::vector<std::vector<KeyStep>> chunks_;
+  platform::GrowableArray<KeyStep> steps_;
   std::vector<TableKeysOrderEntry> entries_;
   std::vector<std::uint32_t> nodes_;
 };

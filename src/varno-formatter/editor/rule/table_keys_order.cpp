@@ -86,8 +86,8 @@ struct GroupEntries {
 class GroupIndex {
  public:
   // `entries` are the level's, whose first keys stand at `depth`.
-  GroupIndex(const LevelEntries& entries, std::size_t depth)
-      : entries_(entries), depth_(depth), positions_(entries.size()) {}
+  GroupIndex(std::span<const KeyStep> steps, const LevelEntries& entries, std::size_t depth)
+      : steps_(steps), entries_(entries), depth_(depth), positions_(entries.size()) {}
 
   // The group of `key`, or groups.size() for a new one (which the caller
   // adds). Groups have not been laid out yet: each begins at its first entry.
@@ -126,7 +126,7 @@ class GroupIndex {
   }
 
  private:
-  KeyStep first_key(const KeyGroup& group) const { return entries_[group.begin].steps[depth_]; }
+  KeyStep first_key(const KeyGroup& group) const { return steps_[entries_[group.begin].first + depth_]; }
   // The hash index: open-addressed, each slot a key's bits and its group + 1
   // (0: free), never more than half full.
   std::size_t slot_of(KeyStep key) const {
@@ -156,6 +156,7 @@ class GroupIndex {
 
   static constexpr std::size_t kSearchedInPlace = 8;
   static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
+  std::span<const KeyStep> steps_;
   const LevelEntries& entries_;
   std::size_t depth_;
   std::vector<std::uint64_t> slots_;
@@ -201,13 +202,13 @@ class HeaderDirectiveIndex {
 // descent (schema_walk.hpp).
 class KeysOrderRun {
  public:
-  KeysOrderRun(const EditContext& context, const KeyTable& keys,
+  KeysOrderRun(const EditContext& context, const KeyTable& keys, std::span<const KeyStep> steps,
                const std::vector<HeaderDirective>* header_directives, std::size_t count)
-      : context_(context), keys_(keys), header_directives_(header_directives) {
+      : context_(context), keys_(keys), steps_(steps), header_directives_(header_directives) {
     output_.reserve(count);
   }
 
-  // Appends the payloads of `entries` in their new order; false when the
+  // Appends the places of `entries` in their new order; false when the
   // whole table is to be left as written. The entries' paths from the table
   // start at step `depth`. `directive_order` reaches every level below
   // unchanged.
@@ -240,17 +241,17 @@ class KeysOrderRun {
       // Room for a group per entry, given back below: the list of a level
       // where every entry is a group of its own is made once.
       groups.reserve(entries.size());
-      GroupIndex index(entries, depth);
+      GroupIndex index(steps_, entries, depth);
       bool together = true;  // every group
       std::size_t previous = std::numeric_limits<std::size_t>::max();  // the group of the entry before
       for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const TableKeysOrderEntry& entry = entries[i];
         if (entry.length == depth) {
-          output_.push_back(entry.payload);
+          output_.push_back(entries.place(i));
           previous = std::numeric_limits<std::size_t>::max();
           continue;
         }
-        const KeyStep first = entry.steps[depth];
+        const KeyStep first = steps_[entry.first + depth];
         const std::size_t group = index.find_or_add(first, groups);
         if (group == groups.size()) {
           groups.push_back(KeyGroup{i, i});
@@ -273,7 +274,7 @@ class KeysOrderRun {
         for (std::size_t i = 0; i < entries.size(); ++i) {
           const TableKeysOrderEntry& entry = entries[i];
           if (entry.length == depth) continue;
-          group_of.push_back(static_cast<std::uint32_t>(index.find_or_add(entry.steps[depth], groups)));
+          group_of.push_back(static_cast<std::uint32_t>(index.find_or_add(steps_[entry.first + depth], groups)));
         }
         std::uint32_t next = 0;
         for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -298,7 +299,7 @@ class KeysOrderRun {
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const LevelEntries group = down.of(groups, g);
-      for (std::size_t i = 0; i < group.size(); ++i) output_.push_back(group[i].payload);
+      for (std::size_t i = 0; i < group.size(); ++i) output_.push_back(group.place(i));
     }
     return true;
   }
@@ -321,7 +322,7 @@ class KeysOrderRun {
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
-      items.push_back({keys_.key(grouped.of(groups, i)[0].steps[depth].value()), i});
+      items.push_back({keys_.key(steps_[grouped.of(groups, i)[0].first + depth].value()), i});
     }
     if (ordered) {
       const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
@@ -367,6 +368,7 @@ class KeysOrderRun {
 
   const EditContext& context_;
   const KeyTable& keys_;
+  std::span<const KeyStep> steps_;
   HeaderDirectiveIndex header_directives_;
   std::vector<std::uint32_t> output_;
 };
@@ -414,12 +416,13 @@ void KeyTable::rehash(std::size_t size) {
 }
 
 std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context, const KeyTable& keys,
+                                                           std::span<const KeyStep> steps,
                                                            std::span<const TableKeysOrderEntry> entries,
                                                            AccessorPath& path, TreeValue value,
                                                            const CurrentSchema* schema,
                                                            const std::vector<HeaderDirective>* header_directives,
                                                            std::optional<TableKeysOrder> directive_order) {
-  KeysOrderRun run(context, keys, header_directives, entries.size());
+  KeysOrderRun run(context, keys, steps, header_directives, entries.size());
   if (!run.run(LevelEntries(entries), 0, path, value, schema, directive_order)) return std::nullopt;
   return run.take_output();
 }
@@ -467,10 +470,11 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   entries.reserve(key_values.size());
   std::uint32_t start = 0;
   for (std::uint32_t i = 0; i < key_values.size(); ++i) {
-    entries.push_back({steps.data() + start, ends[i] - start, i});
+    entries.push_back({start, ends[i] - start});
     start = ends[i];
   }
-  return order_table_keys(context, keys, entries, place.path, place.value, place.schema, nullptr, asked.order);
+  return order_table_keys(context, keys, steps, entries, place.path, place.value, place.schema, nullptr,
+                          asked.order);
 }
 
 Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,

@@ -80,14 +80,12 @@ class KeyTable {
   std::vector<std::uint32_t> slots_;
 };
 
-// One key-value or header of a table: the keys from the table to it, and what
-// the caller moves (an index into its own list).
+// One key-value or header of a table: the keys from the table to it, as
+// `length` of the run's steps from `first`. What the caller moves is the
+// entry's place in its list.
 struct TableKeysOrderEntry {
-  const KeyStep* steps = nullptr;
+  std::uint32_t first = 0;
   std::uint32_t length = 0;
-  std::uint32_t payload = 0;
-
-  std::span<const KeyStep> path() const { return {steps, length}; }
 };
 
 // The table-keys-order directive of one header, by the header's path.
@@ -96,10 +94,11 @@ struct HeaderDirective {
   DirectiveKeysOrder order;
 };
 
-// Every payload of `entries` once, in the new order; none when the table is to
+// Every place in `entries` once, in the new order; none when the table is to
 // be left as written. `path` is the table's own path (restored on return);
-// `keys` numbers the keys of the entries' paths.
+// `steps` holds the entries' paths, whose keys `keys` numbers.
 std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& context, const KeyTable& keys,
+                                                           std::span<const KeyStep> steps,
                                                            std::span<const TableKeysOrderEntry> entries,
                                                            AccessorPath& path, TreeValue value,
                                                            const CurrentSchema* schema,
