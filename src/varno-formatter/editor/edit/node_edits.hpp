@@ -43,7 +43,9 @@ struct HeaderEdit {
 
 // A table or array-of-tables header: its keys walked from the root to the
 // table it opens, whose key-value groups are edited and ordered there.
-HeaderEdit edit_table(const EditContext& context, const ast::Table& table, const CurrentSchema* root_schema);
+// `arrays_of_tables` tells whether the document has an array-of-tables header.
+HeaderEdit edit_table(const EditContext& context, const ast::Table& table, const CurrentSchema* root_schema,
+                      bool arrays_of_tables);
 HeaderEdit edit_array_of_table(const EditContext& context, const ast::ArrayOfTable& array_of_table,
                                const CurrentSchema* root_schema);
 

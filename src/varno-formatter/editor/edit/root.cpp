@@ -105,15 +105,18 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
   // Counted first, so that a document of many headers holds their list once.
   RootHeaders headers;
   std::size_t header_count = 0;
+  bool arrays_of_tables = false;
   for (const std::uint32_t child : root.children()) {
-    header_count += ast::Table::matches(tape.entry(child)) || ast::ArrayOfTable::matches(tape.entry(child));
+    const bool array_of_tables = ast::ArrayOfTable::matches(tape.entry(child));
+    header_count += ast::Table::matches(tape.entry(child)) || array_of_tables;
+    arrays_of_tables = arrays_of_tables || array_of_tables;
   }
   headers.reserve(header_count);
   std::vector<HeaderDirective> header_directives;
   for (const std::uint32_t child : root.children()) {
     HeaderEdit edit;
     if (const auto table = ast::cast<ast::Table>(tape, child)) {
-      edit = edit_table(context, *table, root_schema);
+      edit = edit_table(context, *table, root_schema, arrays_of_tables);
     } else if (const auto array_of_table = ast::cast<ast::ArrayOfTable>(tape, child)) {
       edit = edit_array_of_table(context, *array_of_table, root_schema);
     } else {

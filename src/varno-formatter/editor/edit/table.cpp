@@ -1,6 +1,9 @@
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-formatter/editor/edit/dispatch.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
@@ -30,13 +33,13 @@ Changes edit_body(const EditContext& context, const Header& header, const EditPl
   return changes;
 }
 
-// The two header kinds differ only in their closing bracket and the walk of
-// their body.
+// The two header kinds differ only in how their path is read, their closing
+// bracket and the walk of their body.
 template <class Header, class NextBodyGroup>
-HeaderEdit edit_header(const EditContext& context, const Header& header, const CurrentSchema* root_schema,
-                       SyntaxKind closing, NextBodyGroup next_body_group) {
+HeaderEdit edit_header(const EditContext& context, const Header& header, std::optional<AccessorPath> header_path,
+                       const CurrentSchema* root_schema, SyntaxKind closing, NextBodyGroup next_body_group) {
   HeaderEdit edit;
-  edit.path = header.header_accessors(context.toml_version);
+  edit.path = std::move(header_path);
   if (!edit.path) return edit;
   edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
   if (context.headers_only) return edit;
@@ -50,14 +53,27 @@ HeaderEdit edit_header(const EditContext& context, const Header& header, const C
 
 }  // namespace
 
-HeaderEdit edit_table(const EditContext& context, const ast::Table& table, const CurrentSchema* root_schema) {
-  return edit_header(context, table, root_schema, SyntaxKind::BRACKET_END, ast::next_table_body_group);
+HeaderEdit edit_table(const EditContext& context, const ast::Table& table, const CurrentSchema* root_schema,
+                      bool arrays_of_tables) {
+  // Without an array-of-tables header no key of a header names an element,
+  // and the path is the header's keys as they decode: the header index, which
+  // tells the elements, is then not built for it while the tree is held.
+  std::optional<AccessorPath> path;
+  if (arrays_of_tables) {
+    path = table.header_accessors(context.toml_version);
+  } else if (auto texts = ast::collect_key_texts(table.tape(), table.index(), context.toml_version)) {
+    path.emplace();
+    path->reserve(texts->size());
+    for (std::string& text : *texts) path->emplace_back(std::move(text));
+  }
+  return edit_header(context, table, std::move(path), root_schema, SyntaxKind::BRACKET_END,
+                     ast::next_table_body_group);
 }
 
 HeaderEdit edit_array_of_table(const EditContext& context, const ast::ArrayOfTable& array_of_table,
                                const CurrentSchema* root_schema) {
-  return edit_header(context, array_of_table, root_schema, SyntaxKind::DOUBLE_BRACKET_END,
-                     ast::next_array_of_table_body_group);
+  return edit_header(context, array_of_table, array_of_table.header_accessors(context.toml_version), root_schema,
+                     SyntaxKind::DOUBLE_BRACKET_END, ast::next_array_of_table_body_group);
 }
 
 }  // namespace varno::editor
