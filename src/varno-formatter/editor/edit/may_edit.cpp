@@ -103,7 +103,7 @@ class PathList {
     const std::size_t start = ends_[ends_.size() - 2];
     steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(start));
     ends_.front() = ends_.back() - start;
-    ends_.resize(1);
+    ends_.erase(ends_.begin() + 1, ends_.end());
   }
 
  private:
@@ -167,14 +167,8 @@ class HashSet {
 // say that the paths move.
 class GroupingCheck {
  public:
-  bool keeps_order(const PathList& paths) {
-    start();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      if (!follows(i > 0 ? paths[i - 1] : std::span<const Step>(), paths[i])) return false;
-    }
-    return true;
-  }
-  // The paths one at a time: `path` after `previous` (empty for the first).
+  // The paths one at a time, each read against the one before it: `path`
+  // after `previous` (empty for the first).
   void start() { opened_.clear(); }
   bool follows(std::span<const Step> previous, std::span<const Step> path) {
     std::size_t common = 0;
@@ -562,14 +556,21 @@ EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion ver
 }
 
 bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version) {
+  // Each path is checked as it ends against the one before, which is all
+  // that is kept of them.
   PathList paths;
+  GroupingCheck grouping;
+  grouping.start();
   for (const ast::KeyValue& key_value : key_values) {
     if (const std::optional<ast::Keys> keys = key_value.keys()) {
       for (const parser::SyntaxElement key : keys->key_nodes()) paths.add_key(key_value.tape(), key.index, version);
     }
     paths.end_path();
+    const std::size_t size = paths.size();
+    if (!grouping.follows(size >= 2 ? paths[size - 2] : std::span<const Step>(), paths[size - 1])) return false;
+    paths.keep_last();
   }
-  return GroupingCheck().keeps_order(paths);
+  return true;
 }
 
 }  // namespace varno::editor
