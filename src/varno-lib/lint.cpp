@@ -63,7 +63,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   // rewrite of the validation findings, which join below.
   const config::LintRules rules = lint_rules_in_force(*setup.config, chosen);
 
-  const parser::Parsed parsed = parser::parse(source);
+  parser::Parsed parsed = parser::parse(source);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
     platform::internal_failure("a TOML parse always produces a root node");
   }
@@ -125,7 +125,13 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
       }
     }
   }
-  return diagnostics_to_positions(std::move(diagnostics), parsed.tape.line_index());
+  if (diagnostics.empty()) return std::vector<PositionedDiagnostic>();
+  // Lines and columns need only the line index: the tape goes before the
+  // findings are positioned, so that it is not held beside a document's
+  // findings in both their forms.
+  const text::LineIndex line_index = parsed.tape.line_index();
+  { const parser::Parsed released = std::move(parsed); }
+  return diagnostics_to_positions(std::move(diagnostics), line_index);
 }
 
 }  // namespace varno::lib
