@@ -64,6 +64,23 @@ class PathTable {
   std::size_t count_ = 0;
 };
 
+// header_key_text, inline for the index's build.
+[[gnu::always_inline]] inline std::optional<std::string_view> index_key_text(const parser::SyntaxTape& tape,
+                                                                           std::uint32_t key,
+                                                                           std::forward_list<std::string>& owned) {
+  // A key node opens with its own token, as a rule: the search is for the others.
+  const std::uint32_t token = key + 1 < tape.subtree_end(key) && tape.is_token(key + 1) &&
+                                      tape.kind(key + 1) == tape.kind(key) && !tape.is_token(key)
+                                  ? key + 1
+                                  : text_node_token(tape, key);
+  const std::string_view text = tape.source_text(token);
+  if (is_plain_bare_key(tape, token, text)) return text;
+  toml_text::DecodedText decoded = decode_token_text(tape, token, text::TomlVersion::V1_1_0);
+  if (decoded.has_error()) return std::nullopt;
+  if (!decoded.is_owned()) return decoded.text();
+  return owned.emplace_front(std::move(decoded).to_string());
+}
+
 // A complete header whose run of nested headers is still open.
 struct OpenRun {
   std::uint32_t entry;  // position in the index's entries
@@ -116,15 +133,9 @@ class HeaderIndexBuilder {
     std::uint32_t key_count = 0;
     for (const SyntaxElement key : keys.key_nodes()) {
       ++key_count;
-      const std::uint32_t token = text_node_token(tape_, key.index);
-      std::string_view text = tape_.source_text(token);
-      if (!is_plain_bare_key(tape_, token, text)) {
-        toml_text::DecodedText decoded = decode_token_text(tape_, token, text::TomlVersion::V1_1_0);
-        if (decoded.has_error()) continue;
-        text = decoded.text();
-        if (decoded.is_owned()) text = owned_texts_.emplace_front(std::move(decoded).to_string());
-      }
-      ids_.push_back(path_id(ids_.empty() ? 0 : ids_.back(), text));
+      const std::optional<std::string_view> text = index_key_text(tape_, key.index, owned_texts_);
+      if (!text) continue;
+      ids_.push_back(path_id(ids_.empty() ? 0 : ids_.back(), *text));
     }
     const auto decoded_count = static_cast<std::uint32_t>(ids_.size());
     const bool complete = key_count > 0 && decoded_count == key_count;
@@ -233,6 +244,43 @@ class HeaderIndexBuilder {
   std::vector<PathId> ids_;              // the ids of the header being handled
   std::optional<Previous> previous_;
 };
+
+std::optional<std::string_view> header_key_text(const parser::SyntaxTape& tape, std::uint32_t key,
+                                                std::forward_list<std::string>& owned) {
+  return index_key_text(tape, key, owned);
+}
+
+ArrayOfTablesHeads::ArrayOfTablesHeads(const parser::SyntaxTape& tape)
+    : next_(1), end_(tape.subtree_end(0)) {}
+
+bool ArrayOfTablesHeads::may_name_array_of_tables(const parser::SyntaxTape& tape, std::uint32_t first_key) {
+  std::forward_list<std::string> owned;
+  const std::optional<std::string_view> text = header_key_text(tape, first_key, owned);
+  if (!text || heads_.contains(*text)) return true;
+  // The headers not read yet, up to the first that opens with this key.
+  while (next_ < end_) {
+    const std::uint32_t child = next_;
+    next_ = tape.subtree_end(child);
+    if (tape.kind(child) != SyntaxKind::ARRAY_OF_TABLE) continue;
+    const std::optional<Keys> keys = ArrayOfTable(tape, child).keys();
+    if (!keys) continue;
+    for (const SyntaxElement key : keys->key_nodes()) {
+      // The first key's raw text, when it is the previous head's, adds
+      // nothing: a run of [[package]] decodes one.
+      const std::string_view raw = tape.source_text(key.index);
+      if (raw == last_raw_) break;
+      last_raw_ = raw;
+      // A header whose first key does not decode is never complete, so it
+      // counts no array of tables.
+      const std::optional<std::string_view> head = header_key_text(tape, key.index, owned_);
+      if (!head) break;
+      heads_.insert(*head);
+      if (*head == *text) return true;
+      break;
+    }
+  }
+  return false;
+}
 
 HeaderIndex HeaderIndex::build(const parser::SyntaxTape& tape) { return HeaderIndexBuilder(tape).build(); }
 

@@ -18,8 +18,12 @@
 // [[a]] [[b]] [a.c] puts c into the last element of a.
 
 #include <cstdint>
+#include <forward_list>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "varno-parser/tape.hpp"
@@ -63,6 +67,36 @@ class HeaderIndex {
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> indices_;  // the array_of_tables_indices of all headers
+};
+
+// The text the index knows a key node by: its text decoded under v1.1.0, none
+// when it does not decode. A decoded text that is no view of the source is
+// kept in `owned`, which never moves its texts.
+std::optional<std::string_view> header_key_text(const parser::SyntaxTape& tape, std::uint32_t key,
+                                                std::forward_list<std::string>& owned);
+
+// The first keys of a tape's array-of-tables headers. A key prefix of a
+// header counts as an array of tables only once an array-of-tables header has
+// named that whole path, so a header whose first key opens no
+// array-of-tables header gets the empty info from the index: asking here
+// first spares a document whose arrays of tables sit apart from its dotted
+// headers the index's build.
+class ArrayOfTablesHeads {
+ public:
+  explicit ArrayOfTablesHeads(const parser::SyntaxTape& tape);
+
+  // Whether a header whose first key node is `first_key` may have a prefix
+  // that names an array of tables. True when that key does not decode, as
+  // the index then numbers the header's keys from a later one. The root's
+  // array-of-tables headers are read as far as an answer needs, once.
+  bool may_name_array_of_tables(const parser::SyntaxTape& tape, std::uint32_t first_key);
+
+ private:
+  std::uint32_t next_;  // the root's next child to read
+  std::uint32_t end_;
+  std::optional<std::string_view> last_raw_;  // the source text of the last head read
+  std::unordered_set<std::string_view> heads_;
+  std::forward_list<std::string> owned_;  // the decoded heads that are no views of the source
 };
 
 }  // namespace varno::ast

@@ -1,5 +1,7 @@
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 
+#include <optional>
+
 #include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/finding_range.hpp"
 #include "varno-ast-syntax/header_index.hpp"
@@ -348,15 +350,48 @@ template <bool kArrayOfTables>
 
 // What the header index knows of the header. Only the keys before the last
 // are asked about, and only whether they name an array of tables, so a header
-// of one key needs nothing of it, nor does any header of a document without
-// an array-of-tables header (`arrays_of_tables` false), where no key names
-// one: the empty info stands in, and such documents never build the index.
+// of one key needs nothing of it: the empty info stands in.
 template <class Header>
-ast::HeaderInfo header_info(const BuildContext& context, const Header& node, const KeyList& keys,
-                            bool arrays_of_tables = true) {
-  if (keys.size() < 2 || !arrays_of_tables) return {};
+ast::HeaderInfo header_info(const BuildContext& context, const Header& node, const KeyList& keys) {
+  if (keys.size() < 2) return {};
   return ast::HeaderIndex::lookup(context.tape, node.index());
 }
+
+// What the header index knows of the headers merged into the root, asked
+// only where it can tell more than the empty info. Until a header needs it,
+// one whose first key opens an array-of-tables header, the index is not
+// built: a document whose arrays of tables sit apart from its dotted headers
+// (a manifest's [[bin]] beside its [dependencies.x]) never builds it.
+class RootHeaderInfo {
+ public:
+  // `arrays_of_tables`: whether the document has an array-of-tables header.
+  explicit RootHeaderInfo(bool arrays_of_tables) : arrays_of_tables_(arrays_of_tables) {}
+
+  template <class Header>
+  ast::HeaderInfo of(const BuildContext& context, const Header& node, const KeyList& keys) {
+    if (keys.size() < 2 || !arrays_of_tables_) return {};
+    if (!index_asked_ && !may_need_index(context.tape, node.keys())) return {};
+    return ast::HeaderIndex::lookup(context.tape, node.index());
+  }
+
+ private:
+  // Out of line, so that the merge of a header keeps its size.
+  [[gnu::noinline]] bool may_need_index(const SyntaxTape& tape, const std::optional<ast::Keys>& keys_node) {
+    if (!heads_) heads_.emplace(tape);
+    if (keys_node) {
+      for (const parser::SyntaxElement first : keys_node->key_nodes()) {
+        if (!heads_->may_name_array_of_tables(tape, first.index)) return false;
+        break;
+      }
+    }
+    index_asked_ = true;  // from here on the index is there to ask
+    return true;
+  }
+
+  bool arrays_of_tables_;
+  bool index_asked_ = false;
+  std::optional<ast::ArrayOfTablesHeads> heads_;  // made when first needed
+};
 
 // A header's partial tree: its table wrapped under all of its keys.
 template <class Header>
@@ -430,12 +465,11 @@ DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTre
 // directly, as the merge would, and the rest of the partial tree goes in
 // where the first prefix is missing or the merge would do more than enter.
 // `shared_empty` is the shared empty table of share_closed_element
-// (none until one is needed).
-// `arrays_of_tables` tells whether the document has an array-of-tables
-// header at all.
+// (none until one is needed); `header_info` answers for the header index.
 template <class Header>
-void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root, const Header& node,
-                            DocumentTreeTable*& shared_empty, bool arrays_of_tables, Errors& errors) {
+[[gnu::always_inline]] inline void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root,
+                                                          const Header& node,
+                            DocumentTreeTable*& shared_empty, RootHeaderInfo& header_info, Errors& errors) {
   KeyList keys;
   DocumentTreeTable table = header_table(context, node, keys, errors);
   // Every parent table of the partial tree has the ranges of the header's
@@ -447,7 +481,7 @@ void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root
     return;
   }
 
-  const ast::HeaderInfo info = header_info(context, node, keys, arrays_of_tables);
+  const ast::HeaderInfo info = header_info.of(context, node, keys);
   DocumentTreeTable* receiving = &root;
   std::size_t stop = 0;
   for (; stop + 1 < keys.size(); ++stop) {
@@ -527,11 +561,12 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
       break;
     }
   }
+  RootHeaderInfo header_info(arrays_of_tables);
   for (const std::uint32_t child : root_node.children()) {
     if (const auto header = ast::cast<ast::Table>(tape, child)) {
-      merge_header_into_root(context, root, *header, shared_empty, arrays_of_tables, tree.errors);
+      merge_header_into_root(context, root, *header, shared_empty, header_info, tree.errors);
     } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
-      merge_header_into_root(context, root, *array, shared_empty, arrays_of_tables, tree.errors);
+      merge_header_into_root(context, root, *array, shared_empty, header_info, tree.errors);
     }
   }
   tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();

@@ -128,5 +128,40 @@ TEST(HeaderIndex, ManyArrayHeadersStayLinear) {
   EXPECT_EQ(shown.back(), "p[199].c49[0]");
 }
 
+TEST(ArrayOfTablesHeads, OnlyHeadersUnderTheFirstKeyOfAnArrayOfTablesNeedTheIndex) {
+  struct Case {
+    const char* text;
+    std::vector<bool> may_name;  // per header
+  };
+  const std::vector<Case> cases{
+      {"[[bin]]\n[dependencies.x]\n[\"bin\".y]\n[[bin.z]]\n", {true, false, true, true}},
+      // First keys compare by their texts decoded under v1.1.0.
+      {"[[\"\\e\"]]\n[\"\\u001B\".x]\n['\\e'.x]\n", {true, true, false}},
+      // An array-of-tables header whose first key does not decode counts
+      // nothing; a header whose first key does not decode is asked about.
+      {"[[\"\\q\".a]]\n[\"\\q\".b]\n[c.d]\n", {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    const auto doc = parse_text(c.text);
+    ArrayOfTablesHeads heads(doc.tape());
+    std::vector<bool> shown;
+    for (const std::uint32_t header : headers(doc)) {
+      const std::optional<Keys> keys = doc.tape().kind(header) == SyntaxKind::TABLE
+                                           ? Table(doc.tape(), header).keys()
+                                           : ArrayOfTable(doc.tape(), header).keys();
+      ASSERT_TRUE(keys) << c.text;
+      const bool may_name = heads.may_name_array_of_tables(doc.tape(), (*keys->key_nodes().begin()).index);
+      shown.push_back(may_name);
+      // Where it answers no, the index counts no array of tables on the path.
+      if (!may_name) {
+        for (const std::uint32_t count : HeaderIndex::lookup(doc.tape(), header).array_of_tables_indices) {
+          EXPECT_EQ(count, 0u) << c.text;
+        }
+      }
+    }
+    EXPECT_EQ(shown, c.may_name) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace varno::ast
