@@ -99,3 +99,31 @@ test('a schema whose only member is itself ends the walks', () => {
     fs.rmSync(directory, { recursive: true, force: true });
   }
 });
+
+test('headers grouped by their keys move with their comments, and the blank lines follow the rules', () => {
+  const cases = [
+    // Comments above the first header keep their blank line; a header's own
+    // comments and the comments that end its body go with it; no last line break.
+    ['# head\n\n\n[b]\nx = 1\n# end of b\n\n[a]\n# about a.k\nk = 2\n\n# lead of b.c\n[b.c]\nz = 3 # tc', {},
+      '# head\n\n[b]\nx = 1\n# end of b\n\n# lead of b.c\n[b.c]\nz = 3  # tc\n\n[a]\n# about a.k\nk = 2\n'],
+    // Root key-values, then headers with no blank lines between them.
+    ['k = 0\n[x.y]\nq = 1\n[z]\n[x]\nr = 2\n\n#  left over\n', { 'table-blank-lines': 0 },
+      'k = 0\n[x]\nr = 2\n\n# left over\n\n[x.y]\nq = 1\n[z]\n'],
+    ['[[p]]\na = 1\n[q]\n[[p]]\nb = 2\n[q.r]\n[[p.s]]\n', { 'indent-table-key-value-pairs': true, 'table-blank-lines': 2 },
+      '[[p]]\n  a = 1\n\n\n[[p]]\n  b = 2\n\n\n[[p.s]]\n\n\n[q]\n[q.r]\n'],
+    // Sub-tables indented by how they nest in the new order.
+    ['[b]\n[a]\n[b.c]\nx = 1\n[b.c.d]\n', { 'indent-sub-tables': true },
+      '[b]\n  [b.c]\n  x = 1\n\n    [b.c.d]\n\n[a]\n'],
+  ];
+  for (const [source, rules, expected] of cases) {
+    const result = varno.formatSync(source, 'x.toml', { config: false, overrideConfig: { format: { rules } } });
+    assert.deepEqual(result, { diagnostics: [], formatted: expected }, source);
+    // Laid out again, the result stands.
+    const again = varno.formatSync(expected, 'x.toml', { config: false, overrideConfig: { format: { rules } } });
+    assert.equal(again.formatted, expected, source);
+  }
+  // The same with CR LF line endings.
+  const [source, , expected] = cases[0];
+  assert.equal(varno.formatSync(source.replace(/\n/g, '\r\n'), 'x.toml', defaults).formatted,
+    expected.replace(/\n/g, '\r\n'));
+});

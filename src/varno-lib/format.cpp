@@ -1,5 +1,7 @@
 #include "varno-lib/format.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/internal_error.hpp"
@@ -18,6 +20,50 @@
 #include "varno-validator/comment_directive/document.hpp"
 
 namespace varno::lib {
+namespace {
+
+// Where the only change moves the root's headers, the layout can follow it on
+// the source's own tree: the edited text would hold the same header nodes in
+// the new order, each after the blank line the reorder writes in front of an
+// item that opens with a character other than white space, and would parse
+// into the same tree in that order. The headers' tape indices in the new
+// order; empty when the change is any other. Headers indented by how they
+// nest take their depth from the order of the text, so they go the edited
+// text's way.
+std::vector<std::uint32_t> reordered_headers(const parser::Parsed& parsed, const config::FormatRules& rules,
+                                             const std::vector<editor::Change>& changes) {
+  if (changes.size() != 1 || rules.indent_sub_tables.value_or(false)) return {};
+  const auto* reorder = std::get_if<editor::Reorder>(&changes.front());
+  if (!reorder || reorder->items.empty()) return {};
+  const parser::SyntaxTape& tape = parsed.tape;
+  std::vector<std::uint32_t> headers;
+  for (const std::uint32_t child : ast::Root(parsed).children()) {
+    const lexer::SyntaxKind kind = tape.kind(child);
+    if (kind == lexer::SyntaxKind::TABLE || kind == lexer::SyntaxKind::ARRAY_OF_TABLE) headers.push_back(child);
+  }
+  if (headers.size() != reorder->items.size()) return {};
+  const std::string_view source = tape.source();
+  std::vector<bool> taken(headers.size(), false);
+  std::vector<std::uint32_t> order;
+  order.reserve(headers.size());
+  for (const editor::ReorderItem& item : reorder->items) {
+    // The headers stand in the tape in the order of their spans.
+    const auto found = std::lower_bound(headers.begin(), headers.end(), item.span.start,
+                                        [&](std::uint32_t header, std::uint32_t start) {
+                                          return tape.span(header).start < start;
+                                        });
+    if (found == headers.end() || tape.span(*found) != item.span || tape.kind(*found) != item.kind) return {};
+    const auto place = static_cast<std::size_t>(found - headers.begin());
+    if (taken[place] || item.span.empty() || item.span.end > source.size()) return {};
+    const char first = source[item.span.start];
+    if (first != '[' && first != '#') return {};
+    taken[place] = true;
+    order.push_back(*found);
+  }
+  return order;
+}
+
+}  // namespace
 
 platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSource config_source,
                                                             std::string source,
@@ -69,9 +115,10 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // The chosen tree is laid out under `version` with the source's line ending;
   // a non-empty result ends with one line ending.
   const bool has_crlf = parsed.has_crlf;
-  const auto lay_out = [&](const parser::Parsed& tree_source) -> platform::Expected<FormatOutput, EntryError> {
+  const auto lay_out = [&](const parser::Parsed& tree_source, std::span<const std::uint32_t> header_order = {})
+      -> platform::Expected<FormatOutput, EntryError> {
     std::optional<std::string> formatted =
-        format::format_document(ast::Root(tree_source), rules, version, has_crlf, output_limit);
+        format::format_document(ast::Root(tree_source), rules, version, has_crlf, output_limit, header_order);
     if (!formatted) {
       return platform::unexpected(
           EntryError{EntryError::Kind::OutputTooLarge, output_too_large_message(output_limit)});
@@ -119,6 +166,10 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     return editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
   }();
   if (changes.empty()) return lay_out(parsed);
+  if (const std::vector<std::uint32_t> header_order = reordered_headers(parsed, rules, changes); !header_order.empty()) {
+    changes = {};
+    return lay_out(parsed, header_order);
+  }
   const std::optional<std::string> edited = editor::apply_changes(source, std::move(changes));
   if (!edited) return lay_out(parsed);
   // The source's tape is let go before the edited text is parsed, so that a

@@ -25,12 +25,13 @@ std::string format_document(const ast::Root& root, const config::FormatRules& ru
 
 std::optional<std::string> format_document(const ast::Root& root, const config::FormatRules& rules,
                                            text::TomlVersion version, bool source_has_crlf,
-                                           std::size_t output_limit) {
+                                           std::size_t output_limit,
+                                           std::span<const std::uint32_t> header_order) {
   FormatContext context(rules, version, source_has_crlf);
   const std::size_t source_size = root.tape().source().size();
   context.reserve_output(std::min(source_size + source_size / 8, output_limit));
   context.set_output_limit(output_limit);
-  format_root(context, root);
+  format_root(context, root, header_order);
   if (context.output_too_large()) return std::nullopt;
   std::string laid_out = context.finish();
   // A byte-order mark that opened the source opens the output too; the layout

@@ -2,7 +2,9 @@
 // The formatter's entry: a parsed TOML document laid out as text under the
 // format rules. The document must have parsed without errors.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "config/config.hpp"
@@ -19,9 +21,12 @@ namespace varno::format {
 std::string format_document(const ast::Root& root, const config::FormatRules& rules, text::TomlVersion version,
                             bool source_has_crlf);
 // The same, or none when the text would pass `output_limit` bytes: the layout
-// then stops writing as soon as its output passes the limit.
+// then stops writing as soon as its output passes the limit. `header_order`,
+// when not empty, lists every header of the root (its tape indices) in the
+// order they are laid out in.
 std::optional<std::string> format_document(const ast::Root& root, const config::FormatRules& rules,
                                            text::TomlVersion version, bool source_has_crlf,
-                                           std::size_t output_limit);
+                                           std::size_t output_limit,
+                                           std::span<const std::uint32_t> header_order = {});
 
 }  // namespace varno::format

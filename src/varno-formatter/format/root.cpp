@@ -9,8 +9,18 @@
 #include "varno-formatter/format/table.hpp"
 
 namespace varno::format {
+namespace {
 
-void format_root(FormatContext& context, const ast::Root& root) {
+// The blank lines above the header at `index`.
+std::uint8_t blank_lines_above(const parser::SyntaxTape& tape, std::uint32_t index) {
+  if (const auto table = ast::cast<ast::Table>(tape, index)) return blank_lines_before(*table);
+  if (const auto array_of_tables = ast::cast<ast::ArrayOfTable>(tape, index)) return blank_lines_before(*array_of_tables);
+  return 0;
+}
+
+}  // namespace
+
+void format_root(FormatContext& context, const ast::Root& root, std::span<const std::uint32_t> header_order) {
   const FormatSettings& settings = context.settings();
   context.set_indent_depth(0);
 
@@ -25,11 +35,15 @@ void format_root(FormatContext& context, const ast::Root& root) {
   }
   format_body_groups(context, body);
 
+  // The headers stand after the root body in either order, so the first one
+  // laid out finds what the source has before its first header.
+  std::optional<std::uint32_t> first_header;
   std::optional<HeaderItem> previous;
   std::vector<ast::BodyGroup> item_body;
-  for (const std::uint32_t child : root.children()) {
+  const auto lay_out = [&](const std::uint32_t child) {
     std::optional<HeaderItem> item = header_item(root.tape(), child, item_body);
-    if (!item) continue;
+    if (!item) return;
+    if (!first_header) first_header = child;
     if (previous) {
       const bool tight = stays_tight(*previous, *item);
       context.write_line_ending(1 + (tight ? 0 : blank_lines_after_body(settings, previous->ends_with_comment_group)));
@@ -39,12 +53,25 @@ void format_root(FormatContext& context, const ast::Root& root) {
     } else if (!body.empty()) {
       // Comments alone above the first header keep their blank lines, up to
       // the limit; none when the source has none.
-      const std::uint8_t kept = std::min(blank_lines_before(item->view()), settings.group_blank_lines_limit);
+      const std::uint8_t kept = std::min(blank_lines_above(root.tape(), *first_header), settings.group_blank_lines_limit);
       context.write_line_ending(1 + std::uint32_t{kept});
     }
     format_header_item(context, *item, item_body);
     previous = std::move(item);
+  };
+  if (header_order.empty()) {
+    for (const std::uint32_t child : root.children()) lay_out(child);
+    return;
   }
+  // Before the first header in the new order, the blank lines above the
+  // source's first header.
+  for (const std::uint32_t child : root.children()) {
+    if (ast::cast<ast::Table>(root.tape(), child) || ast::cast<ast::ArrayOfTable>(root.tape(), child)) {
+      first_header = child;
+      break;
+    }
+  }
+  for (const std::uint32_t child : header_order) lay_out(child);
 }
 
 }  // namespace varno::format
