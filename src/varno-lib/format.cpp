@@ -141,14 +141,22 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // document tree and the schemas of the run live only while the editor runs,
   // so that neither the applying of its changes nor the layout below holds them.
   std::vector<editor::Change> changes = [&]() -> std::vector<editor::Change> {
-    const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
-    // Where only the headers may move, the editor reads the tree only along
-    // the headers' paths, through tables and arrays of tables: a tree built
-    // for its errors and keys serves.
+    // Where only the headers may move, no schema is in force, and the editor
+    // reads of the tree only which keys hold tables and which arrays of
+    // tables, which the paths of a document free of errors show: the tree is
+    // built for its errors and keys, looked at, and let go before the edit,
+    // so that the edit's lists never stand beside it.
+    const bool headers_only = reach == editor::EditReach::HeadersOnly;
+    std::optional<ast::DecodedTextPool> pool = ast::DecodedTextPool::build(parsed.tape, version);
     const document_tree::TreeUse use =
-        reach == editor::EditReach::HeadersOnly ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
-    const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
-    if (!tree.errors.empty()) return {};
+        headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
+    std::optional<document_tree::DocumentTree> tree =
+        document_tree::into_document_tree(ast::Root(parsed), version, *pool, use);
+    if (!tree->errors.empty()) return {};
+    if (headers_only) {
+      tree.reset();
+      pool.reset();
+    }
     const config::SchemaOverviewOptions* schema_options = setup.config->schema ? &*setup.config->schema : nullptr;
     // The schemas of the run: the document's, by its "#:schema" comment or its
     // path, and the store that resolves their references. Combinators choose
@@ -157,12 +165,13 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
         schema.source_schema, setup.schema_store(), version, head.content, configured_deprecation_level(*setup.config));
     const std::optional<schema::CurrentSchema> root_schema =
         schema_context.root_schema ? schema::current_schema_of_document(*schema_context.root_schema) : std::nullopt;
-    validate::ValidationRun validation(schema_context, *tree.root);
-    editor::EditContext context{version, schema_options, *tree.root,
+    std::optional<validate::ValidationRun> validation;
+    if (tree) validation.emplace(schema_context, *tree->root);
+    editor::EditContext context{version, schema_options, tree ? tree->root.get() : nullptr,
                                 file_path.empty() ? std::nullopt : std::optional<std::string_view>(file_path)};
     context.schema_context = &schema_context;
-    context.validation = &validation;
-    context.headers_only = reach == editor::EditReach::HeadersOnly;
+    context.validation = validation ? &*validation : nullptr;
+    context.headers_only = headers_only;
     return editor::edit_root(ast::Root(parsed), context, root_schema ? &*root_schema : nullptr);
   }();
   if (changes.empty()) return lay_out(parsed);

@@ -37,18 +37,25 @@ inline void append_changes(Changes& to, Changes from) {
 }
 
 // A value of the document tree at the place of a node: the root table, or a
-// value inside it.
+// value inside it; or, where the run holds no tree, no value at all, and the
+// keys order takes the shape of each place from the paths of the headers and
+// key-values below it.
 class TreeValue {
  public:
   explicit TreeValue(const document::DocumentTreeTable& root) : root_(&root) {}
   explicit TreeValue(const document::DocumentTreeValue& value) : value_(&value) {}
+  // The root of `tree`, or no value where it is null.
+  static TreeValue root_of(const document::DocumentTreeTable* tree) { return tree ? TreeValue(*tree) : TreeValue(); }
+
+  // No tree stands behind this place.
+  bool unheld() const { return !root_ && !value_; }
 
   // The value itself; null for the root table.
   const document::DocumentTreeValue* value() const { return value_; }
   // The table when the value is one, else null.
   const document::DocumentTreeTable* table() const {
     if (root_) return root_;
-    return value_->is_table() ? &value_->as_table() : nullptr;
+    return value_ && value_->is_table() ? &value_->as_table() : nullptr;
   }
   // The array when the value is one, else null.
   const document::DocumentTreeArray* array() const {
@@ -58,6 +65,8 @@ class TreeValue {
   const void* identity() const { return root_ ? static_cast<const void*>(root_) : value_; }
 
  private:
+  TreeValue() = default;
+
   const document::DocumentTreeTable* root_ = nullptr;
   const document::DocumentTreeValue* value_ = nullptr;
 };
@@ -99,7 +108,11 @@ struct EditContext {
   // ordering, for every schema alike. Null when the configuration has none.
   const config::SchemaOverviewOptions* schema_options = nullptr;
   // The tree built from the source before any edit, read and never changed.
-  const document::DocumentTreeTable& document_tree;
+  // Null where only the headers may move: the tree was built for its errors
+  // alone and let go before the edit, since no schema is in force and a
+  // document free of errors shows in its paths which keys hold tables and
+  // which arrays of tables.
+  const document::DocumentTreeTable* document_tree;
   // The document's file path: a relative "#:schema" URL is taken from its
   // directory.
   std::optional<std::string_view> source_path;

@@ -27,7 +27,7 @@ std::string edited(std::string_view source, TomlVersion version = TomlVersion::V
   const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
   const document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool);
   EXPECT_TRUE(tree.errors.empty()) << source;
-  const EditContext context{version, nullptr, *tree.root, std::nullopt};
+  const EditContext context{version, nullptr, tree.root.get(), std::nullopt};
   std::vector<Change> changes = edit_root(ast::Root(parsed), context, nullptr);
   if (changes.empty()) return std::string(source);
   return apply_changes(source, std::move(changes)).value_or("<abandoned>");

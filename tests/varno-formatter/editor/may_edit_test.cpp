@@ -27,7 +27,8 @@ using text::TomlVersion;
 // The text the root edit without a schema makes of the source (the source
 // itself without changes); none when the editor does not run on it (errors
 // in the parse or the tree). `headers_only` passes over the key-values' edits,
-// on a tree built for its errors and keys, as the format operation does.
+// and runs on no tree once one built for its errors and keys has none, as the
+// format operation does.
 std::optional<std::optional<std::string>> edited_text(std::string_view source, TomlVersion version,
                                                       bool headers_only = false) {
   const parser::Parsed parsed = parser::parse(source);
@@ -37,7 +38,7 @@ std::optional<std::optional<std::string>> edited_text(std::string_view source, T
       ast::Root(parsed), version, pool,
       headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values);
   if (!tree.errors.empty()) return std::nullopt;
-  EditContext context{version, nullptr, *tree.root, std::nullopt};
+  EditContext context{version, nullptr, headers_only ? nullptr : tree.root.get(), std::nullopt};
   context.headers_only = headers_only;
   std::vector<Change> changes = edit_root(ast::Root(parsed), context, nullptr);
   if (changes.empty()) return std::optional<std::string>(std::string(source));
@@ -152,6 +153,9 @@ TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
       {"[[a]]\n[b]\n[a.c]\n", EditReach::HeadersOnly},
       {"[[a]]\n[[a.b]]\n[x]\n[[a.b]]\n", EditReach::HeadersOnly},
       {"[[a.b]]\n[[a.b]]\n[a.b.c]\n[[a.b]]\n[[a]]\n", EditReach::Nothing},
+      // Elements counted per path, and a sub-table of a table made by dotted keys.
+      {"[[a]]\n[[b]]\n[[a]]\n[a.c]\n[b.d]\n", EditReach::HeadersOnly},
+      {"[t]\nx.y = 1\n[u]\n[t.x.z]\n", EditReach::HeadersOnly},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reach(c.source, TomlVersion::V1_0_0), c.reach) << c.source;

@@ -87,7 +87,7 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
   }
   const parser::SyntaxTape& tape = root.tape();
   AccessorPath root_path;
-  const EditPlace place{TreeValue(context.document_tree), root_path, root_schema};
+  const EditPlace place{TreeValue::root_of(context.document_tree), root_path, root_schema};
 
   std::vector<ast::KeyValueGroup> groups;
   ast::ChildIter body(root);

@@ -44,7 +44,7 @@ HeaderEdit edit_header(const EditContext& context, const Header& header, std::op
   edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
   if (context.headers_only) return edit;
   AccessorPath path;
-  edit.changes = dispatch_edit(context, root_schema, path, TreeValue(context.document_tree), *edit.path,
+  edit.changes = dispatch_edit(context, root_schema, path, TreeValue::root_of(context.document_tree), *edit.path,
                                [&](const EditPlace& place) {
                                  return edit_body(context, header, place, edit.directive, next_body_group);
                                });

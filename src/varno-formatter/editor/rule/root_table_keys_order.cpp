@@ -31,7 +31,7 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   // serves as the table of all headers.
   AccessorPath root_path;
   const auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
-                                          TreeValue(context.document_tree), root_schema, &header_directives, order);
+                                          TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
   headers.drop_paths();
   if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
   bool moved = false;
@@ -79,7 +79,7 @@ Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTa
   if (asked.disabled) return {};
   Changes changes;
   AccessorPath root_path;
-  const EditPlace root{TreeValue(context.document_tree), root_path, root_schema};
+  const EditPlace root{TreeValue::root_of(context.document_tree), root_path, root_schema};
   for (const ast::KeyValueGroup& group : groups) {
     append_changes(changes, table_keys_order_change(context, ast::collect_key_values_with_comma(group), root, directive));
   }

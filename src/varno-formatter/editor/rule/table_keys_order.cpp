@@ -214,6 +214,9 @@ class KeysOrderRun {
   // unchanged.
   bool run(const LevelEntries& entries, std::size_t depth, AccessorPath& path, TreeValue value,
            const CurrentSchema* schema, std::optional<TableKeysOrder> directive_order) {
+    // A place without a tree has no schema in force; one with would need the
+    // values to choose members and find sub-schemas: leave the table.
+    if (value.unheld() && schema) return false;
     // A combinator gives way to its first member that validates `value`, and
     // lends the level its own table-keys-order when none is explicit; no
     // member validating leaves the table as written.
@@ -293,9 +296,14 @@ class KeysOrderRun {
       }
     }
     if (groups.empty()) return true;
-    if (value.table() && all_keys) return run_table(groups, down, depth, path, value, schema, directive_order);
-    if (value.array() && all_indexes) {
-      return run_array(groups, down, depth, path, *value.array(), schema, directive_order);
+    // Without a tree no schema is in force, and the steps below a place of a
+    // document free of errors are keys where it holds a table and positions
+    // where it holds an array of tables.
+    if ((value.table() || value.unheld()) && all_keys) {
+      return run_table(groups, down, depth, path, value, schema, directive_order);
+    }
+    if ((value.array() || value.unheld()) && all_indexes) {
+      return run_array(groups, down, depth, path, value, schema, directive_order);
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const LevelEntries group = down.of(groups, g);
@@ -335,11 +343,11 @@ class KeysOrderRun {
       }
     }
 
-    const document::DocumentTreeTable& table = *value.table();
+    const document::DocumentTreeTable* table = value.table();
     for (const TableKeySortItem& item : items) {
       path.emplace_back(std::string(item.key));
       const std::string& key = path.back().key();
-      const document::DocumentTreeValue* child = table.find(key);
+      const document::DocumentTreeValue* child = table ? table->find(key) : nullptr;
       const std::optional<CurrentSchema> child_schema =
           child && schema && table_schema ? property_schema(context_, *schema, key) : std::nullopt;
       const bool kept = run(grouped.of(groups, item.group), depth + 1, path, child ? TreeValue(*child) : value,
@@ -351,14 +359,17 @@ class KeysOrderRun {
   }
 
   bool run_array(std::vector<KeyGroup>& groups, const GroupEntries& grouped, std::size_t depth,
-                 AccessorPath& path, const document::DocumentTreeArray& array, const CurrentSchema* schema,
+                 AccessorPath& path, TreeValue value, const CurrentSchema* schema,
                  std::optional<TableKeysOrder> directive_order) {
     // An index group without an element would have no place: leave the table.
-    if (groups.size() > array.values.size()) return false;
+    // Without a tree the positions are those of the array-of-tables headers,
+    // each an element.
+    const document::DocumentTreeArray* array = value.array();
+    if (array && groups.size() > array->values.size()) return false;
     const std::optional<CurrentSchema> element_schema = schema ? items_schema(context_, *schema) : std::nullopt;
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
       path.emplace_back(accessor::AccessorIndex{i});
-      const bool kept = run(grouped.of(groups, i), depth + 1, path, TreeValue(array.values[i]),
+      const bool kept = run(grouped.of(groups, i), depth + 1, path, array ? TreeValue(array->values[i]) : value,
                             element_schema ? &*element_schema : nullptr, directive_order);
       path.pop_back();
       if (!kept) return false;
