@@ -71,7 +71,7 @@ ValidationResult validate_container(const typename Kind::Value& value, const Val
         result = validate_other_form(Subject<Kind>{value, path, run, directives, rules}, *schema);
       }
     }
-    if (read.diagnostics.empty()) return result;
+    if (read.diagnostics.empty()) [[likely]] return result;
     return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
   });
 }

@@ -19,6 +19,8 @@ Keywords keywords_of(const schema::NumberSchema<Number>& schema) {
   return keywords;
 }
 
+std::string integer_text(std::int64_t value) { return std::to_string(value); }
+
 }  // namespace
 
 ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
@@ -40,7 +42,7 @@ ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path
         } else {
           return std::nullopt;
         }
-        check_value_deprecation(checks, *deprecation, subject.path, DisplayText([v] { return std::to_string(v); }),
+        check_value_deprecation(checks, *deprecation, subject.path, DisplayText::written_by<&integer_text>(v),
                                 in_force, subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
@@ -58,7 +60,7 @@ ValidationResult FloatKind::validate(const Value& value, const ValuePath& path, 
         const double v = subject.value.value;
         check_float(checks, v, keywords_of<double, FloatKeywords>(*own), rules);
         check_value_deprecation(checks, own->deprecation, subject.path,
-                                DisplayText([v] { return platform::document_float_text(v); }), in_force, subject.run);
+                                DisplayText::written_by<&platform::document_float_text>(v), in_force, subject.run);
         return own_then_combinators(subject, in_force, std::move(checks).result());
       });
 }

@@ -60,7 +60,7 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
       std::optional<ValidationResult> own = own_checks(subject, *in_force, read.rules ? &*read.rules : nullptr);
       result = own ? std::move(*own) : validate_other_form(subject, *in_force);
     }
-    if (read.diagnostics.empty()) return result;
+    if (read.diagnostics.empty()) [[likely]] return result;
     return failure_from_diagnostics(std::move(result), std::move(read.diagnostics));
   });
 }

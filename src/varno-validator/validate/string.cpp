@@ -66,8 +66,12 @@ std::string date_time_type_text(schema::ValueSchema::Kind kind) {
 namespace {
 
 // A string value as messages show it: in its TOML quoting.
+std::string quoted_string_text(const document::TreeString& string) {
+  return document::format_string_value(string.text, string.kind);
+}
+
 DisplayText string_display(const document::TreeString& string) {
-  return DisplayText([&string] { return document::format_string_value(string.text, string.kind); });
+  return DisplayText::written_by<&quoted_string_text>(string);
 }
 
 }  // namespace

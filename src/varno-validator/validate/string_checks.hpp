@@ -32,19 +32,31 @@ struct StringKeywords {
 };
 
 // The value as messages show it, made only when a message needs it: given
-// as a text, or as the function that writes it.
+// as a text, or as a plain function that writes it from the value. It holds
+// only pointers, so making and copying one for every value costs nothing.
 class DisplayText {
  public:
   DisplayText(const char* text) : text_(text) {}
   DisplayText(std::string_view text) : text_(text) {}
   DisplayText(const std::string& text) : text_(text) {}
-  explicit DisplayText(std::function<std::string()> make) : make_(std::move(make)) {}
 
-  std::string operator()() const { return make_ ? make_() : std::string(text_); }
+  // The text `write(value)` gives; the value must outlive the record.
+  template <auto write, class T>
+  static DisplayText written_by(const T& value) {
+    DisplayText display;
+    display.value_ = &value;
+    display.write_ = [](const void* named) -> std::string { return write(*static_cast<const T*>(named)); };
+    return display;
+  }
+
+  std::string operator()() const { return write_ ? write_(value_) : std::string(text_); }
 
  private:
+  DisplayText() = default;
+
   std::string_view text_;
-  std::function<std::string()> make_;
+  const void* value_ = nullptr;
+  std::string (*write_)(const void*) = nullptr;
 };
 
 // Reports that a directive switched off the named rule where it had nothing

@@ -244,6 +244,50 @@ bool fails_key_counts(const document::DocumentTreeTable& table, const schema::Ta
          (table_schema.min_properties && *table_schema.min_properties > count);
 }
 
+// The keywords below are rare in the schemas a document meets, so their
+// steps stand out of line: the path every table goes through stays short.
+
+// The table against the schema forms of its "dependencies", by key.
+[[gnu::noinline]] DependentResults validate_schema_dependencies(TableRun& table_run) {
+  std::vector<std::pair<std::string, schema::SchemaCellPtr>> schema_forms;
+  for (const auto& [key, dependency] : *table_run.schema.dependencies) {
+    if (const auto* cell = std::get_if<schema::SchemaCellPtr>(&dependency)) schema_forms.emplace_back(key, *cell);
+  }
+  return validate_dependent_schemas(table_run, schema_forms);
+}
+
+[[gnu::noinline]] DependentResults validate_dependent_schema_map(TableRun& table_run) {
+  return validate_dependent_schemas(table_run, *table_run.schema.dependent_schemas);
+}
+
+// The table against its "if"/"then"/"else": the keys it evaluates go to the
+// table's, and a failure is kept without its state for the findings.
+[[gnu::noinline]] std::optional<ValidationResult> validate_table_condition(TableRun& table_run,
+                                                                           const Subject<TableKind>& subject) {
+  ValidationResult result = validate_if_then_else(subject, *table_run.schema.if_then_else, table_run.in_force);
+  EvaluationState state = result.state();
+  table_run.evaluated.merge(std::move(state));
+  if (result.is_success()) return std::nullopt;
+  result.failure().state = EvaluationState();
+  return result;
+}
+
+[[gnu::noinline]] void take_table_condition(TableRun& table_run, ValidationResult& condition) {
+  ValidationFailure& failure = condition.failure();
+  for (Diagnostic& diagnostic : failure.diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
+  table_run.score.merge(std::move(failure.score));
+  table_run.failed |= failure.has_error;
+}
+
+// Strict-mode findings of the table against a member schema are dropped:
+// only the table schema's own strictness is reported.
+[[gnu::noinline]] void drop_member_strict_findings(ValidationResult& combined) {
+  ValidationFailure& failure = combined.failure();
+  std::erase_if(failure.diagnostics,
+                [](const Diagnostic& diagnostic) { return diagnostic.code == "table-strict-additional-keys"; });
+  if (failure.diagnostics.empty() && !failure.has_error) combined = std::move(failure.state);
+}
+
 ValidationResult validate_table(const document::DocumentTreeTable& table, const ValuePath& path,
                                 const schema::TableSchema& table_schema, const CurrentSchema& in_force,
                                 ValidationRun& run, const directive::TableRules* rules,
@@ -271,26 +315,14 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   }
 
   DependentResults from_dependencies;
-  if (table_schema.dependencies) {
-    std::vector<std::pair<std::string, schema::SchemaCellPtr>> schema_forms;
-    for (const auto& [key, dependency] : *table_schema.dependencies) {
-      if (const auto* cell = std::get_if<schema::SchemaCellPtr>(&dependency)) schema_forms.emplace_back(key, *cell);
-    }
-    from_dependencies = validate_dependent_schemas(table_run, schema_forms);
-  }
+  if (table_schema.dependencies) [[unlikely]] from_dependencies = validate_schema_dependencies(table_run);
   DependentResults from_schemas;
-  if (table_schema.dependent_schemas) from_schemas = validate_dependent_schemas(table_run, *table_schema.dependent_schemas);
+  if (table_schema.dependent_schemas) [[unlikely]] {
+    from_schemas = validate_dependent_schema_map(table_run);
+  }
 
   std::optional<ValidationResult> condition;
-  if (table_schema.if_then_else) {
-    ValidationResult result = validate_if_then_else(subject, *table_schema.if_then_else, in_force);
-    EvaluationState state = result.state();
-    table_run.evaluated.merge(std::move(state));
-    if (!result.is_success()) {
-      result.failure().state = EvaluationState();
-      condition = std::move(result);
-    }
-  }
+  if (table_schema.if_then_else) [[unlikely]] condition = validate_table_condition(table_run, subject);
 
   {
     const ValidationRun::StatesScope states(run, false);
@@ -299,15 +331,10 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     check_keys(table_run);
   }
 
-  if (table_run.diagnostics.empty() && table_schema.deprecation.is_deprecated()) {
+  if (table_run.diagnostics.empty() && table_schema.deprecation.is_deprecated()) [[unlikely]] {
     push_deprecated_warning(table_run.diagnostics, table_schema.deprecation, path, table.range, in_force, run, rules);
   }
-  if (condition) {
-    ValidationFailure& failure = condition->failure();
-    for (Diagnostic& diagnostic : failure.diagnostics) table_run.diagnostics.push_back(std::move(diagnostic));
-    table_run.score.merge(std::move(failure.score));
-    table_run.failed |= failure.has_error;
-  }
+  if (condition) [[unlikely]] take_table_condition(table_run, *condition);
 
   table_run.evaluated.score = table_run.score;
   ValidationResult own;
@@ -322,14 +349,7 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     const ValidationRun::StrictDroppedScope strict_dropped(run);
     combined = validate_with_type_schema(subject, &table_schema.combinators, in_force, &table_run.candidates);
   }
-  if (!combined->is_success()) {
-    // Strict-mode findings of the table against a member schema are dropped:
-    // only the table schema's own strictness is reported.
-    ValidationFailure& failure = combined->failure();
-    std::erase_if(failure.diagnostics,
-                  [](const Diagnostic& diagnostic) { return diagnostic.code == "table-strict-additional-keys"; });
-    if (failure.diagnostics.empty() && !failure.has_error) combined = std::move(failure.state);
-  }
+  if (!combined->is_success()) drop_member_strict_findings(*combined);
   return merge_validation_results(std::move(own), std::move(*combined));
 }
 

@@ -44,7 +44,7 @@ class SubschemaSwitch {
 template <class Validate>
 std::optional<ValidationResult> validate_with_subschema(ValidationRun& run, const ValuePath& path,
                                                         const CurrentSchema* in_force, Validate validate) {
-  if (!has_sub_schemas(run.context())) return std::nullopt;
+  if (!has_sub_schemas(run.context())) [[likely]] return std::nullopt;
   std::optional<CurrentSchema> subschema = SubschemaSwitch::find(run, path, in_force);
   if (!subschema) return std::nullopt;
   SubschemaSwitch mark(run, path, *subschema);
