@@ -38,6 +38,11 @@ ValidationResult check_string_schema(std::string_view text, const DisplayText& d
   input.report_needless_disable = needless_disable_report(directives, rules);
   ValidationResult checked = validate_string_format(input);
   if (!checked.is_success()) return checked;
+  // A schema that is not deprecated gives the check below something to do
+  // only where a directive may have switched "deprecated" off needlessly.
+  if (!string_schema.deprecation.is_deprecated() && (directives == nullptr || rules == nullptr)) [[likely]] {
+    return checked;
+  }
   OwnChecks deprecation(range, rules, needless_disable_report(directives, rules));
   check_value_deprecation(deprecation, string_schema.deprecation, path, display, in_force, run);
   if (!deprecation.has_diagnostics()) return checked;

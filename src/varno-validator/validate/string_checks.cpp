@@ -184,7 +184,16 @@ class StringChecks {
 
 }  // namespace
 
-ValidationResult validate_string_format(const StringCheckInput& input) { return StringChecks(input).run(); }
+ValidationResult validate_string_format(const StringCheckInput& input) {
+  // Most string schemas name only the type: with no keyword to check and no
+  // directive to report on, every check passes and counts nothing.
+  const StringKeywords& keywords = input.keywords;
+  if (!input.report_needless_disable && !keywords.const_value && !keywords.enum_values && !keywords.max_length &&
+      !keywords.min_length && !keywords.format && !keywords.pattern) {
+    return EvaluationState();
+  }
+  return StringChecks(input).run();
+}
 
 ValidationResult check_string_as_date_time(std::string_view text, const DisplayText& display, text::Span range,
                                            std::uint8_t format, bool format_listed, std::string expected_type,

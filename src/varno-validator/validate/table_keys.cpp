@@ -113,9 +113,13 @@ struct EntryCheck {
     } else {
       score.merge_counts(score_of(result));
     }
-    if (result.is_success()) return;
-    ValidationFailure& failure = result.failure();
-    widen_deprecated_ranges(*schema, failure.diagnostics);
+    if (result.is_success()) [[likely]] return;
+    take_failure(*schema, result.failure());
+  }
+
+  // The findings of the value's failed validation go to the table's.
+  [[gnu::noinline]] void take_failure(const CurrentSchema& schema, ValidationFailure& failure) {
+    widen_deprecated_ranges(schema, failure.diagnostics);
     for (Diagnostic& diagnostic : failure.diagnostics) table.diagnostics.push_back(std::move(diagnostic));
     table.failed |= failure.has_error;
   }
@@ -276,6 +280,11 @@ EvaluationState collect_evaluated_keys(TableRun& table_run) {
   return state;
 }
 
+namespace {
+// Out of line: most entries are named by a property.
+[[gnu::noinline]] void check_unmatched_entry(EntryCheck& check);
+}  // namespace
+
 void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
   const document::Key& key = entry.key;
   const schema::TableSchema& table_schema = table_run.schema;
@@ -298,9 +307,9 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
     check.matched = true;
     check.apply(resolve_property(table_schema.pattern_properties, pattern, table_run.in_force, context));
   }
-  const bool strict = strict_in_force(table_run.run, table_run.in_force);
-  const std::optional<bool>& additional = table_schema.additional_properties;
   if (table_run.patterns.present && !check.matched) {
+    const bool strict = strict_in_force(table_run.run, table_run.in_force);
+    const std::optional<bool>& additional = table_schema.additional_properties;
     const bool allowed = !(additional == false || (!additional && strict));
     if (!allowed) {
       table_run.failed = true;
@@ -312,7 +321,21 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
     }
   }
   if (check.matched) return check.record_matched_member();
+  check_unmatched_entry(check);
+}
 
+namespace {
+
+// The checks of an entry whose key no property and no pattern names: the
+// schema's additional or unevaluated keys, and strict mode.
+void check_unmatched_entry(EntryCheck& check) {
+  const document::TableEntry& entry = check.entry;
+  const document::Key& key = entry.key;
+  TableRun& table_run = check.table;
+  const schema::TableSchema& table_schema = table_run.schema;
+  SchemaContext& context = table_run.run.context();
+  const bool strict = strict_in_force(table_run.run, table_run.in_force);
+  const std::optional<bool>& additional = table_schema.additional_properties;
   if (table_schema.additional_properties_schema) {
     Resolution resolution = resolve_cell(table_schema.additional_properties_schema, table_run.in_force, context);
     if (const std::string* error = resolution.error()) {
@@ -378,5 +401,7 @@ void check_table_entry(const document::TableEntry& entry, TableRun& table_run) {
     table_run.report_needless("key-not-allowed");
   }
 }
+
+}  // namespace
 
 }  // namespace varno::validate
