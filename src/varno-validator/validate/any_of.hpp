@@ -49,7 +49,11 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
     }
   }
   if (matched) {
-    std::vector<document::Diagnostic> diagnostics = merge_candidate_diagnostics(std::move(matched_lists), matched_without_findings);
+    // Most matches have no findings: there is then nothing to merge.
+    std::vector<document::Diagnostic> diagnostics;
+    if (!matched_lists.empty()) [[unlikely]] {
+      diagnostics = merge_candidate_diagnostics(std::move(matched_lists), matched_without_findings);
+    }
     if (any_of.deprecation.is_deprecated()) {
       push_deprecated_warning(diagnostics, any_of.deprecation, subject.path, subject.range(), in_force, subject.run,
                               subject.rules);
