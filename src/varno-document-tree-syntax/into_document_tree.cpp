@@ -88,7 +88,7 @@ SpreadKeyValue spread_directives(document::TreeArena& arena, KeyValueParts& part
   DirectiveList all = parts.leading;
   if (own) document::append_directives(arena, all, own);  // most values carry none
   if (all && !all->empty()) {
-    if (DirectiveList* list = value.comment_directives()) *list = all;
+    value.set_comment_directives(arena, all);
     for (Key& key : parts.keys) key.comment_directives = all;
   }
   return {own, document::cover(parts.node_span, value.range()), document::cover(parts.node_span, value.symbol_range())};
@@ -120,15 +120,15 @@ std::pair<text::Span, text::Span> holder_spans(KeyValueParts& parts, const Sprea
   table.kind = TableKind::KeyValue;
   table.range = spread.range;
   table.symbol_range = spread.symbol_range;
-  adopt(table.comment_directives, parts.leading);
-  adopt(table.inner_comment_directives, spread.own);
+  adopt(arena, table, &DocumentTreeTable::set_comment_directives, parts.leading);
+  adopt(arena, table, &DocumentTreeTable::set_inner_comment_directives, spread.own);
   table.entries.append(arena, {keys[position], value});
   while (--position > first) {
     DocumentTreeTable parent;
     parent.kind = TableKind::ParentKey;
     parent.range = {keys[position].range.start, table.range.end};
     parent.symbol_range = {keys[position].range.start, table.symbol_range.end};
-    parent.comment_directives = keys[position].comment_directives;
+    parent.set_comment_directives(arena, keys[position].comment_directives);
     parent.entries.append(arena, {keys[position], DocumentTreeValue(arena, std::move(table))});
     table = std::move(parent);
   }
@@ -145,7 +145,7 @@ DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts part
   table.range = table.symbol_range = parts.node_span;
   if (parts.keys.empty() || !parts.value) {
     table.kind = TableKind::KeyValue;
-    adopt(table.comment_directives, parts.leading);
+    adopt(arena, table, &DocumentTreeTable::set_comment_directives, parts.leading);
     return table;
   }
   const bool single = parts.keys.size() == 1;
@@ -156,11 +156,11 @@ DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts part
   table.symbol_range = built.symbol_range;
   if (single) {
     table.kind = TableKind::KeyValue;
-    adopt(table.comment_directives, leading);
-    adopt(table.inner_comment_directives, spread.own);
+    adopt(arena, table, &DocumentTreeTable::set_comment_directives, leading);
+    adopt(arena, table, &DocumentTreeTable::set_inner_comment_directives, spread.own);
   } else {
     table.kind = TableKind::ParentKey;
-    table.comment_directives = built.entry.key.comment_directives;
+    table.set_comment_directives(arena, built.entry.key.comment_directives);
   }
   table.entries.append(arena, built.entry);
   return table;
@@ -278,8 +278,8 @@ template <class Header>
     take_comment_group(*group, inner, errors);
   }
   document::TreeArena& arena = context.arena;
-  adopt(arena, table.comment_directives, header_directives);
-  adopt(arena, table.inner_comment_directives, inner);
+  adopt(arena, table, &DocumentTreeTable::set_comment_directives, header_directives);
+  adopt(arena, table, &DocumentTreeTable::set_inner_comment_directives, inner);
 
   const auto keys_node = node.keys();
   if (!keys_node) {
@@ -301,7 +301,7 @@ template <class Header>
       take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, errors);
     }
   }
-  adopt(arena, table.dangling_comment_directives, dangling);
+  adopt(arena, table, &DocumentTreeTable::set_dangling_comment_directives, dangling);
   return table;
 }
 
@@ -322,23 +322,23 @@ template <bool kArrayOfTables>
   if constexpr (kArrayOfTables) {
     // The header's directives move to the array of tables and its last key.
     Key& last = keys[position];
-    last.comment_directives = table.comment_directives;
-    table.comment_directives = {};
+    last.comment_directives = table.comment_directives();
+    table.set_comment_directives(arena, {});
     DocumentTreeArray array;
     array.kind = document::ArrayKind::ArrayOfTable;
     array.range = table.range;
     array.symbol_range = table.symbol_range;
-    array.comment_directives = last.comment_directives;
-    DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+    array.set_comment_directives(arena, last.comment_directives);
+    DocumentTreeTable parent = DocumentTreeTable::new_parent(arena, table);
     array.values.push_back(arena, DocumentTreeValue(arena, std::move(table)));
     parent.entries.append(arena, {last, DocumentTreeValue(arena, std::move(array))});  // the parent is fresh
     table = std::move(parent);
   } else {
-    keys[position].comment_directives = table.comment_directives;
+    keys[position].comment_directives = table.comment_directives();
     append_errors(errors, document::insert_table_by_header(arena, table, keys[position]));
   }
   while (position-- > stop) {
-    if constexpr (!kArrayOfTables) keys[position].comment_directives = table.comment_directives;
+    if constexpr (!kArrayOfTables) keys[position].comment_directives = table.comment_directives();
     if (names_array_of_tables(info, position)) {
       append_errors(errors, document::insert_array_of_tables_element(arena, table, keys[position]));
     } else {
@@ -444,8 +444,8 @@ DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTre
                                         DocumentTreeTable*& shared) {
   document::TreeArena& arena = context.arena;
   DocumentTreeTable* const found = array.values.empty() ? nullptr : array.values.back().table_if();
-  if (found == nullptr || found == shared || found->kind != TableKind::Table || found->comment_directives ||
-      found->inner_comment_directives || found->dangling_comment_directives) {
+  if (found == nullptr || found == shared || found->kind != TableKind::Table ||
+      found->has_directive_lists()) {
     return nullptr;
   }
   if (!found->entries.empty()) {
@@ -503,7 +503,7 @@ template <class Header>
         widen(*receiving, range, symbol_range);
         // The header's directives belong to the array of tables, which keeps
         // those of its first header.
-        table.comment_directives = {};
+        table.set_comment_directives(arena, {});
         DocumentTreeArray& array = existing->value.as_array();
         DocumentTreeTable* record =
             context.use != TreeUse::Values ? share_closed_element(context, array, shared_empty) : nullptr;
@@ -540,7 +540,7 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
   ast::ChildIter body(root_node);
   DirectiveBuffer inner;
   while (const auto comment = ast::next_head_comment(body)) take_comment(*comment, inner, tree.errors);
-  adopt(*arena, root.inner_comment_directives, inner);
+  adopt(*arena, root, &DocumentTreeTable::set_inner_comment_directives, inner);
   DirectiveBuffer dangling;
   while (const auto group = ast::next_body_group(body)) {
     if (const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group)) {
@@ -549,7 +549,7 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
       take_comment_group(std::get<ast::DanglingCommentGroup>(*group), dangling, tree.errors);
     }
   }
-  adopt(*arena, root.dangling_comment_directives, dangling);
+  adopt(*arena, root, &DocumentTreeTable::set_dangling_comment_directives, dangling);
 
   // The headers, after all of the root's key-values.
   DocumentTreeTable* shared_empty = nullptr;

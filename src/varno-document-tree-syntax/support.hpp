@@ -74,5 +74,16 @@ inline void adopt(document::DirectiveList& target, const document::DirectiveList
 inline void adopt(document::TreeArena& arena, document::DirectiveList& target, const document::DirectiveBuffer& found) {
   if (found && !found->empty()) target = document::DirectiveList::hold(arena, found);
 }
+// The same for one of the directive lists of a table or array, set through
+// `set` (ContainerDirectives::set_comment_directives and the like).
+using ContainerListSetter = void (document::ContainerDirectives::*)(document::TreeArena&, const document::DirectiveList&);
+inline void adopt(document::TreeArena& arena, document::ContainerDirectives& container, ContainerListSetter set,
+                  const document::DirectiveList& found) {
+  if (found && !found->empty()) (container.*set)(arena, found);
+}
+inline void adopt(document::TreeArena& arena, document::ContainerDirectives& container, ContainerListSetter set,
+                  const document::DirectiveBuffer& found) {
+  if (found && !found->empty()) (container.*set)(arena, document::DirectiveList::hold(arena, found));
+}
 
 }  // namespace varno::document_tree

@@ -104,7 +104,9 @@ template <class Container>
   if (converted.error) {
     errors.push_back(std::move(*converted.error));
   } else {
-    adopt(context.arena, *converted.value.comment_directives(), directives);
+    if (directives && !directives->empty()) {
+      converted.value.set_comment_directives(context.arena, DirectiveList::hold(context.arena, directives));
+    }
   }
   return std::move(converted.value);
 }
@@ -211,9 +213,11 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
     }
   }
   check_array_comment_groups(node, first_item, errors);
-  adopt(arena, array.comment_directives, trailing);
-  adopt(arena, array.inner_comment_directives, inner);
-  if (!dangling.empty()) array.dangling_comment_directives = DirectiveList::hold(arena, DirectiveBuffer(std::move(dangling)));
+  adopt(arena, array, &DocumentTreeArray::set_comment_directives, trailing);
+  adopt(arena, array, &DocumentTreeArray::set_inner_comment_directives, inner);
+  if (!dangling.empty()) {
+    array.set_dangling_comment_directives(arena, DirectiveList::hold(arena, DirectiveBuffer(std::move(dangling))));
+  }
   return DocumentTreeValue(arena, std::move(array));
 }
 
@@ -261,9 +265,9 @@ DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, c
     ast::ChildIter pairs(std::get<ast::KeyValueWithCommaGroup>(*group));
     while (const auto pair = ast::next_key_value_with_comma(pairs)) merge_inline_key_value(context, table, *pair, errors);
   }
-  adopt(arena, table.comment_directives, trailing);
-  adopt(arena, table.inner_comment_directives, inner);
-  adopt(arena, table.dangling_comment_directives, dangling);
+  adopt(arena, table, &DocumentTreeTable::set_comment_directives, trailing);
+  adopt(arena, table, &DocumentTreeTable::set_inner_comment_directives, inner);
+  adopt(arena, table, &DocumentTreeTable::set_dangling_comment_directives, dangling);
   table.kind = document::inline_table_kind(has_comment);
   // Nothing merges into an inline table once it is built, so a tree read
   // only for its errors and keys needs its entries just to find an empty key
@@ -299,7 +303,10 @@ void attach_key_value_directives(const BuildContext& context, document::TableEnt
     if (!current->value.is_table()) return;
     holder = &current->value.as_table();
   }
-  if (holder != nullptr) document::append_directives(context.arena, holder->comment_directives, directives);
+  if (holder != nullptr && directives) {
+    holder->set_comment_directives(context.arena,
+                                   DirectiveList::join(context.arena, holder->comment_directives(), directives));
+  }
 }
 
 }  // namespace varno::document_tree

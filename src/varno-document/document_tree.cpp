@@ -125,7 +125,7 @@ const DirectiveList* DocumentTreeValue::comment_directives() const {
         if constexpr (std::is_same_v<T, TreeIncomplete>) {
           return nullptr;
         } else if constexpr (std::is_pointer_v<T>) {
-          return &alternative->comment_directives;
+          return &alternative->comment_directives();
         } else {
           return &alternative.comment_directives;
         }
@@ -133,8 +133,19 @@ const DirectiveList* DocumentTreeValue::comment_directives() const {
       payload_);
 }
 
-DirectiveList* DocumentTreeValue::comment_directives() {
-  return const_cast<DirectiveList*>(std::as_const(*this).comment_directives());
+void DocumentTreeValue::set_comment_directives(TreeArena& arena, const DirectiveList& list) {
+  std::visit(
+      [&](auto& alternative) {
+        using T = std::decay_t<decltype(alternative)>;
+        if constexpr (std::is_same_v<T, TreeIncomplete>) {
+          return;
+        } else if constexpr (std::is_pointer_v<T>) {
+          alternative->set_comment_directives(arena, list);
+        } else {
+          alternative.comment_directives = list;
+        }
+      },
+      payload_);
 }
 
 const TreeBoolean& DocumentTreeValue::as_boolean() const { return payload_as<TreeBoolean>(); }
@@ -284,14 +295,39 @@ void TableEntries::rehash(TreeArena& arena) {
   }
 }
 
+// ---- ContainerDirectives -------------------------------------------------
+
+const ContainerDirectives::Lists ContainerDirectives::kNoLists{};
+
+void ContainerDirectives::set(TreeArena& arena, DirectiveList Lists::* which, const DirectiveList& list) {
+  if (held_ == nullptr && !list) return;  // absent already
+  Lists changed = lists();
+  changed.*which = list;
+  held_ = arena.make<Lists>(changed);
+}
+
+void ContainerDirectives::take_present_directive_lists(TreeArena& arena, const ContainerDirectives& other) {
+  if (other.held_ == nullptr) return;
+  if (held_ == nullptr) {
+    // Every list absent in `other` is absent here too.
+    held_ = other.held_;
+    return;
+  }
+  Lists changed = *held_;
+  if (other.held_->own) changed.own = other.held_->own;
+  if (other.held_->inner) changed.inner = other.held_->inner;
+  if (other.held_->dangling) changed.dangling = other.held_->dangling;
+  held_ = arena.make<Lists>(changed);
+}
+
 // ---- DocumentTreeTable, DocumentTreeArray --------------------------------
 
-DocumentTreeTable DocumentTreeTable::new_parent(const DocumentTreeTable& child) {
+DocumentTreeTable DocumentTreeTable::new_parent(TreeArena& arena, const DocumentTreeTable& child) {
   DocumentTreeTable parent;
   parent.kind = TableKind::ParentTable;
   parent.range = child.range;
   parent.symbol_range = child.symbol_range;
-  parent.comment_directives = child.comment_directives;
+  parent.set_comment_directives(arena, child.comment_directives());
   return parent;
 }
 
@@ -312,8 +348,9 @@ void DocumentTreeArray::push(TreeArena& arena, DocumentTreeValue value) {
 }
 
 void append_comment_directives(TreeArena& arena, DocumentTreeValue& value, const DirectiveList& list) {
-  DirectiveList* own = value.comment_directives();
-  if (own != nullptr) append_directives(arena, *own, list);
+  const DirectiveList* own = value.comment_directives();
+  if (own == nullptr || !list) return;
+  value.set_comment_directives(arena, DirectiveList::join(arena, *own, list));
 }
 
 // Copies level by level: each new container is first filled with shallow
@@ -323,15 +360,21 @@ DocumentTreeValue copy_value(TreeArena& arena, const DocumentTreeValue& value) {
   const auto fresh = [&arena](DocumentTreeValue& shallow) {
     if (shallow.is_array()) {
       const DocumentTreeArray& from = shallow.as_array();
-      DocumentTreeArray array{{}, from.comment_directives, from.inner_comment_directives,
-                              from.dangling_comment_directives, from.range, from.symbol_range, from.kind};
+      DocumentTreeArray array;
+      array.share_directive_lists(from);
+      array.range = from.range;
+      array.symbol_range = from.symbol_range;
+      array.kind = from.kind;
       array.values.reserve(arena, from.values.size());
       for (const DocumentTreeValue& element : from.values) array.values.push_back(arena, element);
       shallow = DocumentTreeValue(arena, std::move(array));
     } else if (shallow.is_table()) {
       const DocumentTreeTable& from = shallow.as_table();
-      DocumentTreeTable table{{}, from.comment_directives, from.inner_comment_directives,
-                              from.dangling_comment_directives, from.range, from.symbol_range, from.kind};
+      DocumentTreeTable table;
+      table.share_directive_lists(from);
+      table.range = from.range;
+      table.symbol_range = from.symbol_range;
+      table.kind = from.kind;
       table.entries.reserve(arena, from.entries.size());
       for (const TableEntry& entry : from.entries) table.entries.append(arena, entry);
       shallow = DocumentTreeValue(arena, std::move(table));

@@ -233,7 +233,9 @@ class DocumentTreeValue {
   // The value's own directive list (an array's or table's
   // `comment_directives`); none for Incomplete.
   const DirectiveList* comment_directives() const;
-  DirectiveList* comment_directives();
+  // Replaces the value's own directive list; an Incomplete value has none
+  // and drops it.
+  void set_comment_directives(TreeArena& arena, const DirectiveList& list);
 
   // The payload of the value's kind; asking for another kind is an internal
   // failure.
@@ -318,17 +320,56 @@ class TableEntries {
   std::uint32_t* slots_ = nullptr;
 };
 
-struct DocumentTreeTable {
-  TableEntries entries;
+// The three directive lists of a table or array. Most tables and arrays have
+// none, so they are kept out of line, in one record of the arena shared by
+// copies and never changed: a container without any holds a null pointer,
+// and setting a list makes a new record.
+class ContainerDirectives {
+ public:
   // For a header table, the directives of the comment lines directly above
-  // the header and of the comment trailing it; copied into implicit parents.
-  DirectiveList comment_directives;
+  // the header and of the comment trailing it (copied into implicit
+  // parents); for an array written as a value, the directive trailing its
+  // "]"; for an array of tables, its header's directives.
+  const DirectiveList& comment_directives() const { return lists().own; }
   // For a header table, those of the comment groups after the header line,
   // before its body's first key-value; for the root, the document's opening
-  // comment groups.
-  DirectiveList inner_comment_directives;
-  // Those of the comment groups between and after the key-values of the body.
-  DirectiveList dangling_comment_directives;
+  // comment groups; for an array, those before "[", on the line of "[" and
+  // in the comment groups before the first element.
+  const DirectiveList& inner_comment_directives() const { return lists().inner; }
+  // Those of the comment groups between and after the key-values of the
+  // body, or between and after the elements.
+  const DirectiveList& dangling_comment_directives() const { return lists().dangling; }
+  // Whether any of the three lists is present.
+  bool has_directive_lists() const {
+    return held_ != nullptr && (held_->own || held_->inner || held_->dangling);
+  }
+
+  void set_comment_directives(TreeArena& arena, const DirectiveList& list) { set(arena, &Lists::own, list); }
+  void set_inner_comment_directives(TreeArena& arena, const DirectiveList& list) { set(arena, &Lists::inner, list); }
+  void set_dangling_comment_directives(TreeArena& arena, const DirectiveList& list) {
+    set(arena, &Lists::dangling, list);
+  }
+  // Each list present in `other` replaces the one here.
+  void take_present_directive_lists(TreeArena& arena, const ContainerDirectives& other);
+  // The same three lists as `other`, shared.
+  void share_directive_lists(const ContainerDirectives& other) { held_ = other.held_; }
+
+ private:
+  struct Lists {
+    DirectiveList own;
+    DirectiveList inner;
+    DirectiveList dangling;
+  };
+  static const Lists kNoLists;
+
+  const Lists& lists() const { return held_ != nullptr ? *held_ : kNoLists; }
+  void set(TreeArena& arena, DirectiveList Lists::* which, const DirectiveList& list);
+
+  const Lists* held_ = nullptr;
+};
+
+struct DocumentTreeTable : ContainerDirectives {
+  TableEntries entries;
   // Everything the table was built from.
   text::Span range;
   // What names the table, reported by conflicts: a header from its "[" to the
@@ -342,7 +383,7 @@ struct DocumentTreeTable {
 
   // The implicit table made above `child`: kind ParentTable, no entries, the
   // child's ranges and its `comment_directives`.
-  static DocumentTreeTable new_parent(const DocumentTreeTable& child);
+  static DocumentTreeTable new_parent(TreeArena& arena, const DocumentTreeTable& child);
 
   const DocumentTreeValue* find(std::string_view key_text) const;
   DocumentTreeValue* find(std::string_view key_text);
@@ -354,18 +395,10 @@ struct DocumentTreeTable {
   std::vector<DocumentTreeError> insert(TreeArena& arena, Key key, DocumentTreeValue value);
 };
 static_assert(std::is_trivially_destructible_v<DocumentTreeTable>);
-static_assert(sizeof(DocumentTreeTable) <= 72, "one table per header and inline table: keep it small");
+static_assert(sizeof(DocumentTreeTable) <= 56, "one table per header and inline table: keep it small");
 
-struct DocumentTreeArray {
+struct DocumentTreeArray : ContainerDirectives {
   ArenaList<DocumentTreeValue> values;
-  // For an array written as a value, the directive trailing its "]"; for an
-  // array of tables, its header's directives.
-  DirectiveList comment_directives;
-  // The directives before "[", on the line of "[" and in the comment groups
-  // before the first element.
-  DirectiveList inner_comment_directives;
-  // Those of the comment groups between and after the elements.
-  DirectiveList dangling_comment_directives;
   text::Span range;
   text::Span symbol_range;
   ArrayKind kind = ArrayKind::Array;

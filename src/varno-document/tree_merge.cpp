@@ -106,13 +106,7 @@ bool Merger::open(DocumentTreeTable& receiving, DocumentTreeTable& incoming, boo
   }
   receiving.range = cover(receiving.range, incoming.range);
   receiving.symbol_range = cover(receiving.symbol_range, incoming.symbol_range);
-  if (takes_lists) {
-    if (incoming.comment_directives) receiving.comment_directives = incoming.comment_directives;
-    if (incoming.inner_comment_directives) receiving.inner_comment_directives = incoming.inner_comment_directives;
-    if (incoming.dangling_comment_directives) {
-      receiving.dangling_comment_directives = incoming.dangling_comment_directives;
-    }
-  }
+  if (takes_lists) receiving.take_present_directive_lists(arena_, incoming);
   return true;
 }
 
@@ -236,19 +230,19 @@ std::vector<DocumentTreeError> DocumentTreeTable::insert(TreeArena& arena, Key k
 
 // The parent is fresh, so the key is always new in it.
 std::vector<DocumentTreeError> insert_table_by_header(TreeArena& arena, DocumentTreeTable& table, Key key) {
-  DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+  DocumentTreeTable parent = DocumentTreeTable::new_parent(arena, table);
   parent.entries.append(arena, {key, DocumentTreeValue(arena, std::move(table))});
   table = std::move(parent);
   return {};
 }
 
 std::vector<DocumentTreeError> insert_array_of_tables_element(TreeArena& arena, DocumentTreeTable& table, Key key) {
-  DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+  DocumentTreeTable parent = DocumentTreeTable::new_parent(arena, table);
   DocumentTreeArray array;
   array.kind = ArrayKind::ParentArrayOfTable;
   array.range = table.range;
   array.symbol_range = table.symbol_range;
-  array.comment_directives = key.comment_directives;
+  array.set_comment_directives(arena, key.comment_directives);
   array.values.push_back(arena, DocumentTreeValue(arena, std::move(table)));
   parent.entries.append(arena, {key, DocumentTreeValue(arena, std::move(array))});
   table = std::move(parent);

@@ -53,8 +53,8 @@ TEST(IntoDocumentTree, EmptyDocument) {
   EXPECT_TRUE(built.tree.errors.empty());
   EXPECT_EQ(built.tree.root->kind, TableKind::Root);
   EXPECT_TRUE(built.tree.root->entries.empty());
-  EXPECT_FALSE(built.tree.root->comment_directives || built.tree.root->inner_comment_directives ||
-               built.tree.root->dangling_comment_directives);
+  EXPECT_FALSE(built.tree.root->comment_directives() || built.tree.root->inner_comment_directives() ||
+               built.tree.root->dangling_comment_directives());
 }
 
 TEST(IntoDocumentTree, KeyValueDirectivesAboveAndTrailing) {
@@ -81,8 +81,8 @@ TEST(IntoDocumentTree, KeyValueDirectivesAboveAndTrailing) {
       key_value_into_document_tree(context, ast::KeyValue(built.parsed->tape, key_value), errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(table.kind, TableKind::KeyValue);
-  EXPECT_EQ(contents(table.comment_directives), std::vector<std::string>{" above"});
-  EXPECT_EQ(contents(table.inner_comment_directives), std::vector<std::string>{" trailing"});
+  EXPECT_EQ(contents(table.comment_directives()), std::vector<std::string>{" above"});
+  EXPECT_EQ(contents(table.inner_comment_directives()), std::vector<std::string>{" trailing"});
 }
 
 TEST(IntoDocumentTree, DottedKeysMakeParentKeyAndKeyValueTables) {
@@ -174,13 +174,13 @@ TEST(IntoDocumentTree, HeaderDirectivesAndBodyGroups) {
   const auto built = build(text, TomlVersion::V1_0_0);
   ASSERT_TRUE(built.tree.errors.empty()) << built.tree.errors.front();
   const DocumentTreeTable& root = *built.tree.root;
-  EXPECT_EQ(contents(root.inner_comment_directives), std::vector<std::string>{" top"});
-  EXPECT_EQ(contents(root.dangling_comment_directives), std::vector<std::string>{" root-between"});
+  EXPECT_EQ(contents(root.inner_comment_directives()), std::vector<std::string>{" top"});
+  EXPECT_EQ(contents(root.dangling_comment_directives()), std::vector<std::string>{" root-between"});
   const DocumentTreeTable& t = table_at(root, "t");
   EXPECT_EQ(t.kind, TableKind::Table);
-  EXPECT_EQ(contents(t.comment_directives), (std::vector<std::string>{" above-header", " after-header"}));
-  EXPECT_EQ(contents(t.inner_comment_directives), std::vector<std::string>{" opens-body"});
-  EXPECT_EQ(contents(t.dangling_comment_directives), std::vector<std::string>{" between"});
+  EXPECT_EQ(contents(t.comment_directives()), (std::vector<std::string>{" above-header", " after-header"}));
+  EXPECT_EQ(contents(t.inner_comment_directives()), std::vector<std::string>{" opens-body"});
+  EXPECT_EQ(contents(t.dangling_comment_directives()), std::vector<std::string>{" between"});
   EXPECT_EQ(contents(root.entries.find("t")->key.comment_directives),
             (std::vector<std::string>{" above-header", " after-header"}));
   EXPECT_EQ(t.symbol_range.start, span_of(text, "[t]").start);
@@ -195,8 +195,8 @@ TEST(IntoDocumentTree, HeaderDirectivesAndBodyGroups) {
   EXPECT_EQ(contents(items->key.comment_directives), (std::vector<std::string>{" above-array", " after-array"}));
   const document::DocumentTreeArray& array = items->value.as_array();
   EXPECT_EQ(array.kind, ArrayKind::ArrayOfTable);
-  EXPECT_EQ(contents(array.comment_directives), (std::vector<std::string>{" above-array", " after-array"}));
-  EXPECT_EQ(contents(array.values[0].as_table().comment_directives), std::vector<std::string>{"absent"});
+  EXPECT_EQ(contents(array.comment_directives()), (std::vector<std::string>{" above-array", " after-array"}));
+  EXPECT_EQ(contents(array.values[0].as_table().comment_directives()), std::vector<std::string>{"absent"});
 }
 
 TEST(IntoDocumentTree, ArrayDirectivesAndRanges) {
@@ -211,16 +211,16 @@ TEST(IntoDocumentTree, ArrayDirectivesAndRanges) {
   const auto built = build(text, TomlVersion::V1_0_0);
   ASSERT_TRUE(built.tree.errors.empty()) << built.tree.errors.front();
   const auto& a = built.tree.root->find("a")->as_array();
-  EXPECT_EQ(contents(a.inner_comment_directives), (std::vector<std::string>{" after-bracket", " head-group"}));
-  EXPECT_EQ(contents(a.dangling_comment_directives), std::vector<std::string>{" between"});
-  EXPECT_EQ(contents(a.comment_directives), std::vector<std::string>{" trailing"});
+  EXPECT_EQ(contents(a.inner_comment_directives()), (std::vector<std::string>{" after-bracket", " head-group"}));
+  EXPECT_EQ(contents(a.dangling_comment_directives()), std::vector<std::string>{" between"});
+  EXPECT_EQ(contents(a.comment_directives()), std::vector<std::string>{" trailing"});
   ASSERT_EQ(a.values.size(), 2u);
   EXPECT_EQ(contents(*a.values[0].comment_directives()), std::vector<std::string>{" after-comma"});
   EXPECT_EQ(contents(*a.values[1].comment_directives()), std::vector<std::string>{"absent"});
 
   const auto& e = built.tree.root->find("e")->as_array();
   EXPECT_EQ(e.symbol_range, span_of(text, "[]"));
-  EXPECT_FALSE(e.comment_directives || e.inner_comment_directives || e.dangling_comment_directives);
+  EXPECT_FALSE(e.comment_directives() || e.inner_comment_directives() || e.dangling_comment_directives());
 }
 
 TEST(IntoDocumentTree, InlineTableCommentsAndCommaDirectives) {
@@ -238,7 +238,7 @@ TEST(IntoDocumentTree, InlineTableCommentsAndCommaDirectives) {
   EXPECT_EQ(contents(x->key.comment_directives), std::vector<std::string>{" after-dotted"});
   const auto* y = x->value.as_table().entries.find("y");
   EXPECT_EQ(contents(y->key.comment_directives), std::vector<std::string>{" after-dotted"});
-  EXPECT_EQ(contents(y->value.as_table().comment_directives), std::vector<std::string>{" after-dotted"});
+  EXPECT_EQ(contents(y->value.as_table().comment_directives()), std::vector<std::string>{" after-dotted"});
   const auto* w = a.entries.find("w");
   EXPECT_EQ(contents(w->key.comment_directives), std::vector<std::string>{" after-w"});
   EXPECT_EQ(contents(*w->value.comment_directives()), std::vector<std::string>{"absent"});
@@ -389,7 +389,7 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElement
   EXPECT_EQ(a[1]->entries[0].key.text, "k");
   EXPECT_EQ(a[2]->entries[0].key.text, "b");
   EXPECT_NE(a[3], shared);
-  EXPECT_EQ(contents(a[3]->inner_comment_directives), std::vector<std::string>{" x"});
+  EXPECT_EQ(contents(a[3]->inner_comment_directives()), std::vector<std::string>{" x"});
   EXPECT_EQ(a[4], shared);
   EXPECT_EQ(a[5], shared);
   EXPECT_NE(a[6], shared);
@@ -456,7 +456,7 @@ void dump_value(const DocumentTreeValue& value, std::string& out) {
     const DocumentTreeTable& table = value.as_table();
     out += std::string(document::table_kind_name(table.kind));
     spans(table.range, table.symbol_range);
-    lists(table.comment_directives, table.inner_comment_directives, table.dangling_comment_directives);
+    lists(table.comment_directives(), table.inner_comment_directives(), table.dangling_comment_directives());
     out += "{";
     for (const auto& entry : table.entries) {
       out += std::string(entry.key.text.view());
@@ -471,7 +471,7 @@ void dump_value(const DocumentTreeValue& value, std::string& out) {
     const document::DocumentTreeArray& array = value.as_array();
     out += std::string(document::array_kind_name(array.kind));
     spans(array.range, array.symbol_range);
-    lists(array.comment_directives, array.inner_comment_directives, array.dangling_comment_directives);
+    lists(array.comment_directives(), array.inner_comment_directives(), array.dangling_comment_directives());
     out += "[";
     for (const DocumentTreeValue& element : array.values) {
       dump_value(element, out);

@@ -105,7 +105,7 @@ inline DocumentTreeTable array_header(std::initializer_list<std::string_view> ke
   DocumentTreeArray array;
   array.kind = ArrayKind::ArrayOfTable;
   array.range = array.symbol_range = range;
-  DocumentTreeTable parent = DocumentTreeTable::new_parent(table);
+  DocumentTreeTable parent = DocumentTreeTable::new_parent(arena(), table);
   array.values.push_back(arena(), DocumentTreeValue(arena(), std::move(table)));
   (void)parent.insert(arena(), key(parts.back(), range), DocumentTreeValue(arena(), std::move(array)));
   table = std::move(parent);

@@ -53,15 +53,15 @@ TEST(MergeTable, TableDefinedTwiceConflictsAtTheSecondHeader) {
 TEST(MergeTable, ImplicitTableTakesKindAndListsOfItsHeader) {
   DocumentTreeTable tree = root();
   DocumentTreeTable later = header({"a"}, {});
-  later.find("a")->as_table().comment_directives = directives({CommentDirectiveText{" lint.rules = {}", {}, {}}});
+  later.find("a")->as_table().set_comment_directives(arena(), directives({CommentDirectiveText{" lint.rules = {}", {}, {}}}));
   std::vector<DocumentTreeTable> parts;
   parts.push_back(header({"a", "b"}, {}));
   parts.push_back(std::move(later));
   EXPECT_TRUE(merge_all(tree, std::move(parts)).empty());
   const DocumentTreeTable& a = tree.find("a")->as_table();
   EXPECT_EQ(a.kind, TableKind::Table);
-  ASSERT_TRUE(a.comment_directives.has_value());
-  EXPECT_EQ(a.comment_directives->front().content, " lint.rules = {}");
+  ASSERT_TRUE(a.comment_directives().has_value());
+  EXPECT_EQ(a.comment_directives()->front().content, " lint.rules = {}");
   EXPECT_EQ(keys_of(a), std::vector<std::string_view>{"b"});
 }
 
@@ -294,25 +294,25 @@ TEST(TreeHelpers, ParentsAndPushesCarryRangesAndDirectives) {
   DocumentTreeTable child;
   child.range = {3, 9};
   child.symbol_range = {4, 9};
-  child.comment_directives = directives({CommentDirectiveText{"x", {1, 2}, {2, 3}}});
-  child.inner_comment_directives = directives({});
-  const DocumentTreeTable parent = DocumentTreeTable::new_parent(child);
+  child.set_comment_directives(arena(), directives({CommentDirectiveText{"x", {1, 2}, {2, 3}}}));
+  child.set_inner_comment_directives(arena(), directives({}));
+  const DocumentTreeTable parent = DocumentTreeTable::new_parent(arena(), child);
   EXPECT_EQ(parent.kind, TableKind::ParentTable);
   EXPECT_EQ(parent.range, child.range);
   EXPECT_EQ(parent.symbol_range, child.symbol_range);
-  EXPECT_EQ(parent.comment_directives, child.comment_directives);
-  EXPECT_FALSE(parent.inner_comment_directives.has_value());
+  EXPECT_EQ(parent.comment_directives(), child.comment_directives());
+  EXPECT_FALSE(parent.inner_comment_directives().has_value());
 
   Key with_directive = key("k", {3, 4});
   with_directive.comment_directives = directives({CommentDirectiveText{"y", {0, 1}, {1, 2}}});
   DocumentTreeTable element;
   element.range = child.range;
   element.symbol_range = child.symbol_range;
-  element.comment_directives = child.comment_directives;
+  element.set_comment_directives(arena(), child.comment_directives());
   EXPECT_TRUE(insert_array_of_tables_element(arena(), element, with_directive).empty());
   const DocumentTreeArray& wrapped = element.find("k")->as_array();
   EXPECT_EQ(wrapped.kind, ArrayKind::ParentArrayOfTable);
-  EXPECT_EQ(wrapped.comment_directives, with_directive.comment_directives);
+  EXPECT_EQ(wrapped.comment_directives(), with_directive.comment_directives);
   EXPECT_EQ(wrapped.range, child.range);
 
   DocumentTreeValue incomplete = TreeIncomplete{{0, 1}};
@@ -320,7 +320,7 @@ TEST(TreeHelpers, ParentsAndPushesCarryRangesAndDirectives) {
   EXPECT_EQ(incomplete.comment_directives(), nullptr);
   DocumentTreeValue number = integer(1);
   append_comment_directives(arena(), number, with_directive.comment_directives);
-  append_comment_directives(arena(), number, child.comment_directives);
+  append_comment_directives(arena(), number, child.comment_directives());
   ASSERT_TRUE(number.comment_directives()->has_value());
   EXPECT_EQ((*number.comment_directives())->size(), 2u);
 }

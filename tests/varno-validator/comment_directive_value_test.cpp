@@ -180,7 +180,7 @@ TEST(UnusedNoqa, ChainReportsTheFirstListsEntry) {
       "]  # varno: lint.rules.r.disabled = true\n");
   const document::DocumentTreeArray& a = document.at("a").as_array();
   std::vector<document::Diagnostic> diagnostics;
-  report_unused_rule_disables_in_chain(diagnostics, &a.comment_directives, &a.inner_comment_directives, nullptr, "r");
+  report_unused_rule_disables_in_chain(diagnostics, &a.comment_directives(), &a.inner_comment_directives(), nullptr, "r");
   ASSERT_EQ(diagnostics.size(), 1u);
   EXPECT_EQ(diagnostics[0].range.start, document.source.rfind("disabled"));
   report_unused_rule_disables_in_chain(diagnostics, nullptr, nullptr, nullptr, "r");

@@ -101,8 +101,8 @@ ReaderResult<Rules> with_group_boundaries(ReaderResult<Rules> head, const Direct
 }
 
 ReaderResult<TableRules> read_table_head(const document::DocumentTreeTable& table, AccessorSpan path) {
-  const DirectiveList* first = &table.comment_directives;
-  const DirectiveList* second = &table.inner_comment_directives;
+  const DirectiveList* first = &table.comment_directives();
+  const DirectiveList* second = &table.inner_comment_directives();
   const bool element = in_array_element_position(path);
   switch (table.kind) {
     case TableKind::Root:
@@ -130,8 +130,8 @@ ReaderResult<TableRules> read_table_head(const document::DocumentTreeTable& tabl
 }
 
 ReaderResult<ArrayRules> read_array_head(const document::DocumentTreeArray& array, AccessorSpan path) {
-  const DirectiveList* first = &array.comment_directives;
-  const DirectiveList* second = &array.inner_comment_directives;
+  const DirectiveList* first = &array.comment_directives();
+  const DirectiveList* second = &array.inner_comment_directives();
   const bool element = in_array_element_position(path);
   if (array.kind == document::ArrayKind::Array) {
     // Inside another array only what opens the array counts: the comment after
@@ -245,11 +245,11 @@ ReaderResult<CommonRules> read_date_time_value_directives(document::ValueKind ki
 }
 
 ReaderResult<TableRules> read_table_value_directives(const document::DocumentTreeTable& table, AccessorSpan path) {
-  return with_group_boundaries(read_table_head(table, path), table.dangling_comment_directives);
+  return with_group_boundaries(read_table_head(table, path), table.dangling_comment_directives());
 }
 
 ReaderResult<ArrayRules> read_array_value_directives(const document::DocumentTreeArray& array, AccessorSpan path) {
-  return with_group_boundaries(read_array_head(array, path), array.dangling_comment_directives);
+  return with_group_boundaries(read_array_head(array, path), array.dangling_comment_directives());
 }
 
 DirectiveList collect_comment_directives(document::TreeArena& arena, const DirectiveList* first,

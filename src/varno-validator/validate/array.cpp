@@ -108,8 +108,8 @@ struct ArrayRun {
   std::size_t size() const { return array.values.size(); }
 
   void report_needless(std::string_view rule_name) {
-    directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(array.comment_directives),
-                                                    directives_of(array.inner_comment_directives), rules, rule_name);
+    directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(array.comment_directives()),
+                                                    directives_of(array.inner_comment_directives()), rules, rule_name);
   }
 
   void warn_unresolved(const std::string& error, text::Span range) {

@@ -62,7 +62,7 @@ ValidationResult validate_container(const typename Kind::Value& value, const Val
       result = validate_without_schema(value, path, run);
     } else {
       const document::DirectiveList joined =
-          joined_directives(run, value.comment_directives, value.inner_comment_directives);
+          joined_directives(run, value.comment_directives(), value.inner_comment_directives());
       const document::DirectiveList* directives = joined ? &joined : nullptr;
       const auto* rules = read.rules ? &*read.rules : nullptr;
       if (std::optional<ValidationResult> own = validate_own(*schema, rules, directives)) {

@@ -120,8 +120,8 @@ class SchemalessWalk {
 
   template <class Container>
   static bool has_directives(const Container& container) {
-    return container.comment_directives || container.inner_comment_directives ||
-           container.dangling_comment_directives;
+    return container.comment_directives() || container.inner_comment_directives() ||
+           container.dangling_comment_directives();
   }
 
   // The path of the innermost container, made with those of the containers

@@ -356,8 +356,8 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
 }  // namespace
 
 void TableRun::report_needless(std::string_view rule_name) {
-  directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(table.comment_directives),
-                                                  directives_of(table.inner_comment_directives), rules, rule_name);
+  directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(table.comment_directives()),
+                                                  directives_of(table.inner_comment_directives()), rules, rule_name);
 }
 
 
@@ -383,7 +383,7 @@ const schema::SchemaCombinators* table_verdict_combinators(const document::Docum
       record.enum_values || record.deprecation.is_deprecated() || record.if_then_else) {
     return nullptr;
   }
-  if (table.comment_directives || table.inner_comment_directives || table.dangling_comment_directives) return nullptr;
+  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return nullptr;
   for (const document::TableEntry& entry : table.entries) {
     if (entry.key.text.empty() || entry.key.comment_directives) return nullptr;
   }
