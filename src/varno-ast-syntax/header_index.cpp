@@ -15,53 +15,58 @@ namespace {
 using PathId = std::uint32_t;
 
 // The path ids by (parent id, last key text): open addressing with linear
-// probing, at most half full, so that a lookup costs one hash and a probe or
-// two and a new path no allocation of its own.
+// probing over 4-byte ids, at most half full, so that a lookup costs one hash
+// and a probe or two and a new path no allocation of its own. The key, parent
+// and hash of each path sit in a list by id, which the slots are rebuilt from
+// when they grow: the old slots go before the new ones are made.
 class PathTable {
  public:
+  PathTable() { keys_.emplace_back(); }  // id 0, the empty path, is never stored
+
   // The id of the path, or `next_id` after recording it under that id;
-  // `inserted` tells which.
+  // `inserted` tells which. Ids are recorded in order from 1.
   PathId find_or_add(PathId parent, std::string_view last_key, PathId next_id, bool& inserted) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
+    if (2 * keys_.size() > slots_.size()) grow();
     const std::uint64_t hash = platform::text_hash(last_key) ^ (static_cast<std::uint64_t>(parent) * 0xC2B2AE3D27D4EB4Full);
+    const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.id == 0) {
-        slot = Slot{hash, last_key, parent, next_id};
-        ++count_;
+    for (std::size_t at = folded & mask;; at = (at + 1) & mask) {
+      const PathId id = slots_[at];
+      if (id == 0) {
+        slots_[at] = next_id;
+        keys_.push_back(PathKey{last_key, folded, parent});
         inserted = true;
         return next_id;
       }
-      if (slot.hash == hash && slot.parent == parent && slot.last_key == last_key) {
+      const PathKey& key = keys_[id];
+      if (key.hash == folded && key.parent == parent && key.last_key == last_key) {
         inserted = false;
-        return slot.id;
+        return id;
       }
     }
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
+  struct PathKey {
     std::string_view last_key;
+    std::uint32_t hash = 0;
     PathId parent = 0;
-    PathId id = 0;  // 0 for a free slot: the empty path is never stored
   };
 
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.id == 0) continue;
-      std::size_t at = static_cast<std::size_t>(slot.hash ^ (slot.hash >> 32)) & mask;
-      while (slots_[at].id != 0) at = (at + 1) & mask;
-      slots_[at] = slot;
+    const std::size_t size = slots_.empty() ? 64 : 2 * slots_.size();
+    std::vector<PathId>().swap(slots_);
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (PathId id = 1; id < keys_.size(); ++id) {
+      std::size_t at = keys_[id].hash & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = id;
     }
   }
 
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  std::vector<PathId> slots_;   // 0 for a free slot
+  std::vector<PathKey> keys_;   // by id
 };
 
 // header_key_text, inline for the index's build.
