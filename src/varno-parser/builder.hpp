@@ -42,7 +42,7 @@ class TapeBuilder {
   std::uint32_t start_node_with(std::uint32_t first) {
     close_pending();
     if (first != consumed_) misplaced_token();
-    const lexer::LexedToken head = tokens_.at(first);
+    const lexer::LexedToken head = tokens_.near(first);
     make_room(3);
     write_whitespace_to(head.start);
     const std::uint32_t index = count();
@@ -74,8 +74,8 @@ class TapeBuilder {
     if (first != consumed_) misplaced_token();  // the parser checks the rest
     // The token is read from the window once, before any entry is stored:
     // reading it again after a store would load it anew.
-    const lexer::LexedToken head = tokens_.at(first);
-    const std::uint32_t end = count == 1 ? head.end : tokens_.at(first + count - 1).end;
+    const lexer::LexedToken head = tokens_.near(first);
+    const std::uint32_t end = count == 1 ? head.end : tokens_.near(first + count - 1).end;
     make_room(2);
     write_whitespace_to(head.start);
     write(kind, head.start, flag_of(kind, head));
@@ -90,7 +90,7 @@ class TapeBuilder {
   void leaf(SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first) {
     close_pending();
     if (first != consumed_) misplaced_token();
-    const lexer::LexedToken head = tokens_.at(first);
+    const lexer::LexedToken head = tokens_.near(first);
     make_room(3);
     write_whitespace_to(head.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
@@ -109,7 +109,7 @@ class TapeBuilder {
                std::uint32_t extra = 0) {
     close_pending();
     if (first != consumed_) misplaced_token();
-    const lexer::LexedToken head = tokens_.at(first);
+    const lexer::LexedToken head = tokens_.near(first);
     make_room(4 + extra);
     write_whitespace_to(head.start);
     if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
@@ -131,8 +131,8 @@ class TapeBuilder {
   void leaf_after_break(SyntaxKind kind, std::uint32_t first) {
     close_pending();
     if (first != consumed_) misplaced_token();
-    const lexer::LexedToken line_break = tokens_.at(first);
-    const lexer::LexedToken head = tokens_.at(first + 1);
+    const lexer::LexedToken line_break = tokens_.near(first);
+    const lexer::LexedToken head = tokens_.near(first + 1);
     make_room(5);
     write_whitespace_to(line_break.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
@@ -154,7 +154,7 @@ class TapeBuilder {
   void leaf_in_then(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, SyntaxKind next_kind,
                     std::uint32_t first) {
     leaf_in(outer_kind, node_kind, token_kind, first, 2);
-    const lexer::LexedToken next = tokens_.at(first + 1);
+    const lexer::LexedToken next = tokens_.near(first + 1);
     write_whitespace_to(next.start);
     write(next_kind, next.start, flag_of(next_kind, next));
     text_pos_ = next.end;
@@ -197,7 +197,7 @@ class TapeBuilder {
 
   // The lexer keeps whitespace out of its tokens: whatever lies between the last
   // entry written and the next token not yet written is one WHITESPACE run.
-  void write_whitespace() { write_whitespace_to(tokens_.at(consumed_).start); }
+  void write_whitespace() { write_whitespace_to(tokens_.near(consumed_).start); }
   // The same, given where that next token starts.
   void write_whitespace_to(std::uint32_t next) {
     if (text_pos_ < next) {
@@ -229,7 +229,10 @@ class TapeBuilder {
   [[noreturn]] static void misplaced_token();
   [[noreturn]] static void too_deep();
 
-  TokenWindow& tokens_;  // ends with EOF
+  // Ends with EOF. The steps above read the tokens near the parser's
+  // position (the one just before it and those `near` reaches), which they
+  // are given: `first` is the position or a token or two after it.
+  TokenWindow& tokens_;
   // The entries are written through `next_` into the room of `entries_`,
   // whose size is set once they are all written. The pointers are not of the
   // entries' own type, so a store of an entry does not make them load again.

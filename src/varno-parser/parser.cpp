@@ -16,7 +16,7 @@ void Marker::dropped_open() {
 Parser::Parser(std::string_view text, TokenWindow& window)
     : text_(text), window_(window), builder_(text, window) {
   window_.follow(&position_);
-  current_kind_ = window_.kind_at(0);
+  current_kind_ = window_.settle(0);
 }
 
 bool Parser::at_joined(std::uint32_t n, SyntaxKind first, SyntaxKind second) const {

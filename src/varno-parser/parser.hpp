@@ -50,7 +50,9 @@ class Parser {
   // nth(1) is read off a copy kept as the position moves; after a count of
   // trivia ahead, which is mostly 0, the grammar asks for exactly that one.
   [[gnu::always_inline]] SyntaxKind nth(std::uint32_t n) const {
-    return n == 1 ? current_kind_ : window_.kind_at(position_ + n - 1);
+    if (n == 1) return current_kind_;
+    if (n <= TokenWindow::kNear) return window_.kind_ahead(n - 1);
+    return window_.kind_at(position_ + n - 1);
   }
   // nth(1), the question the grammar asks most.
   [[gnu::always_inline]] SyntaxKind current() const { return current_kind_; }
@@ -136,7 +138,7 @@ class Parser {
   // whitespace after it, if any.
   void skip_split_token() {
     ++position_;
-    current_kind_ = window_.kind_at(position_);
+    current_kind_ = window_.settle(position_);
     on_whitespace_ = true;
   }
 
@@ -201,7 +203,7 @@ class Parser {
   // Past `count` tokens the builder has just written.
   void advance(std::uint32_t count) {
     position_ += count;
-    current_kind_ = window_.kind_at(position_);
+    current_kind_ = window_.settle(position_);
     on_whitespace_ = false;
   }
 

@@ -18,18 +18,33 @@ lexer::LexedToken TokenWindow::lex_to(std::uint32_t index) {
   if (index < base_) platform::internal_failure("a token was read after the parser passed it");
   if (!lexed_eof_) drop_passed();
   if (!lexed_eof_ && index - base_ >= kKeepAtMost) return look_far(index);
-  while (!lexed_eof_ && index - base_ >= tokens_.size()) {
-    const std::size_t wanted = index - base_ - tokens_.size() + 1;
-    const std::size_t room = wanted > kBatch ? wanted : kBatch;
-    const std::size_t before = tokens_.size();
-    tokens_.resize(before + room);
-    const std::size_t lexed = lexer_.lex_into(tokens_.data() + before, room);
-    tokens_.resize(before + lexed);
-    lexed_eof_ = lexed < room || tokens_.back().kind == lexer::SyntaxKind::EOF_;
-    count_ = static_cast<std::uint32_t>(tokens_.size());
-  }
+  while (!lexed_eof_ && index - base_ >= tokens_.size()) lex_batch(index - base_ - tokens_.size() + 1);
   if (index - base_ >= tokens_.size()) return tokens_.back();  // EOF
   return tokens_[index - base_];
+}
+
+void TokenWindow::lex_near(std::uint32_t index) {
+  if (index < base_) platform::internal_failure("a token was read after the parser passed it");
+  if (!lexed_eof_) drop_passed();
+  // Not through the lookahead that keeps no tokens: these are kept.
+  const std::uint32_t last = index + kNear - 1;
+  while (!lexed_eof_ && last - base_ >= tokens_.size()) lex_batch(last - base_ - tokens_.size() + 1);
+  if (last - base_ >= tokens_.size()) platform::internal_failure("the position passed the end of the text");
+}
+
+void TokenWindow::lex_batch(std::size_t wanted) {
+  const std::size_t room = wanted > kBatch ? wanted : kBatch;
+  const std::size_t before = tokens_.size();
+  tokens_.resize(before + room);
+  const std::size_t lexed = lexer_.lex_into(tokens_.data() + before, room);
+  tokens_.resize(before + lexed);
+  lexed_eof_ = lexed < room || tokens_.back().kind == lexer::SyntaxKind::EOF_;
+  if (lexed_eof_) {
+    const lexer::LexedToken eof = tokens_.back();
+    tokens_.insert(tokens_.end(), kNear, eof);
+  }
+  count_ = static_cast<std::uint32_t>(tokens_.size());
+  rehome();
 }
 
 lexer::LexedToken TokenWindow::look_far(std::uint32_t index) {
@@ -60,6 +75,7 @@ void TokenWindow::drop_passed() {
   tokens_.erase(tokens_.begin(), tokens_.begin() + count);
   count_ = static_cast<std::uint32_t>(tokens_.size());
   base_ += count;
+  rehome();
 }
 
 }  // namespace varno::parser

@@ -61,6 +61,26 @@ class TokenWindow {
   }
   bool is_eof(std::uint32_t index) { return kind_at(index) == lexer::SyntaxKind::EOF_; }
 
+  // Tokens from the position on that `near` reads without a check: enough for
+  // the grammar's usual lookahead and the builder's steps, which read a few
+  // tokens from the position on.
+  static constexpr std::uint32_t kNear = 8;
+  // Makes the kNear tokens from `index` on readable by `near` (EOF past the
+  // end) and answers the kind of the one at `index`. The parser calls it as
+  // its position moves to `index`; until it moves again, the window keeps
+  // those tokens, as it drops only tokens before the position.
+  [[gnu::always_inline]] lexer::SyntaxKind settle(std::uint32_t index) {
+    if (index - base_ + kNear > count_) [[unlikely]] lex_near(index);
+    settled_ = index;
+    here_ = tokens_.data() + (index - base_);
+    return here_->kind;
+  }
+  // The kind of the token `n` places after the one last settled on, n < kNear.
+  [[gnu::always_inline]] lexer::SyntaxKind kind_ahead(std::uint32_t n) const { return here_[n].kind; }
+  // A token among the kNear from the position last settled on, or the one
+  // just before it.
+  [[gnu::always_inline]] const lexer::LexedToken& near(std::uint32_t index) const { return tokens_[index - base_]; }
+
   // Tokens before the one just ahead of `*position` are read no more (that one
   // still gives spans); `position` must outlive the window's use. They are
   // dropped when the window lexes more, not as the position moves, so that
@@ -82,8 +102,15 @@ class TokenWindow {
   static constexpr std::uint32_t kFarKept = 16;
 
   lexer::LexedToken lex_to(std::uint32_t index);
+  [[gnu::noinline]] void lex_near(std::uint32_t index);
+  // Lexes a batch of at least `wanted` tokens into the window; past EOF, fills
+  // kNear more copies of it, so that `near` reads EOF there.
+  void lex_batch(std::size_t wanted);
   lexer::LexedToken look_far(std::uint32_t index);
   void drop_passed();
+  // Points here_ at the settled token again once the tokens moved; one that
+  // was dropped is settled on anew before it is read.
+  void rehome() { here_ = tokens_.data() + (settled_ >= base_ ? settled_ - base_ : 0); }
 
   lexer::Lexer lexer_;
   std::vector<lexer::LexedToken, UnsetRoom<lexer::LexedToken>> tokens_;  // tokens_[0] has index base_
@@ -91,6 +118,10 @@ class TokenWindow {
   std::uint32_t base_ = 0;
   bool lexed_eof_ = false;
   const std::uint32_t* position_ = nullptr;  // see follow
+  // The index of the token last settled on and where it is kept, moved with
+  // the tokens whenever they move.
+  std::uint32_t settled_ = 0;
+  const lexer::LexedToken* here_ = nullptr;
 
   // Reading past the kept tokens: far_next_ is the index of the next token it
   // cuts; far_tokens_[i % kFarKept] holds token i for the last far_count_ ones.
