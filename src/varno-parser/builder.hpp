@@ -33,6 +33,7 @@ class TapeBuilder {
     if (next_ != first_) write_whitespace();  // not before the root
     const std::uint32_t index = count();
     write(SyntaxKind::TOMBSTONE, text_pos_, ElementFlag::Node);
+    if (depth_ >= kDeepest) [[unlikely]] too_deep();
     open_[depth_++] = index;
     return index;
   }
@@ -47,6 +48,7 @@ class TapeBuilder {
     write_whitespace_to(head.start);
     const std::uint32_t index = count();
     write(SyntaxKind::TOMBSTONE, head.start, ElementFlag::Node);
+    if (depth_ >= kDeepest) [[unlikely]] too_deep();
     open_[depth_++] = index;
     write(head.kind, head.start, flag_of(head.kind, head));
     text_pos_ = head.end;
@@ -181,7 +183,6 @@ class TapeBuilder {
   [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, ElementFlag flag) {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
-    if (depth_ > kDeepest) [[unlikely]] too_deep();
     *next_++ = PackedEntry::make(start, kind, flag, depth_);
     text_pos_ = start;
   }
@@ -241,8 +242,8 @@ class TapeBuilder {
   PackedEntry* next_ = nullptr;      // where the next entry goes
   PackedEntry* room_end_ = nullptr;  // the end of the room
   std::vector<LongSubtree> long_subtrees_;  // closed in post-order
-  // The open nodes, outermost first: open_[0] to open_[depth_ - 1]. A write
-  // refuses a depth beyond kDeepest, so a node opens at most one level deeper.
+  // The open nodes, outermost first: open_[0] to open_[depth_ - 1]. A node
+  // does not open at kDeepest, so every entry is written at kDeepest or less.
   std::uint32_t open_[kDeepest + 1];
   std::uint32_t depth_ = 0;
   std::uint32_t consumed_ = 0;       // the first lexer token not yet written
