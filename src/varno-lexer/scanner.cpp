@@ -174,12 +174,14 @@ class ScannerOf {
         return;
       case ',':
         single(SyntaxKind::COMMA);
+        skip_blanks();
         return;
       case '.':
         single(SyntaxKind::DOT);
         return;
       case '=':
         single(SyntaxKind::EQUAL);
+        skip_blanks();
         return;
       case '[':
         single(SyntaxKind::BRACKET_START);
@@ -189,6 +191,7 @@ class ScannerOf {
         return;
       case '{':
         single(SyntaxKind::BRACE_START);
+        skip_blanks();
         return;
       case '}':
         single(SyntaxKind::BRACE_END);
@@ -330,6 +333,14 @@ class ScannerOf {
 
   void whitespace() { whitespace_from(start_ + 1); }
 
+  // The spaces and tabs right after a token, taken with it: mostly one space
+  // after a key, "=", "," or "{", which would otherwise take a scan of its own.
+  // The next scan starts after them as it would after the run.
+  [[gnu::always_inline]] void skip_blanks() {
+    const unsigned char c = cursor_.next();
+    if (c == ' ' || c == '\t') whitespace_from(cursor_.offset() + 1);
+  }
+
   // The mark and any spaces or tabs after it form the text's first WHITESPACE
   // run: trivia to every reader, and still in the tape byte for byte.
   void leading_byte_order_mark() {
@@ -449,6 +460,7 @@ class ScannerOf {
     if (offset - start_ >= 3 && starts_keyword()) return word(1);
     cursor_.move_to(offset);
     push(SyntaxKind::BARE_KEY);
+    skip_blanks();
   }
 
   // "inf", "nan", "true" or "false" at the token's start, followed by a
