@@ -142,6 +142,7 @@ class ScannerOf {
   // what was written.
   LexedToken* lex_range(LexedToken* next, LexedToken* const limit) {
     next_ = next;
+    limit_ = limit;
     while (next_ != limit && !cursor_.at_end()) scan_token();
     if (next_ != limit && !done_) {
       *next_++ = {cursor_.size(), cursor_.size(), SyntaxKind::EOF_, false};
@@ -461,6 +462,12 @@ class ScannerOf {
     cursor_.move_to(offset);
     push(SyntaxKind::BARE_KEY);
     skip_blanks();
+    // Mostly the "=" of a key/value follows, taken here where there is room.
+    if (cursor_.next() == '=' && next_ != limit_) {
+      start_ = cursor_.offset();
+      single(SyntaxKind::EQUAL);
+      skip_blanks();
+    }
   }
 
   // "inf", "nan", "true" or "false" at the token's start, followed by a
@@ -726,6 +733,7 @@ class ScannerOf {
 
   Cursor<kKeep> cursor_;
   LexedToken* next_ = nullptr;  // where `lex_into` puts the next token
+  LexedToken* limit_ = nullptr;  // the end of its room
   std::vector<LexError> errors_;
   std::uint32_t start_ = 0;  // the start of the token being scanned
   bool backslash_ = false;   // a backslash seen in the basic string being scanned
