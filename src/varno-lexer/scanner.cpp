@@ -189,6 +189,7 @@ class ScannerOf {
         return;
       case ']':
         single(SyntaxKind::BRACKET_END);
+        take_line_feed();
         return;
       case '{':
         single(SyntaxKind::BRACE_START);
@@ -333,6 +334,16 @@ class ScannerOf {
   }
 
   void whitespace() { whitespace_from(start_ + 1); }
+
+  // A line feed right after a token, taken with it where there is room:
+  // mostly a string or "]" ends its line.
+  [[gnu::always_inline]] void take_line_feed() {
+    if (cursor_.next() == '\n' && next_ != limit_) {
+      start_ = cursor_.offset();
+      cursor_.consume_byte();
+      push(SyntaxKind::LINE_BREAK);
+    }
+  }
 
   // The spaces and tabs right after a token, taken with it: mostly one space
   // after a key, "=", "," or "{", which would otherwise take a scan of its own.
@@ -637,6 +648,7 @@ class ScannerOf {
       if (byte == '"') {
         cursor_.move_to(offset);
         push_escapable(SyntaxKind::BASIC_STRING);
+        take_line_feed();
         return;
       }
       backslash_ = true;  // an escaped quote or backslash never closes the string
