@@ -345,6 +345,21 @@ class ScannerOf {
     }
   }
 
+  // The same for a value, which a "," and its blanks may follow instead.
+  [[gnu::always_inline]] void take_separator() {
+    const unsigned char c = cursor_.next();
+    if (next_ == limit_) return;
+    if (c == '\n') {
+      start_ = cursor_.offset();
+      cursor_.consume_byte();
+      push(SyntaxKind::LINE_BREAK);
+    } else if (c == ',') {
+      start_ = cursor_.offset();
+      single(SyntaxKind::COMMA);
+      skip_blanks();
+    }
+  }
+
   // The spaces and tabs right after a token, taken with it: mostly one space
   // after a key, "=", "," or "{", which would otherwise take a scan of its own.
   // The next scan starts after them as it would after the run.
@@ -440,6 +455,7 @@ class ScannerOf {
     if (offset < size && !is_word_stop(static_cast<unsigned char>(text[offset]))) return digit();
     cursor_.move_to(offset);
     push(kind);
+    take_separator();
   }
 
   void digit() {
@@ -648,7 +664,7 @@ class ScannerOf {
       if (byte == '"') {
         cursor_.move_to(offset);
         push_escapable(SyntaxKind::BASIC_STRING);
-        take_line_feed();
+        take_separator();
         return;
       }
       backslash_ = true;  // an escaped quote or backslash never closes the string
