@@ -70,6 +70,13 @@ class TapeBuilder {
     close_is_pending_ = true;
   }
 
+  // finish_node for `entry` right after the step that opened it wrote its
+  // last entries, which left no close pending and no node open inside it.
+  void finish_opened(std::uint32_t entry, SyntaxKind kind) {
+    first_[entry].give_kind(kind);
+    close_is_pending_ = true;
+  }
+
   // Writes `count` lexer tokens from `first` on as one token of `kind`.
   void token(SyntaxKind kind, std::uint32_t first, std::uint32_t count) {
     close_pending();

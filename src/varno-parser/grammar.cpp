@@ -259,8 +259,7 @@ class Grammar {
       if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(3) == SyntaxKind::EQUAL) {
         const SyntaxKind value_kind = p_.nth(4);
         if (is_scalar(value_kind) && p_.nth(5) != SyntaxKind::COMMENT) {
-          Marker node = p_.start_plain_key_value<true>(key_kind, value_kind);
-          node.complete(SyntaxKind::KEY_VALUE);
+          p_.plain_key_value<true>(key_kind, value_kind);
           return;
         }
       }
@@ -268,8 +267,7 @@ class Grammar {
                key_kind != SyntaxKind::TOMBSTONE && p_.nth(2) == SyntaxKind::EQUAL) {
       const SyntaxKind value_kind = p_.nth(3);
       if (is_scalar(value_kind) && p_.nth(4) != SyntaxKind::COMMENT) {
-        Marker node = p_.start_plain_key_value<false>(key_kind, value_kind);
-        node.complete(SyntaxKind::KEY_VALUE);
+        p_.plain_key_value<false>(key_kind, value_kind);
         return;
       }
     }

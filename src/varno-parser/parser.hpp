@@ -112,11 +112,16 @@ class Parser {
   }
   // A key/value in one step: the current line break when `after_break`, then
   // a one-part key as `key_kind`, "=" and a scalar of `value_kind`, the same
-  // tape as start_with_current (or start), bump_leaf_in_then and bump_leaf;
-  // the started KEY_VALUE node is left open.
+  // tape as start_with_current (or start), bump_leaf_in_then, bump_leaf and
+  // the KEY_VALUE node's complete.
   template <bool after_break>
-  [[gnu::always_inline]] Marker start_plain_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
-    return Marker(*this, start_node_with_key_value<after_break>(key_kind, value_kind));
+  [[gnu::noinline]] void plain_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
+    constexpr std::uint32_t key = after_break ? 1 : 0;
+    const std::uint32_t entry = after_break ? builder_.start_node_with(position_) : builder_.start_node();
+    builder_.leaf_in_then(SyntaxKind::KEYS, key_kind, key_kind, SyntaxKind::EQUAL, position_ + key);
+    builder_.leaf(value_kind, value_kind, position_ + key + 2);
+    advance(key + 3);
+    builder_.finish_opened(entry, SyntaxKind::KEY_VALUE);
   }
   // `start`, then `bump_any` of the current token, which is not EOF.
   [[gnu::always_inline]] Marker start_with_current() { return Marker(*this, start_node_with_current()); }
@@ -185,15 +190,6 @@ class Parser {
   [[gnu::noinline]] void consume(SyntaxKind kind, std::uint32_t count) {
     builder_.token(kind, position_, count);
     advance(count);
-  }
-  template <bool after_break>
-  [[gnu::noinline]] std::uint32_t start_node_with_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
-    constexpr std::uint32_t key = after_break ? 1 : 0;
-    const std::uint32_t entry = after_break ? builder_.start_node_with(position_) : builder_.start_node();
-    builder_.leaf_in_then(SyntaxKind::KEYS, key_kind, key_kind, SyntaxKind::EQUAL, position_ + key);
-    builder_.leaf(value_kind, value_kind, position_ + key + 2);
-    advance(key + 3);
-    return entry;
   }
   [[gnu::noinline]] std::uint32_t start_node_with_current() {
     const std::uint32_t entry = builder_.start_node_with(position_);
