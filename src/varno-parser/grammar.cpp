@@ -251,16 +251,22 @@ class Grammar {
     group.complete(SyntaxKind::KEY_VALUE_GROUP);
   }
 
-  void key_value() {
-    // The usual key/value, "key =" and a scalar with no comment after it, in
-    // one step, with the line break before it after the first of a group.
+  // Inlined into the loops that call it, so that the usual key/value takes
+  // no frame of the general rule.
+  [[gnu::always_inline]] void key_value() {
+    if (!plain_key_value()) general_key_value();
+  }
+
+  // The usual key/value, "key =" and a scalar with no comment after it, in
+  // one step, with the line break before it after the first of a group.
+  [[gnu::always_inline]] bool plain_key_value() {
     if (p_.current() == SyntaxKind::LINE_BREAK) {
       const SyntaxKind key_kind = one_part_key_kind(p_.nth(2));
       if (key_kind != SyntaxKind::TOMBSTONE && p_.nth(3) == SyntaxKind::EQUAL) {
         const SyntaxKind value_kind = p_.nth(4);
         if (is_scalar(value_kind) && p_.nth(5) != SyntaxKind::COMMENT) {
           p_.plain_key_value<true>(key_kind, value_kind);
-          return;
+          return true;
         }
       }
     } else if (const SyntaxKind key_kind = one_part_key_kind(p_.current());
@@ -268,9 +274,13 @@ class Grammar {
       const SyntaxKind value_kind = p_.nth(3);
       if (is_scalar(value_kind) && p_.nth(4) != SyntaxKind::COMMENT) {
         p_.plain_key_value<false>(key_kind, value_kind);
-        return;
+        return true;
       }
     }
+    return false;
+  }
+
+  [[gnu::noinline]] void general_key_value() {
     // Its first trivia token, mostly the line break after the line before,
     // is written with the node's start.
     Marker node = is_trivia(p_.current()) ? p_.start_with_current() : p_.start();
