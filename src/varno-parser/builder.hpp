@@ -35,6 +35,7 @@ class TapeBuilder {
     write(SyntaxKind::TOMBSTONE, text_pos_, ElementFlag::Node);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
     open_[depth_++] = index;
+    depth_bits_ += PackedEntry::kDepthStep;
     return index;
   }
 
@@ -50,6 +51,7 @@ class TapeBuilder {
     write(SyntaxKind::TOMBSTONE, head.start, ElementFlag::Node);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
     open_[depth_++] = index;
+    depth_bits_ += PackedEntry::kDepthStep;
     write(head.kind, head.start, flag_of(head.kind, head));
     text_pos_ = head.end;
     consumed_ = first + 1;
@@ -103,10 +105,11 @@ class TapeBuilder {
     make_room(3);
     write_whitespace_to(head.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
-    PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_);
+    PackedEntry node = PackedEntry::make_at(head.start, node_kind, ElementFlag::Node, depth_bits_);
     node.grow_to(2);
     next_[0] = node;
-    next_[1] = PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 1);
+    next_[1] = PackedEntry::make_at(head.start, token_kind, flag_of(token_kind, head),
+                                    depth_bits_ + PackedEntry::kDepthStep);
     next_ += 2;
     text_pos_ = head.end;
     consumed_ = first + 1;
@@ -122,13 +125,15 @@ class TapeBuilder {
     make_room(4 + extra);
     write_whitespace_to(head.start);
     if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
-    PackedEntry outer = PackedEntry::make(head.start, outer_kind, ElementFlag::Node, depth_);
+    PackedEntry outer = PackedEntry::make_at(head.start, outer_kind, ElementFlag::Node, depth_bits_);
     outer.grow_to(3);
-    PackedEntry node = PackedEntry::make(head.start, node_kind, ElementFlag::Node, depth_ + 1);
+    PackedEntry node = PackedEntry::make_at(head.start, node_kind, ElementFlag::Node,
+                                            depth_bits_ + PackedEntry::kDepthStep);
     node.grow_to(2);
     next_[0] = outer;
     next_[1] = node;
-    next_[2] = PackedEntry::make(head.start, token_kind, flag_of(token_kind, head), depth_ + 2);
+    next_[2] = PackedEntry::make_at(head.start, token_kind, flag_of(token_kind, head),
+                                    depth_bits_ + 2 * PackedEntry::kDepthStep);
     next_ += 3;
     text_pos_ = head.end;
     consumed_ = first + 1;
@@ -146,12 +151,14 @@ class TapeBuilder {
     write_whitespace_to(line_break.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
     PackedEntry* const node = next_++;
-    *next_++ = PackedEntry::make(line_break.start, SyntaxKind::LINE_BREAK, ElementFlag::Token, depth_ + 1);
+    *next_++ = PackedEntry::make_at(line_break.start, SyntaxKind::LINE_BREAK, ElementFlag::Token,
+                                    depth_bits_ + PackedEntry::kDepthStep);
     if (line_break.end < head.start) {
-      *next_++ = PackedEntry::make(line_break.end, SyntaxKind::WHITESPACE, ElementFlag::Token, depth_ + 1);
+      *next_++ = PackedEntry::make_at(line_break.end, SyntaxKind::WHITESPACE, ElementFlag::Token,
+                                      depth_bits_ + PackedEntry::kDepthStep);
     }
-    *next_++ = PackedEntry::make(head.start, kind, flag_of(kind, head), depth_ + 1);
-    PackedEntry made = PackedEntry::make(line_break.start, kind, ElementFlag::Node, depth_);
+    *next_++ = PackedEntry::make_at(head.start, kind, flag_of(kind, head), depth_bits_ + PackedEntry::kDepthStep);
+    PackedEntry made = PackedEntry::make_at(line_break.start, kind, ElementFlag::Node, depth_bits_);
     made.grow_to(static_cast<std::uint32_t>(next_ - node));
     *node = made;
     text_pos_ = head.end;
@@ -190,7 +197,7 @@ class TapeBuilder {
   [[gnu::always_inline]] void write(SyntaxKind kind, std::uint32_t start, ElementFlag flag) {
     // The entry is made whole before it is stored: stores through a reference
     // into the array could alias the builder's own fields and force reloads.
-    *next_++ = PackedEntry::make(start, kind, flag, depth_);
+    *next_++ = PackedEntry::make_at(start, kind, flag, depth_bits_);
     text_pos_ = start;
   }
 
@@ -218,6 +225,7 @@ class TapeBuilder {
     if (!close_is_pending_) return;
     close_is_pending_ = false;
     const std::uint32_t node = open_[--depth_];
+    depth_bits_ -= PackedEntry::kDepthStep;
     const std::uint32_t size = count() - node;
     if (size <= PackedEntry::kLargestSize) [[likely]] {
       first_[node].grow_to(size);
@@ -253,6 +261,7 @@ class TapeBuilder {
   // does not open at kDeepest, so every entry is written at kDeepest or less.
   std::uint32_t open_[kDeepest + 1];
   std::uint32_t depth_ = 0;
+  std::uint64_t depth_bits_ = PackedEntry::depth_bits(0);  // depth_, as entries hold it
   std::uint32_t consumed_ = 0;       // the first lexer token not yet written
   std::uint32_t text_pos_ = 0;       // the end of the last entry written
   bool close_is_pending_ = false;

@@ -90,10 +90,20 @@ struct PackedEntry {
 
   // A subtree of the entry alone.
   static PackedEntry make(std::uint32_t start, SyntaxKind kind, ElementFlag flag, std::uint32_t depth) {
-    return {std::uint64_t{start} | std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift |
-            std::uint64_t{static_cast<std::uint8_t>(flag)} << kFlagShift | std::uint64_t{depth} << kDepthShift |
-            std::uint64_t{1} << kSizeShift};
+    return make_at(start, kind, flag, depth_bits(depth));
   }
+  // `make` with the depth given as depth_bits gives it, which a writer that
+  // keeps it so saves shifting for every entry.
+  static PackedEntry make_at(std::uint32_t start, SyntaxKind kind, ElementFlag flag, std::uint64_t depth) {
+    return {std::uint64_t{start} | std::uint64_t{static_cast<std::uint8_t>(kind)} << kKindShift |
+            std::uint64_t{static_cast<std::uint8_t>(flag)} << kFlagShift | depth};
+  }
+  // A depth in its place in the entry, with the size of an entry alone.
+  static constexpr std::uint64_t depth_bits(std::uint32_t depth) {
+    return std::uint64_t{depth} << kDepthShift | std::uint64_t{1} << kSizeShift;
+  }
+  // One level deeper, in that form.
+  static constexpr std::uint64_t kDepthStep = std::uint64_t{1} << kDepthShift;
   // For a node written as TOMBSTONE (kind 0). Set with a word-wide OR rather
   // than a byte store: a store through a char pointer may alias anything, and
   // would make the writer load its own fields again.
