@@ -555,6 +555,11 @@ class Grammar {
           // The usual element, a scalar and its comma with no comment around
           // them, in one step: what value_here and comma write for them.
           p_.bump_leaf_then_leaf(kind, SyntaxKind::COMMA);
+        } else if (array && kind == SyntaxKind::LINE_BREAK && is_scalar(p_.nth(2)) &&
+                   p_.nth(3) == SyntaxKind::COMMA && p_.nth(4) != SyntaxKind::COMMENT) {
+          // The same on a line of its own: the line break and the scalar as
+          // its node, then the comma, as value and comma write them.
+          p_.bump_leaf_after_break_then_leaf(p_.nth(2), SyntaxKind::COMMA);
         } else {
           if (array) {
             value_here();

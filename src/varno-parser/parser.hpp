@@ -110,6 +110,13 @@ class Parser {
     builder_.leaf_after_break(kind, position_);
     advance(2);
   }
+  // `bump_leaf_after_break` with `kind`, then `bump_leaf` of the next token
+  // with `next_kind`, in one step.
+  [[gnu::noinline]] void bump_leaf_after_break_then_leaf(SyntaxKind kind, SyntaxKind next_kind) {
+    builder_.leaf_after_break(kind, position_);
+    builder_.leaf(next_kind, next_kind, position_ + 2);
+    advance(3);
+  }
   // A key/value in one step: the current line break when `after_break`, then
   // a one-part key as `key_kind`, "=" and a scalar of `value_kind`, the same
   // tape as start_with_current (or start), bump_leaf_in_then, bump_leaf and
