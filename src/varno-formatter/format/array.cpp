@@ -12,37 +12,16 @@
 namespace varno::format {
 namespace {
 
-// Each value of the group and the comma after it, as `ast::next_value_with_comma`
-// pairs them (a value and the first COMMA node after it before the next value),
-// read straight from the group's children, until `visit` answers false.
+// Each value of the group and the comma after it, until `visit` answers false.
 template <class Visit>
 void for_each_value_with_comma(const ast::ValueWithCommaGroup& group, Visit visit) {
   const parser::SyntaxTape& tape = group.tape();
-  const std::uint32_t end = tape.subtree_end(group.index());
-  const auto is_value = [](const parser::TapeEntry& entry) {
-    return !entry.is_token() && ast::is_value_kind(entry.kind);
-  };
-  std::uint32_t current = group.index() + 1;
-  while (current < end) {
-    const std::uint32_t item = current;
-    const parser::TapeEntry entry = tape.entry(item);
-    current = entry.subtree_end;
-    if (!is_value(entry)) continue;
-    std::optional<ast::Comma> comma;
-    std::uint32_t look = current;
-    while (look < end) {
-      const parser::TapeEntry next = tape.entry(look);
-      if (!next.is_token() && next.kind == lexer::SyntaxKind::COMMA) {
-        comma.emplace(tape, look);
-        look = next.subtree_end;
-        break;
-      }
-      if (is_value(next)) break;
-      look = next.subtree_end;
-    }
-    current = look;
-    if (!visit(ast::ValueWithComma{*ast::value_cast(tape, item), comma})) return;
-  }
+  for_each_item_with_comma(
+      tape, group.index(),
+      [](const parser::TapeEntry& entry) { return !entry.is_token() && ast::is_value_kind(entry.kind); },
+      [&](std::uint32_t item, const std::optional<ast::Comma>& comma) {
+        return visit(ast::ValueWithComma{*ast::value_cast(tape, item), comma});
+      });
 }
 
 void format_single_line(FormatContext& context, const ast::Array& array, std::optional<std::uint64_t> comment_column) {

@@ -27,4 +27,35 @@ void format_body_comma(FormatContext& context, const ast::Comma& comma, bool key
 // `value`, when the comma is dropped and its comment ends the value's line.
 std::optional<ast::Comment> comment_moved_onto_value(const ast::SyntaxView& value);
 
+// Each item of a group (a child whose tape entry `is_item` accepts) and the
+// comma after it, read straight from the group's children: the first COMMA
+// node after the item and before the next one, as `ast::next_value_with_comma`
+// and `ast::next_key_value_with_comma` pair them. `visit(item, comma)` takes
+// the item's tape index; the walk stops when it answers false.
+template <class IsItem, class Visit>
+void for_each_item_with_comma(const parser::SyntaxTape& tape, std::uint32_t group, IsItem is_item, Visit visit) {
+  const std::uint32_t end = tape.subtree_end(group);
+  std::uint32_t current = group + 1;
+  while (current < end) {
+    const std::uint32_t item = current;
+    const parser::TapeEntry entry = tape.entry(item);
+    current = entry.subtree_end;
+    if (!is_item(entry)) continue;
+    std::optional<ast::Comma> comma;
+    std::uint32_t look = current;
+    while (look < end) {
+      const parser::TapeEntry next = tape.entry(look);
+      if (!next.is_token() && next.kind == lexer::SyntaxKind::COMMA) {
+        comma.emplace(tape, look);
+        look = next.subtree_end;
+        break;
+      }
+      if (is_item(next)) break;
+      look = next.subtree_end;
+    }
+    current = look;
+    if (!visit(item, comma)) return;
+  }
+}
+
 }  // namespace varno::format

@@ -59,38 +59,17 @@ KeysAndValue keys_and_value(const ast::KeyValue& key_value) {
 }
 
 // Each key-value of the group and the comma after it, walked anew on every
-// call: cheaper than collecting them when most groups are walked once. The
-// pairs are those of `ast::next_key_value_with_comma`: a key-value and the
-// first COMMA node after it before the next key-value; read here straight
-// from the group's children.
+// call: cheaper than collecting them when most groups are walked once.
 template <class Visit>
 void for_each_pair(const ast::KeyValueGroup& group, Visit visit) {
   const parser::SyntaxTape& tape = group.tape();
-  const std::uint32_t end = tape.subtree_end(group.index());
-  const auto is_key_value = [](const parser::TapeEntry& entry) {
-    return !entry.is_token() && entry.kind == lexer::SyntaxKind::KEY_VALUE;
-  };
-  std::uint32_t current = group.index() + 1;
-  while (current < end) {
-    const std::uint32_t item = current;
-    const parser::TapeEntry entry = tape.entry(item);
-    current = entry.subtree_end;
-    if (!is_key_value(entry)) continue;
-    std::optional<ast::Comma> comma;
-    std::uint32_t look = current;
-    while (look < end) {
-      const parser::TapeEntry next = tape.entry(look);
-      if (!next.is_token() && next.kind == lexer::SyntaxKind::COMMA) {
-        comma.emplace(tape, look);
-        look = next.subtree_end;
-        break;
-      }
-      if (is_key_value(next)) break;
-      look = next.subtree_end;
-    }
-    current = look;
-    visit(ast::KeyValueWithComma{ast::KeyValue(tape, item), comma});
-  }
+  for_each_item_with_comma(
+      tape, group.index(),
+      [](const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == lexer::SyntaxKind::KEY_VALUE; },
+      [&](std::uint32_t item, const std::optional<ast::Comma>& comma) {
+        visit(ast::KeyValueWithComma{ast::KeyValue(tape, item), comma});
+        return true;
+      });
 }
 
 void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& group) {
