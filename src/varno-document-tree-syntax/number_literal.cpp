@@ -100,7 +100,41 @@ platform::Expected<std::int64_t, IntegerParseError> parse_int64(std::string_view
 platform::Expected<std::int64_t, IntegerParseError> parse_integer_literal(std::string_view token_text,
                                                                           IntegerKind kind) {
   if (kind != IntegerKind::Decimal) token_text.remove_prefix(std::min<std::size_t>(2, token_text.size()));
-  return parse_int64(without_underscores(token_text), radix_of(kind));
+  // parse_int64 of the text without its underscores, read in place: the
+  // underscores are passed over rather than copied out.
+  const std::size_t size = token_text.size();
+  std::size_t at = 0;
+  const auto skip_underscores = [&] {
+    while (at < size && token_text[at] == '_') ++at;
+  };
+  skip_underscores();
+  if (at == size) return unexpected(IntegerParseError::Empty);
+  bool negative = false;
+  if (token_text[at] == '+' || token_text[at] == '-') {
+    negative = token_text[at] == '-';
+    ++at;
+    skip_underscores();
+    if (at == size) return unexpected(IntegerParseError::InvalidDigit);
+  }
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const unsigned radix = radix_of(kind);
+  const auto base = static_cast<std::int64_t>(radix);
+  std::int64_t value = 0;
+  for (; at < size; ++at) {
+    const char c = token_text[at];
+    if (c == '_') continue;
+    const int digit = digit_value(c);
+    if (digit >= static_cast<int>(radix)) return unexpected(IntegerParseError::InvalidDigit);
+    if (negative) {
+      if (value < (kMin + digit) / base) return unexpected(IntegerParseError::NegOverflow);
+      value = value * base - digit;
+    } else {
+      if (value > (kMax - digit) / base) return unexpected(IntegerParseError::PosOverflow);
+      value = value * base + digit;
+    }
+  }
+  return value;
 }
 
 platform::Expected<double, FloatParseError> parse_float_literal(std::string_view token_text) {

@@ -1,5 +1,7 @@
 #include "varno-document-tree-syntax/scalar_value.hpp"
 
+#include <algorithm>
+
 #include "platform/internal_error.hpp"
 #include "varno-ast-syntax/finding_range.hpp"
 #include "varno-date-time/parse_date_time.hpp"
@@ -35,6 +37,45 @@ DocumentTreeErrorKind kind_specific_error(ValueKind kind) {
     case ValueKind::LocalDate: return DocumentTreeErrorKind::ParseLocalDateError;
     default: return DocumentTreeErrorKind::ParseLocalTimeError;
   }
+}
+
+// The longest date-time text readied on the stack; a longer one (no valid
+// date-time is) takes the general road through an owned string.
+constexpr std::size_t kShortDateTime = 48;
+
+// normalize_date_time_text for a text in which every byte starts a character
+// of its own (no byte is a UTF-8 lead byte of a longer one, as in every
+// ASCII text), written into `buffer` instead of a new string: the delimiter
+// after the date becomes a space, and omitted seconds become ":00" (or the
+// omitted-seconds error under v1.0.0). Answers the readied text's length, or
+// none where the text does not fit or has a multi-byte character, for the
+// general road to handle.
+std::optional<platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>> normalize_short_date_time(
+    std::string_view text, text::TomlVersion version, char (&buffer)[kShortDateTime + 3]) {
+  constexpr std::size_t kDelimiter = 10;
+  constexpr std::size_t kAfterMinutes = 16;
+  if (text.size() > kShortDateTime) return std::nullopt;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0xC0) return std::nullopt;
+  }
+  const bool seconds_omitted = text.size() == kAfterMinutes || (text.size() > kAfterMinutes && text[kAfterMinutes] != ':');
+  if (seconds_omitted && text::is_v1_0_0(version)) {
+    return platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>(
+        platform::unexpected(date_time::DateTimeParseErrorKind::OptionalSecondsBeforeV1_1));
+  }
+  const std::size_t head = std::min(text.size(), kAfterMinutes);
+  std::copy_n(text.data(), head, buffer);
+  if (text.size() > kDelimiter && (text[kDelimiter] == 'T' || text[kDelimiter] == 't')) buffer[kDelimiter] = ' ';
+  std::size_t length = head;
+  if (seconds_omitted) {
+    std::copy_n(":00", 3, buffer + length);
+    length += 3;
+  }
+  if (text.size() > head) {
+    std::copy_n(text.data() + head, text.size() - head, buffer + length);
+    length += text.size() - head;
+  }
+  return platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>(length);
 }
 
 template <class DateTime>
@@ -77,17 +118,31 @@ ScalarConversion string_value(const toml_text::DecodedText& decoded, document::S
 ScalarConversion date_time_value(ValueKind kind, std::string_view token_text, text::TomlVersion version,
                                  text::Span token, const NodeRange& node) {
   std::string normalized;
+  char buffer[kShortDateTime + 3];
   std::string_view text = token_text;
   if (kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime) {
-    auto result = date_time::normalize_date_time_text(token_text, version);
-    if (!result) {
-      return failed(node, DocumentTreeError::parse_date_time_kind(kind_specific_error(kind), result.error(), token));
+    // Date-time tokens are short ASCII texts: readied on the stack, they
+    // cost no allocation; any other goes through the owned string.
+    const auto short_result = normalize_short_date_time(token_text, version, buffer);
+    std::optional<date_time::DateTimeParseErrorKind> refused;
+    if (short_result) {
+      if (*short_result) {
+        text = std::string_view(buffer, **short_result);
+      } else {
+        refused = short_result->error();
+      }
+    } else if (auto general = date_time::normalize_date_time_text(token_text, version)) {
+      normalized = std::move(*general);
+      text = normalized;
+    } else {
+      refused = general.error();
+    }
+    if (refused) {
+      return failed(node, DocumentTreeError::parse_date_time_kind(kind_specific_error(kind), *refused, token));
     }
     if (token_text.size() > kTimeStart && has_fraction_without_seconds(token_text.substr(kTimeStart))) {
       return failed(node, DocumentTreeError::parse_date_time({date_time::DateTimeErrorKind::TooLong, 0}, token));
     }
-    normalized = std::move(*result);
-    text = normalized;
   } else if (kind == ValueKind::LocalTime && text::is_v1_0_0(version) &&
              (token_text.size() < 6 || token_text[5] != ':')) {
     return failed(node, DocumentTreeError::parse_date_time_kind(

@@ -41,6 +41,12 @@ TEST(DateTimeValue, VersionRulesShapesAndRanges) {
       {ValueKind::LocalDateTime, "1979-05-27T07:32:00Z", TomlVersion::V1_0_0, "",
        "invalid date-time: expected LocalDateTime"},
       {ValueKind::LocalTime, "07:32:00,5", TomlVersion::V1_1_0, "", "invalid date-time: date-time string is too long"},
+      // The minutes end the text; a lowercase or space delimiter.
+      {ValueKind::LocalDateTime, "1979-05-27t07:32", TomlVersion::V1_1_0, "1979-05-27T07:32:00", ""},
+      {ValueKind::LocalDateTime, "1979-05-27 07:32", TomlVersion::V1_0_0, "",
+       "invalid local date time: optional seconds are allowed in TOML v1.1.0 or later"},
+      {ValueKind::OffsetDateTime, "1979-05-27 07:32:00.999999-07:00", TomlVersion::V1_0_0,
+       "1979-05-27T07:32:00.999999-07:00", ""},
   };
   for (const DateTimeCase& c : cases) {
     const ScalarConversion result = date_time_value(c.kind, c.text, c.version, kToken, kNode);
