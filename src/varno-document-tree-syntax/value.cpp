@@ -163,6 +163,8 @@ void drop_element(document::TreeArena& arena, DocumentTreeValue& element) {
 
 bool is_key_value(const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
 
+DocumentTreeValue array_value(const BuildContext& context, const ast::Array& node, bool is_element, Errors& errors);
+
 }  // namespace
 
 DocumentTreeValue value_into_document_tree(const BuildContext& context, const ast::Value& value, Errors& errors) {
@@ -174,13 +176,19 @@ DocumentTreeValue value_into_document_tree(const BuildContext& context, const as
 }
 
 DocumentTreeValue array_into_document_tree(const BuildContext& context, const ast::Array& node, Errors& errors) {
+  return array_value(context, node, false, errors);
+}
+
+namespace {
+
+// An array node, the element of an array when `is_element`: such an element
+// that keeps no value under a tree that keeps no scalars is dropped by the
+// array holding it, so only its elements' and comments' errors are made of
+// it, not its ranges or its record (an Incomplete value stands in).
+DocumentTreeValue array_value(const BuildContext& context, const ast::Array& node, bool is_element, Errors& errors) {
   const SyntaxTape& tape = context.tape;
   DocumentTreeArray array;
   array.kind = document::ArrayKind::Array;
-  array.range = ast::finding_range(tape, node.index());
-  const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
-  const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
-  array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.end(*close)} : array.range;
 
   DirectiveBuffer inner;
   DirectiveBuffer trailing;
@@ -197,10 +205,13 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   std::vector<document::CommentDirectiveText> dangling;
   while (auto item = ast::array_values_with_comments_next(inside, dangling)) {
     // A value, or a key-value that error recovery left where a value belongs.
+    const ast::Value* value = std::get_if<ast::Value>(&item->item);
+    const ast::Array* nested = value != nullptr ? std::get_if<ast::Array>(value) : nullptr;
     DocumentTreeValue element =
-        std::holds_alternative<ast::Value>(item->item)
-            ? value_into_document_tree(context, std::get<ast::Value>(item->item), errors)
-            : DocumentTreeValue(arena, key_value_into_document_tree(context, std::get<ast::KeyValue>(item->item), errors));
+        nested != nullptr  ? array_value(context, *nested, true, errors)
+        : value != nullptr ? value_into_document_tree(context, *value, errors)
+                           : DocumentTreeValue(arena, key_value_into_document_tree(
+                                                          context, std::get<ast::KeyValue>(item->item), errors));
     if (item->comma) {
       DirectiveBuffer comma;
       take_comma_comments(*item->comma, comma, errors);
@@ -213,6 +224,17 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
     }
   }
   check_array_comment_groups(node, first_item, errors);
+  const auto no_list = [](const DirectiveBuffer& found) { return !found || found->empty(); };
+  if (is_element && !keeps_scalars && array.values.empty() && no_list(trailing) && no_list(inner) && dangling.empty()) {
+    // Dropped by the array holding it. With directive lists it is made as
+    // before, since holding them is what tells the arena that the document
+    // has some.
+    return document::TreeIncomplete{};
+  }
+  array.range = ast::finding_range(tape, node.index());
+  const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
+  const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);
+  array.symbol_range = open && close ? text::Span{tape.entry(*open).start, tape.end(*close)} : array.range;
   adopt(arena, array, &DocumentTreeArray::set_comment_directives, trailing);
   adopt(arena, array, &DocumentTreeArray::set_inner_comment_directives, inner);
   if (!dangling.empty()) {
@@ -220,6 +242,8 @@ DocumentTreeValue array_into_document_tree(const BuildContext& context, const as
   }
   return DocumentTreeValue(arena, std::move(array));
 }
+
+}  // namespace
 
 DocumentTreeValue inline_table_into_document_tree(const BuildContext& context, const ast::InlineTable& node,
                                                   Errors& errors) {

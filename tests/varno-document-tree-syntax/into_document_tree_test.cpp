@@ -336,6 +336,10 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsWhatKeyChecksRead) {
       "a = [\n  1, # comment \x01\n  {},\n  # \x02\n  2,\n]\n[[a]]\n",
       "a = [1, 2]\na = [3]\n[b]\nc = [[1], [{ d = 1 }], 2]\n[b.c]\n",
       "a = { b = { c = 1 } }\na.d = 2\n[a.b]\ne = { f = 1, f = 2, g.h = 3, g = 4 }\ne.i = 5\n",
+      // Nested arrays that keep nothing, with errors inside and, in one, a
+      // directive comment that the document then counts as shown.
+      "a = [[1, 99999999999999999999], [[\"\\q\"]], [], [ # varno: lint.rules.x.disabled = true\n 2]]\n"
+      "b = { c = [[1]], c = 2 }\n",
   };
   for (const std::string_view text : texts) {
     const auto whole = build(text, TomlVersion::V1_0_0);
