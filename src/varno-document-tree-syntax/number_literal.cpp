@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace varno::document_tree {
@@ -69,6 +70,24 @@ bool is_large_magnitude(std::string_view text) {
   return position + exponent > 0;
 }
 
+// Appends the digit `c` to `value` in `radix`, toward the literal's sign; the
+// error when `c` is no digit of the radix or the value leaves 64 bits.
+std::optional<IntegerParseError> push_digit(std::int64_t& value, char c, unsigned radix, bool negative) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const int digit = digit_value(c);
+  if (digit >= static_cast<int>(radix)) return IntegerParseError::InvalidDigit;
+  const auto base = static_cast<std::int64_t>(radix);
+  if (negative) {
+    if (value < (kMin + digit) / base) return IntegerParseError::NegOverflow;
+    value = value * base - digit;
+  } else {
+    if (value > (kMax - digit) / base) return IntegerParseError::PosOverflow;
+    value = value * base + digit;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 platform::Expected<std::int64_t, IntegerParseError> parse_int64(std::string_view text, unsigned radix) {
@@ -79,20 +98,9 @@ platform::Expected<std::int64_t, IntegerParseError> parse_int64(std::string_view
     text.remove_prefix(1);
     if (text.empty()) return unexpected(IntegerParseError::InvalidDigit);
   }
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  const auto base = static_cast<std::int64_t>(radix);
   std::int64_t value = 0;
   for (const char c : text) {
-    const int digit = digit_value(c);
-    if (digit >= static_cast<int>(radix)) return unexpected(IntegerParseError::InvalidDigit);
-    if (negative) {
-      if (value < (kMin + digit) / base) return unexpected(IntegerParseError::NegOverflow);
-      value = value * base - digit;
-    } else {
-      if (value > (kMax - digit) / base) return unexpected(IntegerParseError::PosOverflow);
-      value = value * base + digit;
-    }
+    if (const auto error = push_digit(value, c, radix, negative)) return unexpected(*error);
   }
   return value;
 }
@@ -116,23 +124,12 @@ platform::Expected<std::int64_t, IntegerParseError> parse_integer_literal(std::s
     skip_underscores();
     if (at == size) return unexpected(IntegerParseError::InvalidDigit);
   }
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   const unsigned radix = radix_of(kind);
-  const auto base = static_cast<std::int64_t>(radix);
   std::int64_t value = 0;
   for (; at < size; ++at) {
     const char c = token_text[at];
     if (c == '_') continue;
-    const int digit = digit_value(c);
-    if (digit >= static_cast<int>(radix)) return unexpected(IntegerParseError::InvalidDigit);
-    if (negative) {
-      if (value < (kMin + digit) / base) return unexpected(IntegerParseError::NegOverflow);
-      value = value * base - digit;
-    } else {
-      if (value > (kMax - digit) / base) return unexpected(IntegerParseError::PosOverflow);
-      value = value * base + digit;
-    }
+    if (const auto error = push_digit(value, c, radix, negative)) return unexpected(*error);
   }
   return value;
 }
