@@ -1,5 +1,6 @@
 #include "varno-date-time/parse_date_time.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace varno::date_time {
@@ -204,34 +205,66 @@ Expected<LocalTime, DateTimeError> expect_local_time(const ParsedDateTime& parse
   return *parsed.time;
 }
 
-Expected<std::string, DateTimeParseErrorKind> normalize_date_time_text(std::string_view text,
-                                                                       text::TomlVersion version) {
+namespace {
+
+// The readying of a date-time text, written through `out.append`: to a
+// string, or to a caller's buffer that the text fits.
+template <class Out>
+std::optional<DateTimeParseErrorKind> write_normalized(std::string_view text, text::TomlVersion version, Out& out) {
   // Byte 10 is the delimiter after "yyyy-mm-dd"; byte 16 the character after
   // the minutes, which is ":" when the seconds are written.
   constexpr std::size_t kDelimiter = 10;
   constexpr std::size_t kAfterMinutes = 16;
-  const auto omitted_seconds = unexpected(DateTimeParseErrorKind::OptionalSecondsBeforeV1_1);
-
-  std::string out;
-  out.reserve(text.size() + 3);
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = utf8_length(text, at);
     if (at == kDelimiter && (text[at] == 'T' || text[at] == 't')) {
-      out += ' ';
+      out.append(" ");
     } else {
       if (at == kAfterMinutes && text[at] != ':') {
-        if (text::is_v1_0_0(version)) return omitted_seconds;
-        out += ":00";
+        if (text::is_v1_0_0(version)) return DateTimeParseErrorKind::OptionalSecondsBeforeV1_1;
+        out.append(":00");
       }
       out.append(text.substr(at, length));
     }
     at += length;
   }
   if (text.size() == kAfterMinutes) {
-    if (text::is_v1_0_0(version)) return omitted_seconds;
-    out += ":00";
+    if (text::is_v1_0_0(version)) return DateTimeParseErrorKind::OptionalSecondsBeforeV1_1;
+    out.append(":00");
   }
+  return std::nullopt;
+}
+
+// Appends into a buffer known to hold the whole readied text.
+struct BufferOut {
+  std::span<char> buffer;
+  std::size_t length = 0;
+  void append(std::string_view piece) {
+    std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
+    length += piece.size();
+  }
+};
+
+}  // namespace
+
+Expected<std::string, DateTimeParseErrorKind> normalize_date_time_text(std::string_view text,
+                                                                       text::TomlVersion version) {
+  std::string out;
+  out.reserve(text.size() + 3);
+  if (const auto error = write_normalized(text, version, out)) return unexpected(*error);
   return out;
+}
+
+std::optional<Expected<std::size_t, DateTimeParseErrorKind>> normalize_date_time_text(std::string_view text,
+                                                                                      text::TomlVersion version,
+                                                                                      std::span<char> buffer) {
+  // The readied text is at most three bytes longer (":00").
+  if (text.size() + 3 > buffer.size()) return std::nullopt;
+  BufferOut out{buffer};
+  if (const auto error = write_normalized(text, version, out)) {
+    return Expected<std::size_t, DateTimeParseErrorKind>(unexpected(*error));
+  }
+  return Expected<std::size_t, DateTimeParseErrorKind>(out.length);
 }
 
 }  // namespace varno::date_time

@@ -3,7 +3,9 @@
 // the kind of token the text came from, and the preparation step that rewrites
 // the text, honouring the version's rule on missing seconds, before parsing.
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,5 +45,9 @@ platform::Expected<LocalTime, DateTimeError> expect_local_time(const ParsedDateT
 // v1.1.0 (and its preview) or the omitted-seconds error under v1.0.0.
 platform::Expected<std::string, DateTimeParseErrorKind> normalize_date_time_text(std::string_view text,
                                                                                  text::TomlVersion version);
+// The same written into `buffer`, without allocating: the readied text's
+// length, or none when `buffer` may be too short for it.
+std::optional<platform::Expected<std::size_t, DateTimeParseErrorKind>> normalize_date_time_text(
+    std::string_view text, text::TomlVersion version, std::span<char> buffer);
 
 }  // namespace varno::date_time

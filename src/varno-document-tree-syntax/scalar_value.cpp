@@ -1,7 +1,5 @@
 #include "varno-document-tree-syntax/scalar_value.hpp"
 
-#include <algorithm>
-
 #include "platform/internal_error.hpp"
 #include "varno-ast-syntax/finding_range.hpp"
 #include "varno-date-time/parse_date_time.hpp"
@@ -42,41 +40,6 @@ DocumentTreeErrorKind kind_specific_error(ValueKind kind) {
 // The longest date-time text readied on the stack; a longer one (no valid
 // date-time is) takes the general road through an owned string.
 constexpr std::size_t kShortDateTime = 48;
-
-// normalize_date_time_text for a text in which every byte starts a character
-// of its own (no byte is a UTF-8 lead byte of a longer one, as in every
-// ASCII text), written into `buffer` instead of a new string: the delimiter
-// after the date becomes a space, and omitted seconds become ":00" (or the
-// omitted-seconds error under v1.0.0). Answers the readied text's length, or
-// none where the text does not fit or has a multi-byte character, for the
-// general road to handle.
-std::optional<platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>> normalize_short_date_time(
-    std::string_view text, text::TomlVersion version, char (&buffer)[kShortDateTime + 3]) {
-  constexpr std::size_t kDelimiter = 10;
-  constexpr std::size_t kAfterMinutes = 16;
-  if (text.size() > kShortDateTime) return std::nullopt;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0xC0) return std::nullopt;
-  }
-  const bool seconds_omitted = text.size() == kAfterMinutes || (text.size() > kAfterMinutes && text[kAfterMinutes] != ':');
-  if (seconds_omitted && text::is_v1_0_0(version)) {
-    return platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>(
-        platform::unexpected(date_time::DateTimeParseErrorKind::OptionalSecondsBeforeV1_1));
-  }
-  const std::size_t head = std::min(text.size(), kAfterMinutes);
-  std::copy_n(text.data(), head, buffer);
-  if (text.size() > kDelimiter && (text[kDelimiter] == 'T' || text[kDelimiter] == 't')) buffer[kDelimiter] = ' ';
-  std::size_t length = head;
-  if (seconds_omitted) {
-    std::copy_n(":00", 3, buffer + length);
-    length += 3;
-  }
-  if (text.size() > head) {
-    std::copy_n(text.data() + head, text.size() - head, buffer + length);
-    length += text.size() - head;
-  }
-  return platform::Expected<std::size_t, date_time::DateTimeParseErrorKind>(length);
-}
 
 template <class DateTime>
 ScalarConversion date_time_of(platform::Expected<DateTime, date_time::DateTimeError> value, text::Span token,
@@ -121,9 +84,9 @@ ScalarConversion date_time_value(ValueKind kind, std::string_view token_text, te
   char buffer[kShortDateTime + 3];
   std::string_view text = token_text;
   if (kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime) {
-    // Date-time tokens are short ASCII texts: readied on the stack, they
-    // cost no allocation; any other goes through the owned string.
-    const auto short_result = normalize_short_date_time(token_text, version, buffer);
+    // Date-time tokens are short texts: readied on the stack, they cost no
+    // allocation; a longer one goes through the owned string.
+    const auto short_result = date_time::normalize_date_time_text(token_text, version, buffer);
     std::optional<date_time::DateTimeParseErrorKind> refused;
     if (short_result) {
       if (*short_result) {
