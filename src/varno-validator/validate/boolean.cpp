@@ -10,6 +10,15 @@ bool same_boolean(bool a, bool b) { return a == b; }
 
 ValidationResult BooleanKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
+  if (const schema::BooleanSchema* plain =
+          plain_own_record<BooleanKind>(value, schema, run, SchemaKind::Boolean, &schema::ValueSchema::as_boolean)) {
+    run.count_step();
+    if (!plain->const_value && !plain->enum_values) return ValidationResult();
+    OwnChecks checks(value.range, nullptr, {});
+    checks.check_const(plain->const_value, value.value, same_boolean, boolean_text);
+    checks.check_enum(plain->enum_values, value.value, same_boolean, boolean_text);
+    return std::move(checks).result();
+  }
   return validate_scalar<BooleanKind>(
       value, path, schema, run, true, directive::read_boolean_value_directives,
       [](const Subject<BooleanKind>& subject, const CurrentSchema& in_force,

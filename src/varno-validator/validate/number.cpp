@@ -25,6 +25,13 @@ std::string integer_text(std::int64_t value) { return std::to_string(value); }
 
 ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
+  if (const schema::IntegerSchema* plain =
+          plain_own_record<IntegerKind>(value, schema, run, SchemaKind::Integer, &schema::ValueSchema::as_integer)) {
+    run.count_step();
+    OwnChecks checks(value.range, nullptr, {});
+    check_integer(checks, value.value, keywords_of<std::int64_t, IntegerKeywords>(*plain), nullptr);
+    return std::move(checks).result();
+  }
   return validate_scalar<IntegerKind>(
       value, path, schema, run, true, directive::read_integer_value_directives,
       [](const Subject<IntegerKind>& subject, const CurrentSchema& in_force,
@@ -50,6 +57,13 @@ ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path
 
 ValidationResult FloatKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
+  if (const schema::FloatSchema* plain =
+          plain_own_record<FloatKind>(value, schema, run, SchemaKind::Float, &schema::ValueSchema::as_float)) {
+    run.count_step();
+    OwnChecks checks(value.range, nullptr, {});
+    check_float(checks, value.value, keywords_of<double, FloatKeywords>(*plain), nullptr);
+    return std::move(checks).result();
+  }
   return validate_scalar<FloatKind>(
       value, path, schema, run, true, directive::read_float_value_directives,
       [](const Subject<FloatKind>& subject, const CurrentSchema& in_force,

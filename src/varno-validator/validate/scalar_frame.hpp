@@ -65,6 +65,32 @@ ValidationResult validate_scalar(const typename Kind::Value& value, const ValueP
   });
 }
 
+// The kind's own record `Record` in force for a scalar that the general flow
+// above would only run through its own checks: the record has a node and is
+// known to stay in force for the value's JSON type, so no rebuilt schema
+// replaces it; the value carries no directive comment, so no rule changes and
+// nothing needless is reported; the stack has room. The caller still checks
+// the record itself for combinators, an "if" and a deprecation. Null when
+// the general flow must run. Most values of a document meet such a schema,
+// and checking them by one short function keeps the code they pass through
+// small.
+template <class Kind, class Record>
+const Record* plain_own_record(const typename Kind::Value& value, const CurrentSchema* in_force,
+                               ValidationRun& run, SchemaKind own, const Record* (schema::ValueSchema::*as)() const) {
+  if (in_force == nullptr || in_force->node == nullptr) return nullptr;
+  const schema::ValueSchema& value_schema = *in_force->value_schema;
+  if (value_schema.kind() != own || value.comment_directives.has_value()) return nullptr;
+  const Record* record = (value_schema.*as)();
+  if (record == nullptr || has_combinators(&record->combinators) || record->if_then_else ||
+      record->deprecation.is_deprecated()) {
+    return nullptr;
+  }
+  if (!run.stack_bound().has_room() || !run.type_schema_stays(*in_force, Kind::json_type, &Kind::derive_forms)) {
+    return nullptr;
+  }
+  return record;
+}
+
 // The own checks, then the combinator part of the schema in force, then its
 // "if"/"then"/"else".
 template <class Kind>

@@ -81,8 +81,39 @@ DisplayText string_display(const document::TreeString& string) {
 
 }  // namespace
 
+namespace {
+
+// A string against a plain string record (plain_own_record): its keyword
+// checks alone, as check_string_schema makes them for a value without
+// directives.
+ValidationResult check_plain_string(const document::TreeString& string, const schema::StringSchema& string_schema,
+                                    ValidationRun& run) {
+  if (!string_schema.const_value && !string_schema.enum_values && !string_schema.max_length &&
+      !string_schema.min_length && !string_schema.format && !string_schema.pattern) {
+    return ValidationResult();
+  }
+  StringKeywords keywords;
+  keywords.const_value = string_schema.const_value;
+  if (string_schema.enum_values) keywords.enum_values = std::span<const std::string>(*string_schema.enum_values);
+  keywords.max_length = string_schema.max_length;
+  keywords.min_length = string_schema.min_length;
+  if (string_schema.format) keywords.format = static_cast<std::uint8_t>(*string_schema.format);
+  keywords.pattern = string_schema.pattern;
+  StringCheckInput input{string.text, string_display(string), string.range, keywords};
+  input.format_asserted = string_format_asserted(run, string_schema);
+  input.run = &run;
+  return validate_string_format(input);
+}
+
+}  // namespace
+
 ValidationResult StringKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                       ValidationRun& run) {
+  if (const schema::StringSchema* plain =
+          plain_own_record<StringKind>(value, schema, run, SchemaKind::String, &schema::ValueSchema::as_string)) {
+    run.count_step();
+    return check_plain_string(value, *plain, run);
+  }
   return validate_scalar<StringKind>(
       value, path, schema, run, true, directive::read_string_value_directives,
       [](const Subject<StringKind>& subject, const CurrentSchema& in_force,
