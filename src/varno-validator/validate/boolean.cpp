@@ -8,16 +8,24 @@ bool same_boolean(bool a, bool b) { return a == b; }
 
 }  // namespace
 
+const BooleanKind::PlainRecord* BooleanKind::plain_record(const Value& value, const CurrentSchema* schema,
+                                                         ValidationRun& run) {
+  return plain_own_record<BooleanKind>(value, schema, run, SchemaKind::Boolean, &schema::ValueSchema::as_boolean);
+}
+
+ValidationResult BooleanKind::check_plain(const Value& value, const PlainRecord& record, ValidationRun&) {
+  if (!record.const_value && !record.enum_values) return ValidationResult();
+  OwnChecks checks(value.range, nullptr, {});
+  checks.check_const(record.const_value, value.value, same_boolean, boolean_text);
+  checks.check_enum(record.enum_values, value.value, same_boolean, boolean_text);
+  return std::move(checks).result();
+}
+
 ValidationResult BooleanKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
-  if (const schema::BooleanSchema* plain =
-          plain_own_record<BooleanKind>(value, schema, run, SchemaKind::Boolean, &schema::ValueSchema::as_boolean)) {
+  if (const PlainRecord* plain = plain_record(value, schema, run)) {
     run.count_step();
-    if (!plain->const_value && !plain->enum_values) return ValidationResult();
-    OwnChecks checks(value.range, nullptr, {});
-    checks.check_const(plain->const_value, value.value, same_boolean, boolean_text);
-    checks.check_enum(plain->enum_values, value.value, same_boolean, boolean_text);
-    return std::move(checks).result();
+    return check_plain(value, *plain, run);
   }
   return validate_scalar<BooleanKind>(
       value, path, schema, run, true, directive::read_boolean_value_directives,

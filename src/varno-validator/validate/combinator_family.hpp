@@ -47,6 +47,10 @@ template <class Kind>
 ValidationResult validate_with_type_schema(const Subject<Kind>& subject, const schema::SchemaCombinators* combinators,
                                            const CurrentSchema& in_force, CandidateResults* known = nullptr);
 
+// Whether a schema of another kind names types, so that the value is of the
+// wrong type (schema_dispatch.hpp).
+inline bool schema_names_types(const CurrentSchema& schema);
+
 // A schema in force of another kind than the value's: a type mismatch when
 // it names types, else only its combinator part.
 template <class Kind>

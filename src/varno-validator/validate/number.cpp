@@ -23,14 +23,22 @@ std::string integer_text(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
+const IntegerKind::PlainRecord* IntegerKind::plain_record(const Value& value, const CurrentSchema* schema,
+                                                         ValidationRun& run) {
+  return plain_own_record<IntegerKind>(value, schema, run, SchemaKind::Integer, &schema::ValueSchema::as_integer);
+}
+
+ValidationResult IntegerKind::check_plain(const Value& value, const PlainRecord& record, ValidationRun&) {
+  OwnChecks checks(value.range, nullptr, {});
+  check_integer(checks, value.value, keywords_of<std::int64_t, IntegerKeywords>(record), nullptr);
+  return std::move(checks).result();
+}
+
 ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
-  if (const schema::IntegerSchema* plain =
-          plain_own_record<IntegerKind>(value, schema, run, SchemaKind::Integer, &schema::ValueSchema::as_integer)) {
+  if (const PlainRecord* plain = plain_record(value, schema, run)) {
     run.count_step();
-    OwnChecks checks(value.range, nullptr, {});
-    check_integer(checks, value.value, keywords_of<std::int64_t, IntegerKeywords>(*plain), nullptr);
-    return std::move(checks).result();
+    return check_plain(value, *plain, run);
   }
   return validate_scalar<IntegerKind>(
       value, path, schema, run, true, directive::read_integer_value_directives,
@@ -55,14 +63,22 @@ ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path
       });
 }
 
+const FloatKind::PlainRecord* FloatKind::plain_record(const Value& value, const CurrentSchema* schema,
+                                                     ValidationRun& run) {
+  return plain_own_record<FloatKind>(value, schema, run, SchemaKind::Float, &schema::ValueSchema::as_float);
+}
+
+ValidationResult FloatKind::check_plain(const Value& value, const PlainRecord& record, ValidationRun&) {
+  OwnChecks checks(value.range, nullptr, {});
+  check_float(checks, value.value, keywords_of<double, FloatKeywords>(record), nullptr);
+  return std::move(checks).result();
+}
+
 ValidationResult FloatKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
-  if (const schema::FloatSchema* plain =
-          plain_own_record<FloatKind>(value, schema, run, SchemaKind::Float, &schema::ValueSchema::as_float)) {
+  if (const PlainRecord* plain = plain_record(value, schema, run)) {
     run.count_step();
-    OwnChecks checks(value.range, nullptr, {});
-    check_float(checks, value.value, keywords_of<double, FloatKeywords>(*plain), nullptr);
-    return std::move(checks).result();
+    return check_plain(value, *plain, run);
   }
   return validate_scalar<FloatKind>(
       value, path, schema, run, true, directive::read_float_value_directives,

@@ -81,13 +81,14 @@ DisplayText string_display(const document::TreeString& string) {
 
 }  // namespace
 
-namespace {
+const StringKind::PlainRecord* StringKind::plain_record(const Value& value, const CurrentSchema* schema,
+                                                       ValidationRun& run) {
+  return plain_own_record<StringKind>(value, schema, run, SchemaKind::String, &schema::ValueSchema::as_string);
+}
 
-// A string against a plain string record (plain_own_record): its keyword
-// checks alone, as check_string_schema makes them for a value without
-// directives.
-ValidationResult check_plain_string(const document::TreeString& string, const schema::StringSchema& string_schema,
-                                    ValidationRun& run) {
+// Its keyword checks alone, as check_string_schema makes them for a value
+// without directives.
+ValidationResult StringKind::check_plain(const Value& string, const PlainRecord& string_schema, ValidationRun& run) {
   if (!string_schema.const_value && !string_schema.enum_values && !string_schema.max_length &&
       !string_schema.min_length && !string_schema.format && !string_schema.pattern) {
     return ValidationResult();
@@ -105,14 +106,11 @@ ValidationResult check_plain_string(const document::TreeString& string, const sc
   return validate_string_format(input);
 }
 
-}  // namespace
-
 ValidationResult StringKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                       ValidationRun& run) {
-  if (const schema::StringSchema* plain =
-          plain_own_record<StringKind>(value, schema, run, SchemaKind::String, &schema::ValueSchema::as_string)) {
+  if (const PlainRecord* plain = plain_record(value, schema, run)) {
     run.count_step();
-    return check_plain_string(value, *plain, run);
+    return check_plain(value, *plain, run);
   }
   return validate_scalar<StringKind>(
       value, path, schema, run, true, directive::read_string_value_directives,

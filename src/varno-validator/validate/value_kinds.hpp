@@ -46,9 +46,20 @@ struct ScalarTraits {
   static ValidationResult validate(const Value& value, const ValuePath& path, const CurrentSchema* schema, \
                                    ValidationRun& run)
 
+// The scalar kinds below that check some values by one short function name
+//   PlainRecord   their own schema record;
+//   plain_record  that record when it is in force for the value and nothing
+//                 but its keyword checks applies (plain_own_record), else null;
+//   check_plain   those checks, without counting a step.
+#define VARNO_PLAIN_DECLARATIONS(Record)                                                                   \
+  using PlainRecord = Record;                                                                             \
+  static const PlainRecord* plain_record(const Value& value, const CurrentSchema* schema, ValidationRun& run); \
+  static ValidationResult check_plain(const Value& value, const PlainRecord& record, ValidationRun& run)
+
 struct BooleanKind : kinds::ScalarTraits<document::TreeBoolean, JsonSchemaType::Boolean,
                                          document::ValueKind::Boolean, SchemaKind::Boolean> {
   VARNO_VALIDATE_DECLARATION;
+  VARNO_PLAIN_DECLARATIONS(schema::BooleanSchema);
 };
 
 // An integer is also checked by its own checks against a float schema.
@@ -57,11 +68,13 @@ struct IntegerKind : kinds::ScalarTraits<document::TreeInteger, JsonSchemaType::
   static bool own_form(SchemaKind kind) { return kind == SchemaKind::Integer || kind == SchemaKind::Float; }
   static bool derive_forms(SchemaKind kind) { return own_form(kind); }
   VARNO_VALIDATE_DECLARATION;
+  VARNO_PLAIN_DECLARATIONS(schema::IntegerSchema);
 };
 
 struct FloatKind
     : kinds::ScalarTraits<document::TreeFloat, JsonSchemaType::Number, document::ValueKind::Float, SchemaKind::Float> {
   VARNO_VALIDATE_DECLARATION;
+  VARNO_PLAIN_DECLARATIONS(schema::FloatSchema);
 };
 
 // A string meets the date-time records too where the document lists their
@@ -70,6 +83,7 @@ struct StringKind : kinds::ScalarTraits<document::TreeString, JsonSchemaType::St
                                         SchemaKind::String> {
   static bool derive_forms(SchemaKind kind) { return kinds::is_string_form(kind); }
   VARNO_VALIDATE_DECLARATION;
+  VARNO_PLAIN_DECLARATIONS(schema::StringSchema);
 };
 
 struct OffsetDateTimeKind : kinds::ScalarTraits<document::TreeOffsetDateTime, JsonSchemaType::String,
@@ -89,6 +103,7 @@ struct LocalTimeKind : kinds::ScalarTraits<document::TreeLocalTime, JsonSchemaTy
   VARNO_VALIDATE_DECLARATION;
 };
 
+#undef VARNO_PLAIN_DECLARATIONS
 #undef VARNO_VALIDATE_DECLARATION
 
 struct TableKind {
