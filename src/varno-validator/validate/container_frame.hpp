@@ -56,7 +56,10 @@ ValidationResult validate_container(const typename Kind::Value& value, const Val
     if (std::optional<CurrentSchema> rebuilt = derive_type_schema(schema, Kind::json_type, Kind::derive_forms, run)) {
       return Kind::validate(value, path, &*rebuilt, run);
     }
-    auto read = read_directives(value, path.accessors());
+    // Most containers carry no directive list, and reading none gives no
+    // rules and no findings.
+    using ReadResult = decltype(read_directives(value, path.accessors()));
+    ReadResult read = value.has_directive_lists() ? read_directives(value, path.accessors()) : ReadResult{};
     ValidationResult result;
     if (schema == nullptr) {
       result = validate_without_schema(value, path, run);
