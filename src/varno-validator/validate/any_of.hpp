@@ -93,8 +93,8 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
   // kept apart, so that the usual match without findings makes no list.
   std::vector<std::vector<document::Diagnostic>> matched_lists;
   bool matched_without_findings = false;
-  ValidationFailure best;
-  for (std::optional<ValidationResult>& result : candidate_trials(subject, members->schemas(), known, false)) {
+  TrialResults trials = candidate_trials(subject, members->schemas(), known, false);
+  for (std::optional<ValidationResult>& result : trials) {
     if (!result) continue;
     if (result->is_success()) {
       matched = true;
@@ -108,9 +108,6 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
       } else {
         matched_lists.push_back(std::move(result->failure().diagnostics));
       }
-    } else if (!matched) {
-      // Once a member matches, no failure is reported.
-      keep_better_failure(best, std::move(result->failure()));
     }
   }
   if (matched) {
@@ -126,6 +123,12 @@ ValidationResult validate_any_of(const Subject<Kind>& subject, const schema::Any
     for (auto& diagnostic : own.findings) diagnostics.push_back(std::move(diagnostic));
     if (diagnostics.empty() && !own.has_error) return merged;
     return ValidationFailure{std::move(merged), std::move(diagnostics), EvaluationScore(), own.has_error};
+  }
+  // Once a member matches, no failure is reported: the failures are ranked
+  // only when none did, in the members' order.
+  ValidationFailure best;
+  for (std::optional<ValidationResult>& result : trials) {
+    if (result && !result->matches()) keep_better_failure(best, std::move(result->failure()));
   }
   if (best.has_error || !own.findings.empty()) {
     own.state = std::move(merged);
