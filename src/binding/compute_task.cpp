@@ -29,10 +29,10 @@ platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
                                                            const std::optional<Options>& options) {
   auto resolved = resolve_binding_config(path, options);
   if (!resolved) return unexpected(std::move(resolved).error());
-  auto linted =
-      lib::lint_document(library_source(std::move(*resolved)), std::move(source), std::string(path));
+  auto linted = lib::lint_document_findings(library_source(std::move(*resolved)), std::move(source),
+                                            std::string(path));
   if (!linted) return unexpected(generic_failure(std::move(linted).error().message));
-  return LintOutput{pack_diagnostics(*linted)};
+  return LintOutput{pack_lint_findings(std::move(*linted))};
 }
 
 platform::Expected<FormatOutput, BindingError> run_format_task(

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "varno-lib/lint.hpp"
 #include "varno-lib/positioned_diagnostic.hpp"
 
 namespace varno::binding {
@@ -60,5 +61,10 @@ struct FormatOutput {
 // A source file that is not valid UTF-8 has each ill-formed sequence replaced by
 // U+FFFD.
 PackedDiagnostics pack_diagnostics(const std::vector<lib::PositionedDiagnostic>& diagnostics);
+
+// The same packing straight from a lint run's findings, positioned on the way:
+// no positioned copy of them is made. A lint rule's code and message go into
+// `strings` once for its kind, and each of its findings refers to them.
+PackedDiagnostics pack_lint_findings(lib::LintFindings findings);
 
 }  // namespace varno::binding

@@ -49,7 +49,7 @@ void append_validation_findings(std::vector<document::Diagnostic> found,
 
 }  // namespace
 
-platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
+platform::Expected<LintFindings, EntryError> lint_document_findings(
     config::ConfigSource config_source, std::string source, std::string file_path) {
   OperationSetup setup;
   if (auto ready = set_up_operation(std::move(config_source), file_path, setup); !ready) {
@@ -57,7 +57,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   }
   const config::OverrideItem* chosen = setup.chosen_override;
   if (chosen && chosen->lint && chosen->lint->enabled == false) {
-    return std::vector<PositionedDiagnostic>();
+    return LintFindings{};
   }
   // Read by the linter (dotted-keys and tables order) and by the key-empty
   // rewrite of the validation findings, which join below.
@@ -67,7 +67,8 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
     platform::internal_failure("a TOML parse always produces a root node");
   }
-  std::vector<document::Diagnostic> diagnostics;
+  LintFindings findings;
+  std::vector<document::Diagnostic>& diagnostics = findings.diagnostics;
   for (const lexer::ParseError& error : parsed.errors) push_diagnostic(error, diagnostics);
 
   // The document's schema, from its "#:schema" comment or its path; the
@@ -80,9 +81,7 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   directive::DocumentDirectives head = directive::load_document_directives(ast::Root(parsed));
   diagnostics.insert(diagnostics.end(), std::make_move_iterator(head.diagnostics.begin()),
                      std::make_move_iterator(head.diagnostics.end()));
-  if (head.content && head.content->lint_disabled() && diagnostics.empty()) {
-    return std::vector<PositionedDiagnostic>();
-  }
+  if (head.content && head.content->lint_disabled() && diagnostics.empty()) return LintFindings{};
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
@@ -93,14 +92,18 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
   // findings follow the parse errors and the head-directive findings. Its
   // context, with the lists the linter reuses (the thread's, emptied when it
   // goes), is gone before the tree is built.
+  findings.rule_findings_at = diagnostics.size();
   {
     linter::LintContext lint_context{version, rules, source, diagnostics};
+    lint_context.warnings = &findings.rule_findings;
     linter::lint_root(ast::Root(parsed), lint_context);
   }
 
-  const bool has_error = std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& d) {
-    return d.level == document::DiagnosticLevel::Error;
-  });
+  const bool has_error =
+      std::any_of(diagnostics.begin(), diagnostics.end(),
+                  [](const auto& d) { return d.level == document::DiagnosticLevel::Error; }) ||
+      std::any_of(findings.rule_findings.begin(), findings.rule_findings.end(),
+                  [](const linter::LintWarning& w) { return w.level == config::SeverityLevel::Error; });
   if (!has_error) {
     // The tree's values are read only by the schema and by value directives;
     // without either, it keeps only what the check of empty keys reads.
@@ -125,13 +128,28 @@ platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
       }
     }
   }
-  if (diagnostics.empty()) return std::vector<PositionedDiagnostic>();
-  // Lines and columns need only the line index: the tape goes before the
-  // findings are positioned, so that it is not held beside a document's
-  // findings in both their forms.
-  const text::LineIndex line_index = parsed.tape.line_index();
+  if (findings.empty()) return LintFindings{};
+  // Lines and columns need only the line starts and the text: the tape goes
+  // here, before the findings are positioned.
+  findings.line_starts = parsed.tape.line_index().line_starts();
   { const parser::Parsed released = std::move(parsed); }
-  return diagnostics_to_positions(std::move(diagnostics), line_index);
+  findings.source = std::move(source);
+  return findings;
+}
+
+platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
+    config::ConfigSource config_source, std::string source, std::string file_path) {
+  auto found = lint_document_findings(std::move(config_source), std::move(source), std::move(file_path));
+  if (!found) return platform::unexpected(std::move(found).error());
+  LintFindings& findings = *found;
+  if (findings.empty()) return std::vector<PositionedDiagnostic>();
+  std::vector<document::Diagnostic> rule_diagnostics;
+  for (const linter::LintWarning& warning : findings.rule_findings) push_lint_warning(warning, rule_diagnostics);
+  findings.diagnostics.insert(findings.diagnostics.begin() + static_cast<std::ptrdiff_t>(findings.rule_findings_at),
+                              std::make_move_iterator(rule_diagnostics.begin()),
+                              std::make_move_iterator(rule_diagnostics.end()));
+  const text::LineIndex line_index(findings.source, std::move(findings.line_starts));
+  return diagnostics_to_positions(std::move(findings.diagnostics), line_index);
 }
 
 }  // namespace varno::lib

@@ -16,6 +16,7 @@
 #include "config/config.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-document/diagnostic.hpp"
+#include "varno-linter/lint_warning.hpp"
 #include "varno-linter/rule/order_groups.hpp"
 #include "varno-text/span.hpp"
 #include "varno-text/toml_version.hpp"
@@ -108,6 +109,20 @@ struct LintContext {
   // Borrowed by the run from its thread; no task keeps anything in it across
   // a call.
   LintScratch& scratch = thread_scratch();
+  // When set, the rules' findings are kept here, compact (each kind has one
+  // code and one message), instead of as diagnostics: the caller places them
+  // after the findings `diagnostics` held when the run began.
+  std::vector<LintWarning>* warnings = nullptr;
+
+  // One finding of a rule; nothing at level "off".
+  void report(const LintWarning& warning) {
+    if (warning.level == SeverityLevel::Off) return;
+    if (warnings) {
+      warnings->push_back(warning);
+    } else {
+      push_lint_warning(warning, diagnostics);
+    }
+  }
 
   // Hands the scratch back emptied, or freed when the run grew it large.
   ~LintContext() {

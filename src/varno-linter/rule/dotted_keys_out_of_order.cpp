@@ -47,7 +47,7 @@ void dotted_keys_out_of_order(const parser::SyntaxTape& tape, std::span<const Ke
       groups.add(std::move(text).to_string(), ordinal, key_value.key_value);
     }
   }
-  groups.report(LintWarningKind::DottedKeysOutOfOrder, level, context.diagnostics);
+  groups.report(LintWarningKind::DottedKeysOutOfOrder, level, context);
 }
 
 }  // namespace varno::linter

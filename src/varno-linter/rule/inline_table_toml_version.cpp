@@ -31,9 +31,8 @@ void single_line(const ast::InlineTable& table, LintContext& context) {
     if (!broken) broken = ast::has_line_break(tape, child);
   }
   if (!brace_start || !broken) return;
-  push_lint_warning(
-      LintWarning{text::Span{*brace_start, end}, LintWarningKind::InlineTableMustSingleLine, SeverityLevel::Error},
-      context.diagnostics);
+  context.report(
+      LintWarning{text::Span{*brace_start, end}, LintWarningKind::InlineTableMustSingleLine, SeverityLevel::Error});
 }
 
 // The comma after the last key-value.
@@ -41,9 +40,8 @@ void last_comma(const parser::SyntaxTape& tape, std::span<const CommaEntry> entr
   if (entries.empty() || !entries.back().comma) return;
   for (const std::uint32_t token : tape.children(*entries.back().comma)) {
     if (tape.kind(token) != SyntaxKind::COMMA) continue;
-    push_lint_warning(
-        LintWarning{tape.span(token), LintWarningKind::ForbiddenInlineTableLastComma, SeverityLevel::Error},
-        context.diagnostics);
+    context.report(
+        LintWarning{tape.span(token), LintWarningKind::ForbiddenInlineTableLastComma, SeverityLevel::Error});
     return;
   }
 }

@@ -7,7 +7,7 @@ namespace varno::linter {
 void MissingComma::report(std::uint32_t element) {
   // Where the comma belongs: after the element, before a comment behind it.
   const std::uint32_t end = ast::finding_range(*tape_, element).end;
-  push_lint_warning(LintWarning{text::Span{end, end}, kind_, SeverityLevel::Error}, context_->diagnostics);
+  context_->report(LintWarning{text::Span{end, end}, kind_, SeverityLevel::Error});
 }
 
 }  // namespace varno::linter

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "varno-linter/lint_context.hpp"
+
 namespace varno::linter {
 
 OrderGroups::OrderGroups(OrderGroupLists& lists, std::size_t expected_items, const parser::SyntaxTape& tape,
@@ -65,7 +67,7 @@ void OrderGroups::add(std::string&& key, std::uint32_t position, std::uint32_t n
 }
 
 void OrderGroups::report(LintWarningKind kind, SeverityLevel level,
-                         std::vector<document::Diagnostic>& diagnostics) const {
+                         LintContext& context) const {
   // Each scattered group's first slot in the output, in group order; then the
   // items, already in document order, are placed into their group's slots.
   // Most scopes have no scattered group: they allocate nothing here.
@@ -86,7 +88,7 @@ void OrderGroups::report(LintWarningKind kind, SeverityLevel level,
     std::uint32_t& slot = next_slot[item.group];
     if (slot != kNotReported) ranges[slot++] = ast::finding_range(tape_, item.node, comment_);
   }
-  for (const text::Span range : ranges) push_lint_warning(LintWarning{range, kind, level}, diagnostics);
+  for (const text::Span range : ranges) context.report(LintWarning{range, kind, level});
 }
 
 }  // namespace varno::linter

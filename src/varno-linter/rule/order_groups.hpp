@@ -21,6 +21,8 @@
 
 namespace varno::linter {
 
+struct LintContext;
+
 // The lists of one grouping. A lint run keeps one set and lends it to each
 // grouping in turn (no two groupings of a run are open at once), so that a
 // document of many tables and inline tables does not allocate them anew for
@@ -55,7 +57,7 @@ class OrderGroups {
   void add(std::string&& key, std::uint32_t position, std::uint32_t node);
 
   // Pushes one warning per item of every scattered group.
-  void report(LintWarningKind kind, SeverityLevel level, std::vector<document::Diagnostic>& diagnostics) const;
+  void report(LintWarningKind kind, SeverityLevel level, LintContext& context) const;
 
  private:
   using Group = OrderGroupLists::Group;

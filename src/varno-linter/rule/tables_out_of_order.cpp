@@ -39,7 +39,7 @@ void tables_out_of_order(const parser::SyntaxTape& tape, std::span<const std::ui
     if (!text) continue;
     groups.add(*text, position++, child);
   }
-  groups.report(LintWarningKind::TablesOutOfOrder, level, context.diagnostics);
+  groups.report(LintWarningKind::TablesOutOfOrder, level, context);
 }
 
 }  // namespace varno::linter

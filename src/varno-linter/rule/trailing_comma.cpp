@@ -27,8 +27,7 @@ void gather_key_value_group(const parser::SyntaxTape& tape, std::uint32_t group,
 
 void push_trailing_commas(std::span<const text::Span> trailing_commas, LintContext& context) {
   for (const text::Span range : trailing_commas) {
-    push_lint_warning(LintWarning{range, LintWarningKind::ForbiddenKeyValueTrailingComma, SeverityLevel::Error},
-                      context.diagnostics);
+    context.report(LintWarning{range, LintWarningKind::ForbiddenKeyValueTrailingComma, SeverityLevel::Error});
   }
 }
 
