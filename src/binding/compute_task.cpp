@@ -32,7 +32,8 @@ platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
   auto linted = lib::lint_document_findings(library_source(std::move(*resolved)), std::move(source),
                                             std::string(path));
   if (!linted) return unexpected(generic_failure(std::move(linted).error().message));
-  return LintOutput{pack_lint_findings(std::move(*linted))};
+  if (linted->empty()) return LintOutput{};
+  return LintOutput{pack_lint_findings(*linted)};
 }
 
 platform::Expected<FormatOutput, BindingError> run_format_task(

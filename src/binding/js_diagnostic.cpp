@@ -112,7 +112,7 @@ PackedDiagnostics pack_diagnostics(const std::vector<lib::PositionedDiagnostic>&
   return packed;
 }
 
-PackedDiagnostics pack_lint_findings(lib::LintFindings findings) {
+PackedDiagnostics pack_lint_findings(lib::LintFindings& findings) {
   PackedDiagnostics packed;
   if (findings.empty()) return packed;
   const std::size_t total = findings.size();

@@ -64,7 +64,8 @@ PackedDiagnostics pack_diagnostics(const std::vector<lib::PositionedDiagnostic>&
 
 // The same packing straight from a lint run's findings, positioned on the way:
 // no positioned copy of them is made. A lint rule's code and message go into
-// `strings` once for its kind, and each of its findings refers to them.
-PackedDiagnostics pack_lint_findings(lib::LintFindings findings);
+// `strings` once for its kind, and each of its findings refers to them. The
+// findings are released as they are packed: `findings` is left empty.
+PackedDiagnostics pack_lint_findings(lib::LintFindings& findings);
 
 }  // namespace varno::binding

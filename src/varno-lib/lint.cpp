@@ -81,7 +81,7 @@ platform::Expected<LintFindings, EntryError> lint_document_findings(
   directive::DocumentDirectives head = directive::load_document_directives(ast::Root(parsed));
   diagnostics.insert(diagnostics.end(), std::make_move_iterator(head.diagnostics.begin()),
                      std::make_move_iterator(head.diagnostics.end()));
-  if (head.content && head.content->lint_disabled() && diagnostics.empty()) return LintFindings{};
+  if (head.content && head.content->lint_disabled() && diagnostics.empty()) return findings;
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
@@ -128,7 +128,7 @@ platform::Expected<LintFindings, EntryError> lint_document_findings(
       }
     }
   }
-  if (findings.empty()) return LintFindings{};
+  if (findings.empty()) return findings;
   // Lines and columns need only the line starts and the text: the tape goes
   // here, before the findings are positioned.
   findings.line_starts = parsed.tape.line_index().line_starts();
