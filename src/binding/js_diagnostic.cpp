@@ -118,31 +118,29 @@ PackedDiagnostics pack_lint_findings(lib::LintFindings& findings) {
   const std::size_t total = findings.size();
   packed.numbers.resize(total * kDiagnosticFields);
 
-  // Every start and end offset, tagged with its place (2 i for a start, 2 i + 1
-  // for an end), for one pass of the line cursor in ascending order.
-  struct Request {
-    std::uint32_t offset;
-    std::uint32_t place;
-  };
-  std::vector<Request> requests;
-  requests.reserve(total * 2);
+  // Each finding's start and end offsets wait in its start and end line
+  // fields until they are positioned; `ascending` tells whether the offsets,
+  // start and end of each finding in turn, never go back.
+  bool ascending = true;
   {
     Packer packer(packed);
-    std::uint32_t index = 0;
+    std::uint32_t* fields = packed.numbers.data();
+    std::uint32_t last = 0;
     const auto add = [&](text::Span range) {
-      requests.push_back({range.start, 2 * index});
-      requests.push_back({range.end, 2 * index + 1});
-      ++index;
+      fields[kStartLineField] = range.start;
+      fields[kEndLineField] = range.end;
+      ascending = ascending && last <= range.start && range.start <= range.end;
+      last = range.end;
+      fields += kDiagnosticFields;
     };
     const auto pack_diagnostic = [&](const document::Diagnostic& diagnostic) {
-      packer.pack(diagnostic.code, diagnostic.message, diagnostic.source_file, diagnostic.level,
-                  packed.numbers.data() + std::size_t{index} * kDiagnosticFields);
+      packer.pack(diagnostic.code, diagnostic.message, diagnostic.source_file, diagnostic.level, fields);
       add(diagnostic.range);
     };
     const std::size_t at = findings.rule_findings_at;
     for (std::size_t i = 0; i < at; ++i) pack_diagnostic(findings.diagnostics[i]);
     for (const linter::LintWarning& warning : findings.rule_findings) {
-      packer.pack(warning, packed.numbers.data() + std::size_t{index} * kDiagnosticFields);
+      packer.pack(warning, fields);
       add(warning.range);
     }
     for (std::size_t i = at; i < findings.diagnostics.size(); ++i) pack_diagnostic(findings.diagnostics[i]);
@@ -151,17 +149,37 @@ PackedDiagnostics pack_lint_findings(lib::LintFindings& findings) {
   findings.diagnostics = {};
   findings.rule_findings = {};
 
-  std::sort(requests.begin(), requests.end(), [](const Request& a, const Request& b) {
-    return a.offset < b.offset || (a.offset == b.offset && a.place < b.place);
-  });
+  // The line cursor takes the offsets in ascending order, in which it counts
+  // each line once. Findings mostly come in document order; otherwise the
+  // offsets are sorted first, each tagged with its place (2 i for a start,
+  // 2 i + 1 for an end), equal offsets in the order of their places.
   const text::LineIndex line_index(findings.source, std::move(findings.line_starts));
   text::LineColumnCursor cursor(line_index, text::ColumnEncoding::GraphemeClusters);
-  for (const Request& request : requests) {
-    const text::LineColumn position = line_index.line_column(cursor, request.offset);
-    std::uint32_t* fields = packed.numbers.data() + std::size_t{request.place / 2} * kDiagnosticFields +
-                            (request.place % 2 == 0 ? kStartLineField : kEndLineField);
-    fields[0] = position.line;
-    fields[1] = position.column;
+  const auto position = [&](std::uint32_t place) {
+    std::uint32_t* fields = packed.numbers.data() + std::size_t{place / 2} * kDiagnosticFields +
+                            (place % 2 == 0 ? kStartLineField : kEndLineField);
+    const text::LineColumn at = line_index.line_column(cursor, fields[0]);
+    fields[0] = at.line;
+    fields[1] = at.column;
+  };
+  const auto places = static_cast<std::uint32_t>(total * 2);
+  if (ascending) {
+    for (std::uint32_t place = 0; place < places; ++place) position(place);
+  } else {
+    struct Request {
+      std::uint32_t offset;
+      std::uint32_t place;
+    };
+    std::vector<Request> requests(places);
+    for (std::uint32_t place = 0; place < places; ++place) {
+      requests[place] = {packed.numbers[std::size_t{place / 2} * kDiagnosticFields +
+                                        (place % 2 == 0 ? kStartLineField : kEndLineField)],
+                         place};
+    }
+    std::sort(requests.begin(), requests.end(), [](const Request& a, const Request& b) {
+      return a.offset < b.offset || (a.offset == b.offset && a.place < b.place);
+    });
+    for (const Request& request : requests) position(request.place);
   }
   // An end before its start is read as the start.
   for (std::uint32_t* fields = packed.numbers.data(); fields != packed.numbers.data() + packed.numbers.size();

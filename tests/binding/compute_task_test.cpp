@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include "config/library_config.hpp"
+#include "varno-lib/lint.hpp"
 
 namespace varno::binding {
 namespace {
@@ -43,6 +48,76 @@ TEST(ComputeTask, DiagnosticsArePacked) {
                                 0, 2, 9, 3, 0, 4, 5, 2,                //
                                 1, 0, kOwnString | 3, 5, 0, 5, 1, 0,  //
                                 1, 0, 9, 6, 0, 6, 0, 0}));
+}
+
+// The findings of a packing, read back as index.js reads them: level, code,
+// message, the four positions and the source file of each.
+using Unpacked = std::tuple<std::uint32_t, std::string, std::string, std::uint32_t, std::uint32_t,
+                            std::uint32_t, std::uint32_t, std::string>;
+
+std::vector<Unpacked> unpack(const PackedDiagnostics& packed) {
+  // Byte offsets of each UTF-16 end in a piece: messages are cut by code units.
+  const auto byte_at = [](const std::string& piece, std::uint32_t units) {
+    std::size_t at = 0;
+    for (std::uint32_t counted = 0; at < piece.size() && counted < units; ++at) {
+      const auto byte = static_cast<unsigned char>(piece[at]);
+      if ((byte & 0xC0) != 0x80) counted += byte >= 0xF0 ? 2 : 1;
+    }
+    while (at < piece.size() && (static_cast<unsigned char>(piece[at]) & 0xC0) == 0x80) ++at;
+    return at;
+  };
+  std::vector<Unpacked> found;
+  std::size_t piece = 0;
+  std::uint32_t from = 0;
+  for (std::size_t at = 0; at < packed.numbers.size(); at += kDiagnosticFields) {
+    const std::uint32_t* fields = packed.numbers.data() + at;
+    std::string message;
+    if (fields[kMessageField] >= kOwnString) {
+      message = packed.strings.at(fields[kMessageField] - kOwnString);
+    } else {
+      if (fields[kMessageField] < from) {
+        ++piece;
+        from = 0;
+      }
+      const std::string& text = packed.messages.at(piece);
+      const std::size_t begin = byte_at(text, from);
+      message = text.substr(begin, byte_at(text, fields[kMessageField]) - begin);
+      from = fields[kMessageField];
+    }
+    found.emplace_back(fields[kLevelField], packed.strings.at(fields[kCodeField]), message,
+                       fields[kStartLineField], fields[kStartColumnField], fields[kEndLineField],
+                       fields[kEndColumnField],
+                       fields[kSourceFileField] == 0 ? "-" : packed.strings.at(fields[kSourceFileField] - 1));
+  }
+  return found;
+}
+
+// Packed straight from a run's findings, they read back as the positioned
+// findings of the same run do: rule findings between the parse errors and
+// the tree's, in document order or not, at either level, on lines with
+// characters of more than one byte.
+TEST(ComputeTask, LintFindingsPackAsTheirPositionedForm) {
+  // As the binding runs them: without schemas.
+  const std::string plain = "[schema]\nenabled = false\n";
+  const std::string rules_as_errors = plain + "[lint.rules]\ntables-out-of-order = \"error\"\n";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {plain, "[b]\n[a]\n[b.c]\n[a.d]\n"},
+      {plain, "[b]\n[a]\n[b.c]\nx = =\n"},
+      {plain, "a.b = 1\nc = 1\na.d = 1\n\"\xE6\x97\xA5\" = 1\n\"\xE6\x97\xA5\" = 2\n"},
+      {plain, "[b]\n[a]\n[\"\xF0\x9F\x98\x80\"]\n[b.c]\nk = [1 2]\nt = {x = 1,}\n"},
+      {plain, "[b]\n[a]\n[b.c]\nk = 1\nk = 2\n"},
+      {rules_as_errors, "[b]\n[a]\n[b.c]\nk = 1\nk = 2\n"},
+      {plain, "a = 1\n"},
+  };
+  for (const auto& [config, source] : cases) {
+    SCOPED_TRACE(source);
+    auto findings = lib::lint_document_findings(config::ConfigText{config}, source, "a.toml");
+    auto positioned = lib::lint_document(config::ConfigText{config}, source, "a.toml");
+    ASSERT_TRUE(findings) << findings.error().message;
+    ASSERT_TRUE(positioned) << positioned.error().message;
+    EXPECT_EQ(unpack(pack_lint_findings(*findings)), unpack(pack_diagnostics(*positioned)));
+    EXPECT_TRUE(findings->empty());
+  }
 }
 
 TEST(ComputeTask, FormatOfSourceWithParseErrorsIsNoFailure) {
