@@ -9,17 +9,29 @@
 // are far cheaper than making each object and property through Node-API.
 const native = require('./build/Release/varno.node');
 
-// The numbers of one diagnostic, in the order of src/binding/js_diagnostic.hpp.
-const FIELDS = 8;
+// The numbers of one diagnostic and of one head (its level, code and source
+// file), in the order of src/binding/js_diagnostic.hpp.
+const FIELDS = 6;
+const HEAD_FIELDS = 3;
 const OWN_STRING = 0x80000000;
 
 function diagnosticsOf(packed) {
-  const [numbers, messages, strings] = packed;
+  const [numbers, messages, strings, heads] = packed;
+  const headCount = heads.length / HEAD_FIELDS;
+  const levels = new Array(headCount);
+  const codes = new Array(headCount);
+  const sourceFiles = new Array(headCount);
+  for (let h = 0, at = 0; h < headCount; h++, at += HEAD_FIELDS) {
+    levels[h] = heads[at] === 1 ? 'error' : 'warning';
+    codes[h] = strings[heads[at + 1]];
+    const sourceFile = heads[at + 2];
+    sourceFiles[h] = sourceFile === 0 ? null : strings[sourceFile - 1];
+  }
   const diagnostics = new Array(numbers.length / FIELDS);
   let piece = 0;
   let from = 0;
   for (let i = 0, at = 0; i < diagnostics.length; i++, at += FIELDS) {
-    const end = numbers[at + 2];
+    const end = numbers[at + 1];
     let message;
     if (end >= OWN_STRING) {
       message = strings[end - OWN_STRING];
@@ -31,16 +43,16 @@ function diagnosticsOf(packed) {
       message = messages[piece].slice(from, end);
       from = end;
     }
-    const sourceFile = numbers[at + 7];
+    const head = numbers[at];
     diagnostics[i] = {
-      level: numbers[at] === 1 ? 'error' : 'warning',
-      code: strings[numbers[at + 1]],
+      level: levels[head],
+      code: codes[head],
       message,
       range: {
-        start: { line: numbers[at + 3], column: numbers[at + 4] },
-        end: { line: numbers[at + 5], column: numbers[at + 6] },
+        start: { line: numbers[at + 2], column: numbers[at + 3] },
+        end: { line: numbers[at + 4], column: numbers[at + 5] },
       },
-      sourceFile: sourceFile === 0 ? null : strings[sourceFile - 1],
+      sourceFile: sourceFiles[head],
     };
   }
   return diagnostics;
@@ -53,7 +65,7 @@ function lintResult(raw) {
 function formatResult(raw) {
   if (typeof raw === 'string') return { diagnostics: [], formatted: raw };
   const result = { diagnostics: diagnosticsOf(raw) };
-  if (raw.length > 3) result.formatted = raw[3];
+  if (raw.length > 4) result.formatted = raw[4];
   return result;
 }
 

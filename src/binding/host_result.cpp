@@ -54,7 +54,7 @@ HostResult<napi_value> numbers_to_host(napi_env env, const std::vector<std::uint
   return array;
 }
 
-// [numbers, messages, strings], then `formatted` when it is given.
+// [numbers, messages, strings, heads], then `formatted` when it is given.
 HostResult<napi_value> packed_to_host(napi_env env, const PackedDiagnostics& packed,
                                       const std::string* formatted) {
   auto numbers = numbers_to_host(env, packed.numbers);
@@ -63,7 +63,9 @@ HostResult<napi_value> packed_to_host(napi_env env, const PackedDiagnostics& pac
   if (!messages) return messages;
   auto strings = strings_to_host(env, packed.strings);
   if (!strings) return strings;
-  std::vector<napi_value> elements{*numbers, *messages, *strings};
+  auto heads = numbers_to_host(env, packed.heads);
+  if (!heads) return heads;
+  std::vector<napi_value> elements{*numbers, *messages, *strings, *heads};
   if (formatted) {
     auto text = string_to_host(env, *formatted);
     if (!text) return text;

@@ -2,13 +2,15 @@
 // The raw results the native functions return, which index.js turns into
 // `LintResult` {diagnostics} and `FormatResult` {diagnostics, formatted}:
 //
-// - packed diagnostics: [numbers, messages, strings], where `numbers` is a
-//   Uint32Array of kDiagnosticFields numbers per diagnostic (js_diagnostic.hpp),
-//   `messages` an array of strings holding the messages one after another, and
-//   `strings` an array of the codes, source files and messages held apart;
+// - packed diagnostics: [numbers, messages, strings, heads], where `numbers`
+//   is a Uint32Array of kDiagnosticFields numbers per diagnostic
+//   (js_diagnostic.hpp), `messages` an array of strings holding the messages
+//   one after another, `strings` an array of the codes, source files and
+//   messages held apart, and `heads` a Uint32Array of kHeadFields numbers per
+//   distinct level, code and source file;
 // - lint: null when there is no diagnostic, else the packed diagnostics;
 // - format: the formatted text alone when there is no diagnostic, else the
-//   packed diagnostics with the formatted text, when there is one, as a fourth
+//   packed diagnostics with the formatted text, when there is one, as a fifth
 //   element.
 
 #include <node_api.h>

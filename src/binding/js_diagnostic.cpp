@@ -1,6 +1,9 @@
 #include "binding/js_diagnostic.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/unicode.hpp"
@@ -20,36 +23,20 @@ std::uint32_t utf16_length(std::string_view text) {
   return units;
 }
 
-// Codes repeat across diagnostics; each goes into `strings` once.
-std::uint32_t code_index(PackedDiagnostics& packed, std::vector<std::uint32_t>& codes,
-                         const std::string& code) {
-  const auto found = std::find_if(codes.begin(), codes.end(),
-                                  [&](std::uint32_t index) { return packed.strings[index] == code; });
-  if (found != codes.end()) return *found;
-  codes.push_back(static_cast<std::uint32_t>(packed.strings.size()));
-  packed.strings.push_back(code);
-  return codes.back();
-}
-
-// The packing of a run's diagnostics one by one: codes each once in
-// `strings`, messages one after another in `messages` (or apart).
+// The packing of a run's diagnostics one by one: codes and source files each
+// once in `strings`, each distinct level, code and source file once in
+// `heads`, messages one after another in `messages` (or apart).
 class Packer {
  public:
   explicit Packer(PackedDiagnostics& packed) : packed_(packed) {}
 
-  // The level, code, message and source file fields of a diagnostic at
-  // `fields`, whose positions are set apart.
+  // The head and message fields of a diagnostic at `fields`, whose positions
+  // are set apart.
   void pack(const std::string& code, const std::string& text, const std::optional<std::string>& file,
             document::DiagnosticLevel level, std::uint32_t* fields) {
-    fields[kLevelField] = level == document::DiagnosticLevel::Error ? 1u : 0u;
     fields[kMessageField] = message(text);
-    std::uint32_t source_file = 0;
-    if (file) {
-      source_file = 1 + static_cast<std::uint32_t>(packed_.strings.size());
-      packed_.strings.push_back(platform::lossy_utf8(*file));
-    }
-    fields[kSourceFileField] = source_file;
-    fields[kCodeField] = code_index(packed_, codes_, code);
+    const std::uint32_t source_file = file ? 1 + string_index(platform::lossy_utf8(*file)) : 0;
+    fields[kHeadField] = head(level == document::DiagnosticLevel::Error, string_index(code), source_file);
   }
 
   // The same for a lint rule's finding: its kind's code and message, each
@@ -59,18 +46,37 @@ class Packer {
     if (kind >= rule_texts_.size()) rule_texts_.resize(kind + 1, {kUnset, kUnset});
     auto& [code, message] = rule_texts_[kind];
     if (code == kUnset) {
-      code = code_index(packed_, codes_, std::string(linter::lint_warning_code(warning.kind)));
+      code = string_index(linter::lint_warning_code(warning.kind));
       message = kOwnString | static_cast<std::uint32_t>(packed_.strings.size());
       packed_.strings.emplace_back(linter::lint_warning_message(warning.kind));
     }
-    fields[kLevelField] = warning.level == config::SeverityLevel::Error ? 1u : 0u;
-    fields[kCodeField] = code;
+    fields[kHeadField] = head(warning.level == config::SeverityLevel::Error, code, 0);
     fields[kMessageField] = message;
-    fields[kSourceFileField] = 0;
   }
 
  private:
   static constexpr std::uint32_t kUnset = UINT32_MAX;
+
+  // Codes and source files repeat across diagnostics: each text is put into
+  // `strings` once.
+  std::uint32_t string_index(std::string_view text) {
+    if (const auto found = string_indexes_.find(text); found != string_indexes_.end()) return found->second;
+    const auto index = static_cast<std::uint32_t>(packed_.strings.size());
+    packed_.strings.emplace_back(text);
+    string_indexes_.emplace(std::string(text), index);
+    return index;
+  }
+
+  std::uint32_t head(bool error, std::uint32_t code, std::uint32_t source_file) {
+    const std::uint64_t key = (std::uint64_t{source_file} << 32) | (std::uint64_t{code} << 1) | (error ? 1 : 0);
+    if (key == last_key_) return last_head_;
+    const auto [found, added] =
+        head_indexes_.try_emplace(key, static_cast<std::uint32_t>(packed_.heads.size() / kHeadFields));
+    if (added) packed_.heads.insert(packed_.heads.end(), {error ? 1u : 0u, code, source_file});
+    last_key_ = key;
+    last_head_ = found->second;
+    return last_head_;
+  }
 
   std::uint32_t message(const std::string& text) {
     const std::uint32_t units = platform::is_valid_utf8(text) ? utf16_length(text) : kOwnString;
@@ -88,8 +94,15 @@ class Packer {
   }
 
   PackedDiagnostics& packed_;
-  std::vector<std::uint32_t> codes_;  // indexes into `strings` of the codes seen so far
-  std::uint32_t message_end_ = 0;     // in the last piece of `messages`
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> string_indexes_;  // codes, files
+  std::unordered_map<std::uint64_t, std::uint32_t> head_indexes_;
+  std::uint64_t last_key_ = UINT64_MAX;  // no head has it: codes stay below 2^31
+  std::uint32_t last_head_ = 0;
+  std::uint32_t message_end_ = 0;  // in the last piece of `messages`
   // Per lint rule kind: its code's index and its message field.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> rule_texts_;
 };

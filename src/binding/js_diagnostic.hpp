@@ -17,8 +17,8 @@ namespace varno::binding {
 
 // The numbers of one diagnostic, in this order (index.js reads the same).
 enum DiagnosticField : std::uint32_t {
-  kLevelField,         // 1 for "error", 0 for "warning"
-  kCodeField,          // index of the code in `strings`
+  kHeadField,          // index of the diagnostic's level, code and source file
+                       // in `heads`
   kMessageField,       // where the message ends in its piece of `messages`, in
                        // UTF-16 code units (an end below the one before starts
                        // the next piece); with kOwnString set, the index of the
@@ -27,8 +27,15 @@ enum DiagnosticField : std::uint32_t {
   kStartColumnField,
   kEndLineField,
   kEndColumnField,
-  kSourceFileField,    // 0 for null, else 1 + the index of the path in `strings`
   kDiagnosticFields,
+};
+
+// The numbers of one head, in this order. Diagnostics of one kind share one.
+enum HeadField : std::uint32_t {
+  kLevelField,       // 1 for "error", 0 for "warning"
+  kCodeField,        // index of the code in `strings`
+  kSourceFileField,  // 0 for null, else 1 + the index of the path in `strings`
+  kHeadFields,
 };
 
 // Set in kMessageField for a message that is not valid UTF-8 (the host converts
@@ -43,7 +50,8 @@ inline constexpr std::uint32_t kMessagePieceUnits = 1u << 28;
 struct PackedDiagnostics {
   std::vector<std::uint32_t> numbers;  // kDiagnosticFields per diagnostic
   std::vector<std::string> messages;   // the valid UTF-8 messages, one after another
-  std::vector<std::string> strings;    // codes (each once), source files, other messages
+  std::vector<std::string> strings;    // codes and source files (each once), other messages
+  std::vector<std::uint32_t> heads;    // kHeadFields per distinct level, code and source file
 
   std::size_t size() const { return numbers.size() / kDiagnosticFields; }
   bool empty() const { return numbers.empty(); }

@@ -19,17 +19,18 @@ TEST(ComputeTask, LintOutputRecords) {
   ASSERT_TRUE(linted) << linted.error().message;
   const PackedDiagnostics& packed = linted->diagnostics;
   ASSERT_EQ(packed.size(), 1u);
-  EXPECT_EQ(packed.numbers, (std::vector<std::uint32_t>{1, 0, 16, 1, 0, 1, 1, 0}));
+  EXPECT_EQ(packed.numbers, (std::vector<std::uint32_t>{0, 16, 1, 0, 1, 1}));
   EXPECT_EQ(packed.messages, std::vector<std::string>{"duplicate key: a"});
   EXPECT_EQ(packed.strings, std::vector<std::string>{"duplicate-key"});
+  EXPECT_EQ(packed.heads, (std::vector<std::uint32_t>{1, 0, 0}));
   auto clean = run_lint_task("a = 1\n", "a.toml", std::nullopt);
   ASSERT_TRUE(clean) << clean.error().message;
   EXPECT_TRUE(clean->diagnostics.empty());
 }
 
-// Codes go into the strings once; message ends count UTF-16 code units (two
-// for a character beyond U+FFFF); a message that is not valid UTF-8 and every
-// source file are strings of their own.
+// Codes and source files go into the strings once; message ends count UTF-16
+// code units (two for a character beyond U+FFFF); a message that is not valid
+// UTF-8 is a string of its own.
 TEST(ComputeTask, DiagnosticsArePacked) {
   using document::DiagnosticLevel;
   const std::vector<lib::PositionedDiagnostic> diagnostics{
@@ -38,16 +39,20 @@ TEST(ComputeTask, DiagnosticsArePacked) {
        DiagnosticLevel::Warning},
       {"duplicate-key", "bad \xC3", std::nullopt, {5, 0}, {5, 1}, DiagnosticLevel::Error},
       {"duplicate-key", "", std::nullopt, {6, 0}, {6, 0}, DiagnosticLevel::Error},
+      {"tables-out-of-order", "x", std::string("a\xFF.toml"), {7, 0}, {7, 1}, DiagnosticLevel::Warning},
   };
   const PackedDiagnostics packed = pack_diagnostics(diagnostics);
   EXPECT_EQ(packed.strings, (std::vector<std::string>{"duplicate-key", "a\xEF\xBF\xBD.toml",
                                                       "tables-out-of-order", "bad \xC3"}));
-  EXPECT_EQ(packed.messages, std::vector<std::string>{"key: \xE6\x97\xA5\xF0\x9F\x98\x80!"});
+  EXPECT_EQ(packed.messages, std::vector<std::string>{"key: \xE6\x97\xA5\xF0\x9F\x98\x80!x"});
   EXPECT_EQ(packed.numbers, (std::vector<std::uint32_t>{
-                                1, 0, 6, 0, 1, 0, 2, 0,                //
-                                0, 2, 9, 3, 0, 4, 5, 2,                //
-                                1, 0, kOwnString | 3, 5, 0, 5, 1, 0,  //
-                                1, 0, 9, 6, 0, 6, 0, 0}));
+                                0, 6, 0, 1, 0, 2,                //
+                                1, 9, 3, 0, 4, 5,                //
+                                0, kOwnString | 3, 5, 0, 5, 1,  //
+                                0, 9, 6, 0, 6, 0,                //
+                                1, 10, 7, 0, 7, 1}));
+  // Diagnostics of one level, code and source file share their head.
+  EXPECT_EQ(packed.heads, (std::vector<std::uint32_t>{1, 0, 0, 0, 2, 2}));
 }
 
 // The findings of a packing, read back as index.js reads them: level, code,
@@ -84,10 +89,10 @@ std::vector<Unpacked> unpack(const PackedDiagnostics& packed) {
       message = text.substr(begin, byte_at(text, fields[kMessageField]) - begin);
       from = fields[kMessageField];
     }
-    found.emplace_back(fields[kLevelField], packed.strings.at(fields[kCodeField]), message,
-                       fields[kStartLineField], fields[kStartColumnField], fields[kEndLineField],
-                       fields[kEndColumnField],
-                       fields[kSourceFileField] == 0 ? "-" : packed.strings.at(fields[kSourceFileField] - 1));
+    const std::uint32_t* head = packed.heads.data() + std::size_t{fields[kHeadField]} * kHeadFields;
+    found.emplace_back(head[kLevelField], packed.strings.at(head[kCodeField]), message, fields[kStartLineField],
+                       fields[kStartColumnField], fields[kEndLineField], fields[kEndColumnField],
+                       head[kSourceFileField] == 0 ? "-" : packed.strings.at(head[kSourceFileField] - 1));
   }
   return found;
 }
@@ -125,7 +130,7 @@ TEST(ComputeTask, FormatOfSourceWithParseErrorsIsNoFailure) {
   ASSERT_TRUE(formatted) << formatted.error().message;
   EXPECT_EQ(formatted->formatted, std::nullopt);
   ASSERT_FALSE(formatted->diagnostics.empty());
-  EXPECT_EQ(formatted->diagnostics.numbers[kLevelField], 1u);  // an error
+  EXPECT_EQ(formatted->diagnostics.heads[kLevelField], 1u);  // an error
 }
 
 // A formatted text longer than the host's largest string is the request's
