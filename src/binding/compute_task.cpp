@@ -29,11 +29,12 @@ platform::Expected<LintOutput, BindingError> run_lint_task(std::string source,
                                                            const std::optional<Options>& options) {
   auto resolved = resolve_binding_config(path, options);
   if (!resolved) return unexpected(std::move(resolved).error());
+  lib::LintFindings findings;
   auto linted = lib::lint_document_findings(library_source(std::move(*resolved)), std::move(source),
-                                            std::string(path));
+                                            std::string(path), findings);
   if (!linted) return unexpected(generic_failure(std::move(linted).error().message));
-  if (linted->empty()) return LintOutput{};
-  return LintOutput{pack_lint_findings(*linted)};
+  if (findings.empty()) return LintOutput{};
+  return LintOutput{pack_lint_findings(findings)};
 }
 
 platform::Expected<FormatOutput, BindingError> run_format_task(

@@ -49,15 +49,16 @@ void append_validation_findings(std::vector<document::Diagnostic> found,
 
 }  // namespace
 
-platform::Expected<LintFindings, EntryError> lint_document_findings(
-    config::ConfigSource config_source, std::string source, std::string file_path) {
+platform::Expected<void, EntryError> lint_document_findings(config::ConfigSource config_source,
+                                                            std::string source, std::string file_path,
+                                                            LintFindings& findings) {
   OperationSetup setup;
   if (auto ready = set_up_operation(std::move(config_source), file_path, setup); !ready) {
     return platform::unexpected(std::move(ready).error());
   }
   const config::OverrideItem* chosen = setup.chosen_override;
   if (chosen && chosen->lint && chosen->lint->enabled == false) {
-    return LintFindings{};
+    return {};
   }
   // Read by the linter (dotted-keys and tables order) and by the key-empty
   // rewrite of the validation findings, which join below.
@@ -67,7 +68,6 @@ platform::Expected<LintFindings, EntryError> lint_document_findings(
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
     platform::internal_failure("a TOML parse always produces a root node");
   }
-  LintFindings findings;
   std::vector<document::Diagnostic>& diagnostics = findings.diagnostics;
   for (const lexer::ParseError& error : parsed.errors) push_diagnostic(error, diagnostics);
 
@@ -81,7 +81,7 @@ platform::Expected<LintFindings, EntryError> lint_document_findings(
   directive::DocumentDirectives head = directive::load_document_directives(ast::Root(parsed));
   diagnostics.insert(diagnostics.end(), std::make_move_iterator(head.diagnostics.begin()),
                      std::make_move_iterator(head.diagnostics.end()));
-  if (head.content && head.content->lint_disabled() && diagnostics.empty()) return findings;
+  if (head.content && head.content->lint_disabled() && diagnostics.empty()) return {};
 
   TomlVersionSources version_sources;
   if (head.content) version_sources.head_directive = head.content->toml_version;
@@ -128,20 +128,20 @@ platform::Expected<LintFindings, EntryError> lint_document_findings(
       }
     }
   }
-  if (findings.empty()) return findings;
+  if (findings.empty()) return {};
   // Lines and columns need only the line starts and the text: the tape goes
   // here, before the findings are positioned.
   findings.line_starts = parsed.tape.line_index().line_starts();
   { const parser::Parsed released = std::move(parsed); }
   findings.source = std::move(source);
-  return findings;
+  return {};
 }
 
 platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(
     config::ConfigSource config_source, std::string source, std::string file_path) {
-  auto found = lint_document_findings(std::move(config_source), std::move(source), std::move(file_path));
+  LintFindings findings;
+  auto found = lint_document_findings(std::move(config_source), std::move(source), std::move(file_path), findings);
   if (!found) return platform::unexpected(std::move(found).error());
-  LintFindings& findings = *found;
   if (findings.empty()) return std::vector<PositionedDiagnostic>();
   std::vector<document::Diagnostic> rule_diagnostics;
   for (const linter::LintWarning& warning : findings.rule_findings) push_lint_warning(warning, rule_diagnostics);

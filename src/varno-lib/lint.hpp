@@ -33,9 +33,11 @@ struct LintFindings {
 
 // Findings in this order: parse errors, schema resolution, head directives,
 // lint rules, then, when none of those is an error, the document tree and the
-// validation. A configuration or schema-store failure is the EntryError.
-platform::Expected<LintFindings, EntryError> lint_document_findings(
-    config::ConfigSource config_source, std::string source, std::string file_path);
+// validation. A configuration or schema-store failure is the EntryError. The
+// findings go into `findings`, which is empty on entry.
+platform::Expected<void, EntryError> lint_document_findings(config::ConfigSource config_source,
+                                                            std::string source, std::string file_path,
+                                                            LintFindings& findings);
 
 // The same findings, each as a positioned diagnostic.
 platform::Expected<std::vector<PositionedDiagnostic>, EntryError> lint_document(

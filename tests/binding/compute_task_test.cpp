@@ -116,12 +116,13 @@ TEST(ComputeTask, LintFindingsPackAsTheirPositionedForm) {
   };
   for (const auto& [config, source] : cases) {
     SCOPED_TRACE(source);
-    auto findings = lib::lint_document_findings(config::ConfigText{config}, source, "a.toml");
+    lib::LintFindings findings;
+    auto found = lib::lint_document_findings(config::ConfigText{config}, source, "a.toml", findings);
     auto positioned = lib::lint_document(config::ConfigText{config}, source, "a.toml");
-    ASSERT_TRUE(findings) << findings.error().message;
+    ASSERT_TRUE(found) << found.error().message;
     ASSERT_TRUE(positioned) << positioned.error().message;
-    EXPECT_EQ(unpack(pack_lint_findings(*findings)), unpack(pack_diagnostics(*positioned)));
-    EXPECT_TRUE(findings->empty());
+    EXPECT_EQ(unpack(pack_lint_findings(findings)), unpack(pack_diagnostics(*positioned)));
+    EXPECT_TRUE(findings.empty());
   }
 }
 
