@@ -150,7 +150,7 @@ class Parser {
   // whitespace after it, if any.
   void skip_split_token() {
     ++position_;
-    current_kind_ = window_.settle(position_);
+    current_kind_ = window_.step(1);
     on_whitespace_ = true;
   }
 
@@ -206,7 +206,7 @@ class Parser {
   // Past `count` tokens the builder has just written.
   void advance(std::uint32_t count) {
     position_ += count;
-    current_kind_ = window_.settle(position_);
+    current_kind_ = window_.step(count);
     on_whitespace_ = false;
   }
 

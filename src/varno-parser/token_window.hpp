@@ -8,6 +8,7 @@
 // as the position comes near, so the window stays bounded whatever the shape.
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,13 +67,22 @@ class TokenWindow {
   // tokens from the position on.
   static constexpr std::uint32_t kNear = 8;
   // Makes the kNear tokens from `index` on readable by `near` (EOF past the
-  // end) and answers the kind of the one at `index`. The parser calls it as
-  // its position moves to `index`; until it moves again, the window keeps
-  // those tokens, as it drops only tokens before the position.
-  [[gnu::always_inline]] lexer::SyntaxKind settle(std::uint32_t index) {
-    if (index - base_ + kNear > count_) [[unlikely]] lex_near(index);
-    settled_ = index;
+  // end) and answers the kind of the one at `index`. The parser calls it on
+  // its first position and `step` as the position moves on; until it moves
+  // again, the window keeps those tokens, as it drops only tokens before the
+  // position.
+  lexer::SyntaxKind settle(std::uint32_t index) {
+    if (index - base_ + kNear > count_) lex_near(index);
     here_ = tokens_.data() + (index - base_);
+    return here_->kind;
+  }
+  // `settle` on the position the parser just moved to, `count` tokens past
+  // the one settled on before: the pointer to the token there moves along,
+  // and the tokens are lexed further only once fewer than kNear are kept from
+  // it on.
+  [[gnu::always_inline]] lexer::SyntaxKind step(std::uint32_t count) {
+    here_ += count;
+    if (std::greater<const lexer::LexedToken*>()(here_, near_end_)) [[unlikely]] lex_near(*position_);
     return here_->kind;
   }
   // The kind of the token `n` places after the one last settled on, n < kNear.
@@ -82,7 +92,8 @@ class TokenWindow {
   [[gnu::always_inline]] const lexer::LexedToken& near(std::uint32_t index) const { return tokens_[index - base_]; }
 
   // Tokens before the one just ahead of `*position` are read no more (that one
-  // still gives spans); `position` must outlive the window's use. They are
+  // still gives spans); `position` must outlive the window's use, and is
+  // where the window settles last (`step` reads it). They are
   // dropped when the window lexes more, not as the position moves, so that
   // consuming a token costs nothing here.
   void follow(const std::uint32_t* position) { position_ = position; }
@@ -108,9 +119,14 @@ class TokenWindow {
   void lex_batch(std::size_t wanted);
   lexer::LexedToken look_far(std::uint32_t index);
   void drop_passed();
-  // Points here_ at the settled token again once the tokens moved; one that
-  // was dropped is settled on anew before it is read.
-  void rehome() { here_ = tokens_.data() + (settled_ >= base_ ? settled_ - base_ : 0); }
+  // Points here_ at the token at the position again once the tokens moved or
+  // grew, and near_end_ at the last one `step` passes without lexing; the
+  // position is never dropped.
+  void rehome() {
+    const std::uint32_t position = position_ == nullptr ? 0 : *position_;
+    here_ = tokens_.data() + (position >= base_ ? position - base_ : 0);
+    near_end_ = count_ >= kNear ? tokens_.data() + (count_ - kNear) : nullptr;
+  }
 
   lexer::Lexer lexer_;
   std::vector<lexer::LexedToken, UnsetRoom<lexer::LexedToken>> tokens_;  // tokens_[0] has index base_
@@ -118,10 +134,11 @@ class TokenWindow {
   std::uint32_t base_ = 0;
   bool lexed_eof_ = false;
   const std::uint32_t* position_ = nullptr;  // see follow
-  // The index of the token last settled on and where it is kept, moved with
-  // the tokens whenever they move.
-  std::uint32_t settled_ = 0;
+  // Where the token at the position is kept, moved with the tokens whenever
+  // they move, and the furthest it may stand with kNear tokens readable from
+  // it (none while fewer are kept).
   const lexer::LexedToken* here_ = nullptr;
+  const lexer::LexedToken* near_end_ = nullptr;
 
   // Reading past the kept tokens: far_next_ is the index of the next token it
   // cuts; far_tokens_[i % kFarKept] holds token i for the last far_count_ ones.
