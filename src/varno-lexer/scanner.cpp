@@ -85,6 +85,24 @@ template <unsigned char... Bytes>
   return offset;
 }
 
+// The end of the run of ASCII bare-key characters from `offset` on: the first
+// other byte, or the end of the text. Four bytes are looked at per check of
+// the end, as keys run to a few bytes and the check cost as much as the byte.
+[[gnu::always_inline]] inline std::uint32_t bare_key_ascii_end(std::string_view text, std::uint32_t offset) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = begin + text.size();
+  const auto* at = begin + offset;
+  const auto from = [begin](const unsigned char* byte) { return static_cast<std::uint32_t>(byte - begin); };
+  for (; end - at >= 4; at += 4) {
+    if (!has_class(at[0], kBareKeyAscii)) return from(at);
+    if (!has_class(at[1], kBareKeyAscii)) return from(at + 1);
+    if (!has_class(at[2], kBareKeyAscii)) return from(at + 2);
+    if (!has_class(at[3], kBareKeyAscii)) return from(at + 3);
+  }
+  while (at != end && has_class(*at, kBareKeyAscii)) ++at;
+  return from(at);
+}
+
 }  // namespace
 
 namespace scan {
@@ -480,8 +498,7 @@ class ScannerOf {
   [[gnu::always_inline]] void plain_word() {
     const std::string_view text = cursor_.text();
     const std::uint32_t size = cursor_.size();
-    std::uint32_t offset = start_ + 1;
-    while (offset < size && has_class(static_cast<unsigned char>(text[offset]), kBareKeyAscii)) ++offset;
+    const std::uint32_t offset = bare_key_ascii_end(text, start_ + 1);
     if (offset < size && !is_delimiter(static_cast<unsigned char>(text[offset]))) return word(1);
     // A keyword ends at a delimiter, which the key characters may run past
     // ("false}" is one run): the rule for words decides those.
@@ -579,7 +596,7 @@ class ScannerOf {
     const std::string_view text = cursor_.text();
     while (true) {
       // ASCII key characters in a tight run; no byte from 0x80 on has their class.
-      while (offset < size && has_class(static_cast<unsigned char>(text[offset]), kBareKeyAscii)) ++offset;
+      offset = bare_key_ascii_end(text, offset);
       if (offset == size || static_cast<unsigned char>(text[offset]) < 0x80) break;
       const auto decoded = platform::decode_utf8(text, offset);
       if (!decoded.well_formed || !is_unicode_bare_key_character(decoded.code_point)) break;
