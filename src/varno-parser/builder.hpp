@@ -72,13 +72,6 @@ class TapeBuilder {
     close_is_pending_ = true;
   }
 
-  // finish_node for `entry` right after the step that opened it wrote its
-  // last entries, which left no close pending and no node open inside it.
-  void finish_opened(std::uint32_t entry, SyntaxKind kind) {
-    first_[entry].give_kind(kind);
-    close_is_pending_ = true;
-  }
-
   // Writes `count` lexer tokens from `first` on as one token of `kind`.
   void token(SyntaxKind kind, std::uint32_t first, std::uint32_t count) {
     close_pending();
@@ -175,6 +168,78 @@ class TapeBuilder {
     write(next_kind, next.start, flag_of(next_kind, next));
     text_pos_ = next.end;
     consumed_ = first + 2;
+  }
+
+  // A key/value line in one step: from the lexer token `first` on, the line
+  // break before it when `after_break`, a one-part key as `key_kind`, "=" and
+  // a scalar of `value_kind`. The entries are those that start_node_with (or
+  // start_node), leaf_in_then, leaf and finish_node write, made in locals
+  // and stored once: a store through next_ could alias the builder's own
+  // 64-bit fields, and each would load them again.
+  template <bool after_break>
+  void key_value_line(std::uint32_t first, SyntaxKind key_kind, SyntaxKind value_kind) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    constexpr std::uint32_t key_at = after_break ? 1 : 0;
+    const lexer::LexedToken key = tokens_.near(first + key_at);
+    const lexer::LexedToken equal = tokens_.near(first + key_at + 1);
+    const lexer::LexedToken value = tokens_.near(first + key_at + 2);
+    // The key/value node, KEYS and the key's node open at depths d, d + 1
+    // and d + 2, the deepest entry lying one deeper.
+    if (depth_ + 2 >= kDeepest) [[unlikely]] too_deep();
+    make_room(12);
+    PackedEntry* out = next_;
+    std::uint32_t pos = text_pos_;
+    const std::uint64_t depth = depth_bits_;
+    constexpr std::uint64_t kStep = PackedEntry::kDepthStep;
+    // The whitespace between the last entry and a token at `next`.
+    const auto gap_to = [&](std::uint32_t next, std::uint64_t at_depth) {
+      if (pos < next) {
+        *out++ = PackedEntry::make_at(pos, SyntaxKind::WHITESPACE, ElementFlag::Token, at_depth);
+        pos = next;
+      }
+    };
+    PackedEntry* node;
+    PackedEntry made;
+    if constexpr (after_break) {
+      const lexer::LexedToken line_break = tokens_.near(first);
+      gap_to(line_break.start, depth);
+      node = out++;
+      made = PackedEntry::make_at(line_break.start, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
+      *out++ = PackedEntry::make_at(line_break.start, line_break.kind, flag_of(line_break.kind, line_break), depth + kStep);
+      pos = line_break.end;
+    } else {
+      gap_to(key.start, depth);
+      node = out++;
+      made = PackedEntry::make_at(pos, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
+    }
+    gap_to(key.start, depth + kStep);
+    PackedEntry keys = PackedEntry::make_at(key.start, SyntaxKind::KEYS, ElementFlag::Node, depth + kStep);
+    keys.grow_to(3);
+    PackedEntry key_node = PackedEntry::make_at(key.start, key_kind, ElementFlag::Node, depth + 2 * kStep);
+    key_node.grow_to(2);
+    out[0] = keys;
+    out[1] = key_node;
+    out[2] = PackedEntry::make_at(key.start, key_kind, flag_of(key_kind, key), depth + 3 * kStep);
+    out += 3;
+    pos = key.end;
+    gap_to(equal.start, depth + kStep);
+    *out++ = PackedEntry::make_at(equal.start, SyntaxKind::EQUAL, flag_of(SyntaxKind::EQUAL, equal), depth + kStep);
+    pos = equal.end;
+    gap_to(value.start, depth + kStep);
+    PackedEntry value_node = PackedEntry::make_at(value.start, value_kind, ElementFlag::Node, depth + kStep);
+    value_node.grow_to(2);
+    out[0] = value_node;
+    out[1] = PackedEntry::make_at(value.start, value_kind, flag_of(value_kind, value), depth + 2 * kStep);
+    out += 2;
+    made.give_kind(SyntaxKind::KEY_VALUE);
+    *node = made;
+    open_[depth_++] = static_cast<std::uint32_t>(node - first_);
+    depth_bits_ = depth + kStep;
+    next_ = out;
+    text_pos_ = value.end;
+    consumed_ = first + key_at + 3;
+    close_is_pending_ = true;
   }
 
   // Writes a piece cut out of the next lexer token.

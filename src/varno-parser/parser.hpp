@@ -123,12 +123,8 @@ class Parser {
   // the KEY_VALUE node's complete.
   template <bool after_break>
   [[gnu::noinline]] void plain_key_value(SyntaxKind key_kind, SyntaxKind value_kind) {
-    constexpr std::uint32_t key = after_break ? 1 : 0;
-    const std::uint32_t entry = after_break ? builder_.start_node_with(position_) : builder_.start_node();
-    builder_.leaf_in_then(SyntaxKind::KEYS, key_kind, key_kind, SyntaxKind::EQUAL, position_ + key);
-    builder_.leaf(value_kind, value_kind, position_ + key + 2);
-    advance(key + 3);
-    builder_.finish_opened(entry, SyntaxKind::KEY_VALUE);
+    builder_.key_value_line<after_break>(position_, key_kind, value_kind);
+    advance(after_break ? 4 : 3);
   }
   // `start`, then `bump_any` of the current token, which is not EOF.
   [[gnu::always_inline]] Marker start_with_current() { return Marker(*this, start_node_with_current()); }
