@@ -45,15 +45,17 @@ class TapeBuilder {
     close_pending();
     if (first != consumed_) misplaced_token();
     const lexer::LexedToken head = tokens_.near(first);
-    make_room(3);
-    write_whitespace_to(head.start);
-    const std::uint32_t index = count();
-    write(SyntaxKind::TOMBSTONE, head.start, ElementFlag::Node);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
+    make_room(3);
+    Run run = begin_run();
+    const std::uint64_t depth = depth_bits_;
+    run.gap_to(head.start, depth);
+    const auto index = static_cast<std::uint32_t>(run.out - first_);
+    *run.out++ = PackedEntry::make_at(head.start, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
+    run.token(head.kind, head, depth + PackedEntry::kDepthStep);
+    end_run(run);
     open_[depth_++] = index;
-    depth_bits_ += PackedEntry::kDepthStep;
-    write(head.kind, head.start, flag_of(head.kind, head));
-    text_pos_ = head.end;
+    depth_bits_ = depth + PackedEntry::kDepthStep;
     consumed_ = first + 1;
     return index;
   }
@@ -81,9 +83,10 @@ class TapeBuilder {
     const lexer::LexedToken head = tokens_.near(first);
     const std::uint32_t end = count == 1 ? head.end : tokens_.near(first + count - 1).end;
     make_room(2);
-    write_whitespace_to(head.start);
-    write(kind, head.start, flag_of(kind, head));
-    text_pos_ = end;
+    Run run = begin_run();
+    run.token(kind, head, depth_bits_);
+    run.pos = end;
+    end_run(run);
     consumed_ = first + count;
   }
 
@@ -95,41 +98,17 @@ class TapeBuilder {
     close_pending();
     if (first != consumed_) misplaced_token();
     const lexer::LexedToken head = tokens_.near(first);
-    make_room(3);
-    write_whitespace_to(head.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
-    PackedEntry node = PackedEntry::make_at(head.start, node_kind, ElementFlag::Node, depth_bits_);
-    node.grow_to(2);
-    next_[0] = node;
-    next_[1] = PackedEntry::make_at(head.start, token_kind, flag_of(token_kind, head),
-                                    depth_bits_ + PackedEntry::kDepthStep);
-    next_ += 2;
-    text_pos_ = head.end;
+    make_room(3);
+    Run run = begin_run();
+    run.leaf(node_kind, token_kind, head, depth_bits_);
+    end_run(run);
     consumed_ = first + 1;
   }
 
-  // The same leaf inside a node of `outer_kind` that holds it alone. `extra`
-  // more entries are made room for, for a step that writes them next.
-  void leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first,
-               std::uint32_t extra = 0) {
-    close_pending();
-    if (first != consumed_) misplaced_token();
-    const lexer::LexedToken head = tokens_.near(first);
-    make_room(4 + extra);
-    write_whitespace_to(head.start);
-    if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
-    PackedEntry outer = PackedEntry::make_at(head.start, outer_kind, ElementFlag::Node, depth_bits_);
-    outer.grow_to(3);
-    PackedEntry node = PackedEntry::make_at(head.start, node_kind, ElementFlag::Node,
-                                            depth_bits_ + PackedEntry::kDepthStep);
-    node.grow_to(2);
-    next_[0] = outer;
-    next_[1] = node;
-    next_[2] = PackedEntry::make_at(head.start, token_kind, flag_of(token_kind, head),
-                                    depth_bits_ + 2 * PackedEntry::kDepthStep);
-    next_ += 3;
-    text_pos_ = head.end;
-    consumed_ = first + 1;
+  // The same leaf inside a node of `outer_kind` that holds it alone.
+  void leaf_in(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, std::uint32_t first) {
+    leaf_in_or_then<false>(outer_kind, node_kind, token_kind, SyntaxKind::TOMBSTONE, first);
   }
 
   // A node of `kind` that holds the line break `first` and the lexer token
@@ -140,42 +119,32 @@ class TapeBuilder {
     if (first != consumed_) misplaced_token();
     const lexer::LexedToken line_break = tokens_.near(first);
     const lexer::LexedToken head = tokens_.near(first + 1);
-    make_room(5);
-    write_whitespace_to(line_break.start);
     if (depth_ >= kDeepest) [[unlikely]] too_deep();
-    PackedEntry* const node = next_++;
-    *next_++ = PackedEntry::make_at(line_break.start, SyntaxKind::LINE_BREAK, ElementFlag::Token,
-                                    depth_bits_ + PackedEntry::kDepthStep);
-    if (line_break.end < head.start) {
-      *next_++ = PackedEntry::make_at(line_break.end, SyntaxKind::WHITESPACE, ElementFlag::Token,
-                                      depth_bits_ + PackedEntry::kDepthStep);
-    }
-    *next_++ = PackedEntry::make_at(head.start, kind, flag_of(kind, head), depth_bits_ + PackedEntry::kDepthStep);
-    PackedEntry made = PackedEntry::make_at(line_break.start, kind, ElementFlag::Node, depth_bits_);
-    made.grow_to(static_cast<std::uint32_t>(next_ - node));
+    make_room(5);
+    Run run = begin_run();
+    const std::uint64_t depth = depth_bits_;
+    run.gap_to(line_break.start, depth);
+    PackedEntry* const node = run.out++;
+    run.token(SyntaxKind::LINE_BREAK, line_break, depth + PackedEntry::kDepthStep);
+    run.token(kind, head, depth + PackedEntry::kDepthStep);
+    PackedEntry made = PackedEntry::make_at(line_break.start, kind, ElementFlag::Node, depth);
+    made.grow_to(static_cast<std::uint32_t>(run.out - node));
     *node = made;
-    text_pos_ = head.end;
+    end_run(run);
     consumed_ = first + 2;
   }
 
   // `leaf_in`, then the next lexer token as a token of `next_kind`, in one
-  // step: room for both is made once.
+  // step.
   void leaf_in_then(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, SyntaxKind next_kind,
                     std::uint32_t first) {
-    leaf_in(outer_kind, node_kind, token_kind, first, 2);
-    const lexer::LexedToken next = tokens_.near(first + 1);
-    write_whitespace_to(next.start);
-    write(next_kind, next.start, flag_of(next_kind, next));
-    text_pos_ = next.end;
-    consumed_ = first + 2;
+    leaf_in_or_then<true>(outer_kind, node_kind, token_kind, next_kind, first);
   }
 
   // A key/value line in one step: from the lexer token `first` on, the line
   // break before it when `after_break`, a one-part key as `key_kind`, "=" and
   // a scalar of `value_kind`. The entries are those that start_node_with (or
-  // start_node), leaf_in_then, leaf and finish_node write, made in locals
-  // and stored once: a store through next_ could alias the builder's own
-  // 64-bit fields, and each would load them again.
+  // start_node), leaf_in_then, leaf and finish_node write, made in a Run.
   template <bool after_break>
   void key_value_line(std::uint32_t first, SyntaxKind key_kind, SyntaxKind value_kind) {
     close_pending();
@@ -188,58 +157,58 @@ class TapeBuilder {
     // and d + 2, the deepest entry lying one deeper.
     if (depth_ + 2 >= kDeepest) [[unlikely]] too_deep();
     make_room(12);
-    PackedEntry* out = next_;
-    std::uint32_t pos = text_pos_;
+    Run run = begin_run();
     const std::uint64_t depth = depth_bits_;
     constexpr std::uint64_t kStep = PackedEntry::kDepthStep;
-    // The whitespace between the last entry and a token at `next`.
-    const auto gap_to = [&](std::uint32_t next, std::uint64_t at_depth) {
-      if (pos < next) {
-        *out++ = PackedEntry::make_at(pos, SyntaxKind::WHITESPACE, ElementFlag::Token, at_depth);
-        pos = next;
-      }
-    };
     PackedEntry* node;
     PackedEntry made;
     if constexpr (after_break) {
       const lexer::LexedToken line_break = tokens_.near(first);
-      gap_to(line_break.start, depth);
-      node = out++;
+      run.gap_to(line_break.start, depth);
+      node = run.out++;
       made = PackedEntry::make_at(line_break.start, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
-      *out++ = PackedEntry::make_at(line_break.start, line_break.kind, flag_of(line_break.kind, line_break), depth + kStep);
-      pos = line_break.end;
+      run.token(line_break.kind, line_break, depth + kStep);
     } else {
-      gap_to(key.start, depth);
-      node = out++;
-      made = PackedEntry::make_at(pos, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
+      run.gap_to(key.start, depth);
+      node = run.out++;
+      made = PackedEntry::make_at(run.pos, SyntaxKind::TOMBSTONE, ElementFlag::Node, depth);
     }
-    gap_to(key.start, depth + kStep);
+    run.gap_to(key.start, depth + kStep);
     PackedEntry keys = PackedEntry::make_at(key.start, SyntaxKind::KEYS, ElementFlag::Node, depth + kStep);
     keys.grow_to(3);
-    PackedEntry key_node = PackedEntry::make_at(key.start, key_kind, ElementFlag::Node, depth + 2 * kStep);
-    key_node.grow_to(2);
-    out[0] = keys;
-    out[1] = key_node;
-    out[2] = PackedEntry::make_at(key.start, key_kind, flag_of(key_kind, key), depth + 3 * kStep);
-    out += 3;
-    pos = key.end;
-    gap_to(equal.start, depth + kStep);
-    *out++ = PackedEntry::make_at(equal.start, SyntaxKind::EQUAL, flag_of(SyntaxKind::EQUAL, equal), depth + kStep);
-    pos = equal.end;
-    gap_to(value.start, depth + kStep);
-    PackedEntry value_node = PackedEntry::make_at(value.start, value_kind, ElementFlag::Node, depth + kStep);
-    value_node.grow_to(2);
-    out[0] = value_node;
-    out[1] = PackedEntry::make_at(value.start, value_kind, flag_of(value_kind, value), depth + 2 * kStep);
-    out += 2;
+    *run.out++ = keys;
+    run.leaf(key_kind, key_kind, key, depth + 2 * kStep);
+    run.token(SyntaxKind::EQUAL, equal, depth + kStep);
+    run.leaf(value_kind, value_kind, value, depth + kStep);
     made.give_kind(SyntaxKind::KEY_VALUE);
     *node = made;
     open_[depth_++] = static_cast<std::uint32_t>(node - first_);
     depth_bits_ = depth + kStep;
-    next_ = out;
-    text_pos_ = value.end;
+    end_run(run);
     consumed_ = first + key_at + 3;
     close_is_pending_ = true;
+  }
+
+  // `leaf` of the lexer token `first` as `kind`, then that of the token after
+  // it as `next_kind` (or, when `next_is_leaf` is false, that token alone as
+  // a token of `next_kind`), in one Run.
+  template <bool next_is_leaf>
+  void leaf_then(SyntaxKind kind, SyntaxKind next_kind, std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken head = tokens_.near(first);
+    const lexer::LexedToken next = tokens_.near(first + 1);
+    if (depth_ >= kDeepest) [[unlikely]] too_deep();
+    make_room(next_is_leaf ? 6 : 5);
+    Run run = begin_run();
+    run.leaf(kind, kind, head, depth_bits_);
+    if constexpr (next_is_leaf) {
+      run.leaf(next_kind, next_kind, next, depth_bits_);
+    } else {
+      run.token(next_kind, next, depth_bits_);
+    }
+    end_run(run);
+    consumed_ = first + 2;
   }
 
   // Writes a piece cut out of the next lexer token.
@@ -254,6 +223,66 @@ class TapeBuilder {
                    (kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::MULTI_LINE_BASIC_STRING)
                ? ElementFlag::EscapedToken
                : ElementFlag::Token;
+  }
+
+  // `leaf_in`, followed when `then` by the next lexer token as a token of
+  // `next_kind`, in one Run.
+  template <bool then>
+  void leaf_in_or_then(SyntaxKind outer_kind, SyntaxKind node_kind, SyntaxKind token_kind, SyntaxKind next_kind,
+                       std::uint32_t first) {
+    close_pending();
+    if (first != consumed_) misplaced_token();
+    const lexer::LexedToken head = tokens_.near(first);
+    if (depth_ + 1 >= kDeepest) [[unlikely]] too_deep();
+    make_room(then ? 6 : 4);
+    Run run = begin_run();
+    const std::uint64_t depth = depth_bits_;
+    run.gap_to(head.start, depth);
+    PackedEntry outer = PackedEntry::make_at(head.start, outer_kind, ElementFlag::Node, depth);
+    outer.grow_to(3);
+    *run.out++ = outer;
+    run.leaf(node_kind, token_kind, head, depth + PackedEntry::kDepthStep);
+    if constexpr (then) run.token(next_kind, tokens_.near(first + 1), depth);
+    end_run(run);
+    consumed_ = first + (then ? 2 : 1);
+  }
+
+  // Entries made through locals, and stored back into the builder once: a
+  // store through next_ could alias the builder's own 64-bit fields, which
+  // would then be loaded again after every entry. The room must have been
+  // made (make_room).
+  struct Run {
+    PackedEntry* out;   // where the next entry goes
+    std::uint32_t pos;  // the end of the last entry
+    // The whitespace between the last entry and a token at `next`.
+    void gap_to(std::uint32_t next, std::uint64_t depth) {
+      if (pos < next) {
+        *out++ = PackedEntry::make_at(pos, SyntaxKind::WHITESPACE, ElementFlag::Token, depth);
+        pos = next;
+      }
+    }
+    // The lexer token `token` as a token of `kind`, after the whitespace before it.
+    void token(SyntaxKind kind, const lexer::LexedToken& token, std::uint64_t depth) {
+      gap_to(token.start, depth);
+      *out++ = PackedEntry::make_at(token.start, kind, flag_of(kind, token), depth);
+      pos = token.end;
+    }
+    // A node of `node_kind` at `depth` holding the lexer token `token` alone
+    // as `token_kind`, after the whitespace before it.
+    void leaf(SyntaxKind node_kind, SyntaxKind token_kind, const lexer::LexedToken& token, std::uint64_t depth) {
+      gap_to(token.start, depth);
+      PackedEntry node = PackedEntry::make_at(token.start, node_kind, ElementFlag::Node, depth);
+      node.grow_to(2);
+      out[0] = node;
+      out[1] = PackedEntry::make_at(token.start, token_kind, flag_of(token_kind, token), depth + PackedEntry::kDepthStep);
+      out += 2;
+      pos = token.end;
+    }
+  };
+  Run begin_run() const { return {next_, text_pos_}; }
+  void end_run(const Run& run) {
+    next_ = run.out;
+    text_pos_ = run.pos;
   }
 
   // An entry ends where the next one starts, so only its start is written; the

@@ -81,15 +81,13 @@ class Parser {
   // `bump_leaf` with `kind` for the node and its token, then `bump` of the
   // next token as `next_kind`, in one step.
   [[gnu::noinline]] void bump_leaf_then(SyntaxKind kind, SyntaxKind next_kind) {
-    builder_.leaf(kind, kind, position_);
-    builder_.token(next_kind, position_ + 1, 1);
+    builder_.leaf_then<false>(kind, next_kind, position_);
     advance(2);
   }
   // `bump_leaf` with `kind`, then `bump_leaf` of the next token with
   // `next_kind`, in one step.
   [[gnu::noinline]] void bump_leaf_then_leaf(SyntaxKind kind, SyntaxKind next_kind) {
-    builder_.leaf(kind, kind, position_);
-    builder_.leaf(next_kind, next_kind, position_ + 1);
+    builder_.leaf_then<true>(kind, next_kind, position_);
     advance(2);
   }
   // `bump_leaf` inside a node of `outer_kind` that holds the leaf alone.
