@@ -537,9 +537,14 @@ class Grammar {
   // comma after the last item are all accepted here; the linter judges them.
   void bracketed(const Bracketed& form) {
     const bool array = form.node == SyntaxKind::ARRAY;
-    Marker node = p_.start();
-    leading_trivia();
-    p_.eat(form.open);
+    // Mostly the bracket comes first, with no comment lines before it: the
+    // node and the bracket are then written in one step.
+    const bool opens_here = p_.current() == form.open;
+    Marker node = opens_here ? p_.start_with_current() : p_.start();
+    if (!opens_here) {
+      leading_trivia();
+      p_.eat(form.open);
+    }
     trailing_comments();
     while (true) {
       while (bump_line_break()) {
@@ -586,9 +591,14 @@ class Grammar {
   // --- headers
 
   void header(const Header& form) {
-    Marker node = p_.start();
-    leading_trivia();  // comment lines directly above the header
-    p_.eat(form.open);
+    // A table's "[" with no comment lines above it opens the node in the same
+    // step; "[[" is two lexer tokens and takes the general one.
+    const bool opens_here = p_.current() == form.open;
+    Marker node = opens_here ? p_.start_with_current() : p_.start();
+    if (!opens_here) {
+      leading_trivia();  // comment lines directly above the header
+      p_.eat(form.open);
+    }
     keys_node();
     if (!p_.eat(form.close)) p_.error_and_skip_line(form.missing_close);
     trailing_comments();
