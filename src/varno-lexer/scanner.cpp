@@ -505,8 +505,18 @@ class ScannerOf {
     if (offset - start_ >= 3 && starts_keyword()) return word(1);
     cursor_.move_to(offset);
     push(SyntaxKind::BARE_KEY);
+    // Mostly the "=" of a key/value follows, taken here where there is room:
+    // first as " = " before a value, with no other blank around it, in a
+    // look at four bytes; otherwise after the blanks, as many as there are.
+    if (size - offset > 3 && next_ != limit_ && text[offset] == ' ' && text[offset + 1] == '=' &&
+        text[offset + 2] == ' ' && text[offset + 3] != ' ' && text[offset + 3] != '\t') {
+      start_ = offset + 1;
+      cursor_.move_to(offset + 2);
+      push(SyntaxKind::EQUAL);
+      cursor_.move_to(offset + 3);
+      return;
+    }
     skip_blanks();
-    // Mostly the "=" of a key/value follows, taken here where there is room.
     if (cursor_.next() == '=' && next_ != limit_) {
       start_ = cursor_.offset();
       single(SyntaxKind::EQUAL);
