@@ -17,10 +17,9 @@ SyntaxElement Parsed::root() const {
 // The lexer runs ahead of the grammar as far as it looks; the root's finish
 // has read up to EOF, so the lexer's line starts and errors are complete.
 Parsed parse(std::string_view text, lexer::TextStart start) {
-  TokenWindow tokens(text, start);
-  Parser parser(text, tokens);
+  Parser parser(text, start);
   parse_root(parser);
-  lexer::Lexer& lexer = tokens.lexer();
+  lexer::Lexer& lexer = parser.window().lexer();
   SyntaxTape tape = parser.finish(text::LineIndex(text, lexer.take_line_starts()));
 
   const std::vector<lexer::LexError> lex_errors = lexer.take_errors();

@@ -13,8 +13,8 @@ void Marker::dropped_open() {
   }
 }
 
-Parser::Parser(std::string_view text, TokenWindow& window)
-    : text_(text), window_(window), builder_(text, window) {
+Parser::Parser(std::string_view text, lexer::TextStart start)
+    : text_(text), window_(text, start), builder_(text, window_) {
   window_.follow(&position_);
   current_kind_ = window_.settle(0);
 }

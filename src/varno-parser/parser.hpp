@@ -43,7 +43,7 @@ class Marker {
 
 class Parser {
  public:
-  Parser(std::string_view text, TokenWindow& window);
+  Parser(std::string_view text, lexer::TextStart start);
 
   // The kind of the n-th token (from 1) at or after the position; EOF when
   // fewer remain.
@@ -177,6 +177,8 @@ class Parser {
   std::vector<lexer::ParseError>& errors() { return errors_; }
   // After the root finished: the tape.
   SyntaxTape finish(text::LineIndex line_index) { return builder_.finish(std::move(line_index)); }
+  // The tokens; once EOF is lexed, its lexer holds what it found on the way.
+  TokenWindow& window() { return window_; }
 
  private:
   friend class Marker;
@@ -205,7 +207,10 @@ class Parser {
   }
 
   std::string_view text_;
-  TokenWindow& window_;         // the tokens, named by index; EOF at the end
+  // The tokens, named by index; EOF at the end. Held here, not behind a
+  // reference: the grammar's every look ahead reads through it. Looking
+  // ahead lexes, which the const questions may do.
+  mutable TokenWindow window_;
   std::uint32_t position_ = 0;  // the next token to consume
   SyntaxKind current_kind_;     // the kind of the token at position_
   bool on_whitespace_ = true;                  // see span_at_position
