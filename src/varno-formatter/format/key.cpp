@@ -61,14 +61,9 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
   return line_break ? alignment_width(joined_keys(keys, style)) : width;
 }
 
-void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
-  // Most keys are bare keys joined by dots with no white space between: each
-  // a BARE_KEY node holding its token alone, a DOT token between two. Their
-  // text from the first key's start to the end of the last is what the
-  // pieces would write, and it is written in one piece.
-  const parser::SyntaxTape& tape = keys.tape();
-  const std::uint32_t first = keys.index() + 1;
-  const std::uint32_t end = tape.subtree_end(keys.index());
+bool plain_bare_keys(const parser::SyntaxTape& tape, std::uint32_t keys) {
+  const std::uint32_t first = keys + 1;
+  const std::uint32_t end = tape.subtree_end(keys);
   bool plain = first < end;
   for (std::uint32_t i = first; plain && i < end;) {
     plain = !tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::BARE_KEY && tape.subtree_end(i) == i + 2 &&
@@ -78,8 +73,14 @@ void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<st
     plain = i + 1 < end && tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::DOT;
     i += 1;
   }
-  if (plain) {
-    const std::uint32_t from = tape.start(first);
+  return plain;
+}
+
+void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {
+  // Most keys are plain bare keys, written in one piece.
+  const parser::SyntaxTape& tape = keys.tape();
+  if (plain_bare_keys(tape, keys.index())) {
+    const std::uint32_t from = tape.start(keys.index() + 1);
     context.write_str(tape.source().substr(from, tape.end(keys.index()) - from));
   } else {
     for_each_key_piece(keys, context.settings().key_quote_style, [&](std::string_view piece) { context.write_str(piece); });

@@ -25,6 +25,12 @@ std::string joined_keys(const ast::Keys& keys, config::StringQuoteStyle style);
 // keeps the alignment the same when the output is formatted again.
 std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys);
 
+// Whether the KEYS node at `keys` holds bare keys alone, joined by dots with
+// no white space between: each a BARE_KEY node holding its token alone, a DOT
+// token between two. Their source text from the first key's start to the
+// node's end is then what `format_keys` writes.
+bool plain_bare_keys(const parser::SyntaxTape& tape, std::uint32_t keys);
+
 // The joined keys; with `equals_width`, padded with spaces to that width.
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width);
 

@@ -58,6 +58,43 @@ KeysAndValue keys_and_value(const ast::KeyValue& key_value) {
   return {ast::Keys(tape, *keys), *ast::value_cast(tape, *value), leading_comment};
 }
 
+// A key-value of plain bare keys (`plain_bare_keys`) and a scalar whose node
+// opens with its token and holds tokens alone, with nothing but line breaks
+// and white space before the keys: most lines are one. Laid out straight
+// from its entries, writing what the general road below writes for it: the
+// indentation, the keys' text, the equals sign and the scalar with its
+// trailing comment. False, having written nothing, for any other key-value.
+bool format_plain_key_value(FormatContext& context, const ast::KeyValue& key_value,
+                            std::optional<std::uint64_t> comment_column) {
+  using lexer::SyntaxKind;
+  const parser::SyntaxTape& tape = key_value.tape();
+  const std::uint32_t end = tape.subtree_end(key_value.index());
+  std::uint32_t keys = key_value.index() + 1;
+  for (; keys < end && tape.is_token(keys); ++keys) {
+    const SyntaxKind kind = tape.kind(keys);
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return false;
+  }
+  if (keys >= end || tape.kind(keys) != SyntaxKind::KEYS || !plain_bare_keys(tape, keys)) return false;
+  // The tokens between the keys and the value are "=" and white space.
+  std::uint32_t value = tape.subtree_end(keys);
+  while (value < end && tape.is_token(value)) ++value;
+  if (value >= end) return false;
+  const SyntaxKind kind = tape.kind(value);
+  if (!lexer::is_scalar(kind)) return false;
+  const std::uint32_t value_end = tape.subtree_end(value);
+  const std::uint32_t token = value + 1;
+  if (token >= value_end || !tape.is_token(token) || tape.kind(token) != kind) return false;
+  for (std::uint32_t i = token + 1; i < value_end; ++i) {
+    if (!tape.is_token(i)) return false;
+  }
+  context.write_indent();
+  const std::uint32_t from = tape.start(keys + 1);
+  context.write_str(tape.source().substr(from, tape.end(keys) - from));
+  context.write_str(context.settings().key_value_equals_sign);
+  format_scalar_tokens(context, kind, tape, token, value_end - 1, comment_column);
+  return true;
+}
+
 // Each key-value of the group and the comma after it, walked anew on every
 // call: cheaper than collecting them when most groups are walked once.
 template <class Visit>
@@ -128,6 +165,7 @@ void format_body_groups(FormatContext& context, std::span<const ast::BodyGroup> 
 
 void format_key_value(FormatContext& context, const ast::KeyValue& key_value, std::optional<std::uint64_t> equals_width,
                       std::optional<std::uint64_t> comment_column) {
+  if (!equals_width && format_plain_key_value(context, key_value, comment_column)) return;
   const KeysAndValue parts = keys_and_value(key_value);
   if (parts.leading_comment && !context.measure_mode()) {
     format_leading_comments(context, ast::leading_comments(key_value));

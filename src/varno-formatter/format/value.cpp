@@ -82,6 +82,14 @@ void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::op
 
 }  // namespace
 
+void format_scalar_tokens(FormatContext& context, SyntaxKind kind, const parser::SyntaxTape& tape, std::uint32_t token,
+                          std::uint32_t last, std::optional<std::uint64_t> comment_column) {
+  write_scalar_text(context, kind, tape.source_text(token));
+  if (tape.kind(last) == SyntaxKind::COMMENT) {
+    format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);
+  }
+}
+
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column) {
   if (const auto* array = std::get_if<ast::Array>(&value)) {
     format_array(context, *array, comment_column);

@@ -16,6 +16,13 @@ namespace varno::format {
 // when trailing-comment alignment is on; nested values hand it on.
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
 
+// A scalar value whose node opens with its own token (no comment before it)
+// and holds tokens alone, from `token` to `last`: the token as the style
+// writes it, then the trailing comment when `last` is one. The value's
+// indentation is the caller's.
+void format_scalar_tokens(FormatContext& context, lexer::SyntaxKind kind, const parser::SyntaxTape& tape,
+                          std::uint32_t token, std::uint32_t last, std::optional<std::uint64_t> comment_column);
+
 // The value node of a key-value, the first child of a value kind as
 // `ast::KeyValue::value` finds it; none is an internal failure, as a document
 // that parsed has one.

@@ -94,6 +94,8 @@ class PathList {
     }
     steps_.push_back({text, 0, false});
   }
+  // A key whose text is `text` as it stands.
+  void add_text(std::string_view text) { steps_.push_back({text, 0, false}); }
   // Keeps `text` as long as the list, for views of it.
   std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
   void end_path() { ends_.push_back(steps_.size()); }
@@ -292,6 +294,28 @@ class MayEdit {
     for (const parser::SyntaxElement key : keys.key_nodes()) paths_.add_key(tape_, key.index, version_);
   }
 
+  // The text of a key-value's keys where they are one plain bare key, as
+  // `add_keys` would take it, read straight off the entries: the key-value's
+  // first node is its KEYS node, which holds a BARE_KEY node and its token
+  // alone. None for any other keys.
+  std::optional<std::string_view> single_plain_key(std::uint32_t key_value) const {
+    const std::uint32_t end = tape_.subtree_end(key_value);
+    std::uint32_t keys = key_value + 1;
+    while (keys < end && tape_.is_token(keys)) ++keys;
+    if (keys + 3 > end || tape_.kind(keys) != SyntaxKind::KEYS || tape_.subtree_end(keys) != keys + 3) {
+      return std::nullopt;
+    }
+    const std::uint32_t key = keys + 1;
+    const std::uint32_t token = keys + 2;
+    if (tape_.is_token(key) || tape_.kind(key) != SyntaxKind::BARE_KEY || tape_.subtree_end(key) != keys + 3 ||
+        !tape_.is_token(token) || tape_.kind(token) != SyntaxKind::BARE_KEY) {
+      return std::nullopt;
+    }
+    const std::string_view text = tape_.source_text(token);
+    if (!ast::is_plain_bare_key(tape_, token, text)) return std::nullopt;
+    return text;
+  }
+
   // The key-values of a group (a body's, or one of an inline table's), in the
   // order the keys order reads them: the group's KEY_VALUE children. Each
   // path is checked as it ends against the one before, which is all that is
@@ -305,7 +329,11 @@ class MayEdit {
       if (tape_.kind(child) != SyntaxKind::KEY_VALUE) continue;
       if (++count >= 2 && !keeps) return true;
       if (!keeps) continue;
-      if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) add_keys(*keys);
+      if (const std::optional<std::string_view> key = single_plain_key(child)) {
+        paths_.add_text(*key);
+      } else if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) {
+        add_keys(*keys);
+      }
       paths_.end_path();
       const std::size_t size = paths_.size();
       keeps = grouping_.follows(size >= 2 ? paths_[size - 2] : std::span<const Step>(), paths_[size - 1]);
@@ -349,11 +377,17 @@ class MayEdit {
     HeaderTree tree;
     std::vector<Step> previous;
     std::vector<Step> current;
+    // The tree node each step of the path leads to. A path that shares its
+    // steps so far with the one before leads to the nodes that one led to,
+    // which are found without looking them up.
+    std::vector<std::uint32_t> previous_nodes;
+    std::vector<std::uint32_t> current_nodes;
     bool sharing = true;  // every step of `current` so far is the one of `previous` at its place
     // Adds a step; true when the path before shares it and the ones before it.
-    const auto add = [&](const Step& step) {
+    const auto add = [&](const Step& step, std::uint32_t node) {
       sharing = sharing && current.size() < previous.size() && previous[current.size()] == step;
       current.push_back(step);
+      current_nodes.push_back(node);
       return sharing;
     };
     bool empty_element_met = false;
@@ -364,12 +398,13 @@ class MayEdit {
       const std::optional<ast::Keys> keys =
           array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
       current.clear();
+      current_nodes.clear();
       sharing = true;
       if (keys) {
         header_keys_.clear();
         for (const parser::SyntaxElement key : keys->key_nodes()) header_keys_.push_back(key.index);
         const std::size_t count = header_keys_.size();
-        if (array_of_tables && count == 0 && !add({{}, 0, true})) {
+        if (array_of_tables && count == 0 && !add({{}, 0, true}, HeaderTree::kNone)) {
           if (empty_element_met) return true;
           empty_element_met = true;
         }
@@ -384,25 +419,34 @@ class MayEdit {
             if (decoded.has_error()) return true;
             tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
           }
-          const bool shared = add({tree_key, 0, false});
-          const auto [next, added] = tree.child(node, tree_key);
-          if (!shared && !added) return true;
-          node = next;
+          // A step shared with the path before leads where that one's did:
+          // the same key under the same node.
+          const std::size_t step = current.size();
+          if (sharing && step < previous.size() && previous[step] == Step{tree_key, 0, false}) {
+            node = previous_nodes[step];
+            add({tree_key, 0, false}, node);
+          } else {
+            const auto [next, added] = tree.child(node, tree_key);
+            add({tree_key, 0, false}, next);
+            if (!added) return true;
+            node = next;
+          }
           // The element the path takes here: a new one where the key closes
           // an array of tables' header, else the open one of an array of
           // tables standing here.
           if (array_of_tables && position + 1 == count) {
             node = tree.add_element(node);
-            add({{}, node, true});
+            add({{}, node, true}, node);
           } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
             node = element;
-            add({{}, node, true});
+            add({{}, node, true}, node);
           }
           ++position;
         }
       }
       if (sharing && previous.size() > current.size()) return true;
       std::swap(previous, current);
+      std::swap(previous_nodes, current_nodes);
     }
     return false;
   }
