@@ -7,6 +7,7 @@
 #include "platform/internal_error.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-ast-syntax/views.hpp"
+#include "varno-comment-directive/content_table.hpp"
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 #include "varno-formatter/editor/change.hpp"
 #include "varno-formatter/editor/edit/may_edit.hpp"
@@ -141,6 +142,10 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // document tree and the schemas of the run live only while the editor runs,
   // so that neither the applying of its changes nor the layout below holds them.
   std::vector<editor::Change> changes = [&]() -> std::vector<editor::Change> {
+    // Documents repeat the same few comment directives over their headers:
+    // each list of directive texts is read into a table once while the
+    // editor runs.
+    const comment_directive::DirectiveTableScope directive_tables;
     // Where only the headers may move, no schema is in force, and the editor
     // reads of the tree only which keys hold tables and which arrays of
     // tables, which the paths of a document free of errors show: the tree is
