@@ -529,11 +529,20 @@ class MayEdit {
     // no node's parent that the pass reads, and the key nodes of a KEYS node
     // are counted at the KEYS node. A container ended but not yet closed
     // makes the scan stop at them until the next stop closes it.
-    const auto stops = [&open](SyntaxKind kind, parser::ElementFlag flag) {
+    // The scan picks its test by whether a container is open when it starts,
+    // which nothing changes while it runs: each test then reads the entry
+    // alone.
+    const auto stops_outside = [](SyntaxKind kind, parser::ElementFlag flag) {
       if (flag != parser::ElementFlag::Node) return kind == SyntaxKind::COMMENT;
-      return !open.empty() || !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY);
+      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY);
     };
-    for (std::uint32_t i = tape_.next_where(0, stops); i < size; i = tape_.next_where(i + 1, stops)) {
+    const auto stops_inside = [](SyntaxKind kind, parser::ElementFlag flag) {
+      return flag == parser::ElementFlag::Node || kind == SyntaxKind::COMMENT;
+    };
+    const auto next_stop = [&](std::uint32_t from) {
+      return open.empty() ? tape_.next_where(from, stops_outside) : tape_.next_where(from, stops_inside);
+    };
+    for (std::uint32_t i = next_stop(0); i < size; i = next_stop(i + 1)) {
       if (close_before(i)) return true;
       if (tape_.is_token(i)) {
         if (comment_may_edit(tape_.source_text(i))) return true;
