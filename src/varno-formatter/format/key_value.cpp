@@ -88,9 +88,24 @@ bool format_plain_key_value(FormatContext& context, const ast::KeyValue& key_val
     if (!tape.is_token(i)) return false;
   }
   context.write_indent();
+  const std::string_view source = tape.source();
   const std::uint32_t from = tape.start(keys + 1);
-  context.write_str(tape.source().substr(from, tape.end(keys) - from));
-  context.write_str(context.settings().key_value_equals_sign);
+  const std::uint32_t keys_end = tape.end(keys);
+  const std::uint32_t token_start = tape.start(token);
+  const std::string_view equals = context.settings().key_value_equals_sign;
+  if (scalar_written_as_is(context.settings(), kind) && token_start >= keys_end &&
+      source.substr(keys_end, token_start - keys_end) == equals) {
+    // The source reads as the layout writes it up to the scalar's end: the
+    // keys, the equals sign and the scalar go in one piece.
+    context.write_str(source.substr(from, tape.end(token) - from));
+    const std::uint32_t last = value_end - 1;
+    if (tape.kind(last) == SyntaxKind::COMMENT) {
+      format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);
+    }
+    return true;
+  }
+  context.write_str(source.substr(from, keys_end - from));
+  context.write_str(equals);
   format_scalar_tokens(context, kind, tape, token, value_end - 1, comment_column);
   return true;
 }

@@ -16,6 +16,10 @@ namespace varno::format {
 // when trailing-comment alignment is on; nested values hand it on.
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
 
+// Whether the style writes a scalar token of `kind` as it stands in the
+// source, whatever its text.
+bool scalar_written_as_is(const FormatSettings& settings, lexer::SyntaxKind kind);
+
 // A scalar value whose node opens with its own token (no comment before it)
 // and holds tokens alone, from `token` to `last`: the token as the style
 // writes it, then the trailing comment when `last` is one. The value's
