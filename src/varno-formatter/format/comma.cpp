@@ -26,6 +26,12 @@ std::optional<ast::Comment> moved_comment(const ast::Comma& comma, bool key_valu
 
 void format_element_comma(FormatContext& context, const ast::Comma& comma, bool element_has_trailing_comment,
                           std::optional<std::uint64_t> comment_column) {
+  // Most commas are a node holding the "," alone, with no comment above or
+  // after it: the comma goes on the element's line.
+  if (!element_has_trailing_comment && comma.tape().subtree_end(comma.index()) == comma.index() + 2) {
+    context.write_str(",");
+    return;
+  }
   const std::vector<ast::Comment> above = leading_comments_of(comma);
   if (!above.empty() || element_has_trailing_comment) {
     write_comma_line(context, above);
