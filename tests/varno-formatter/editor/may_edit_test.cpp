@@ -126,6 +126,9 @@ TEST(MayEdit, KeysThatGroupingMovesAreStillEdited) {
       "[t]\na.b.c = 1\na.d = 2\na.b.e = 3\n",
       "[t]\na.x = 1\nb = 3\n\"\\u0061\".y = 2\n",
       "t = { a.x = 1, b = 3, a.y = 2 }\n",
+      // Comment lines above a dotted key-value, and an array closing before one.
+      "# head\n\na.x = 1\n# one\n# two\nb = 3\n# three\na.y = 2\n",
+      "[t]\na.x = [1, [2]]\nb = { c = 3 }\na.y = 2\n",
   };
   for (const char* source : moved) {
     EXPECT_EQ(edit_changes(source, TomlVersion::V1_0_0), std::optional<bool>(true)) << source;

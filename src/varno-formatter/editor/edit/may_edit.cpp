@@ -476,9 +476,15 @@ class MayEdit {
 
   // A dotted key: its key-value's group is to be checked; a header's makes
   // the headers checked.
-  bool note_dotted_keys(std::uint16_t depth) {
+  bool note_dotted_keys(std::uint32_t keys, std::uint16_t depth) {
     if (depth < 1) return false;
-    const SyntaxKind parent = tape_.kind(last_at_depth_[depth - 1]);
+    // The KEYS node's parent: the nearest entry before it one level up. Only
+    // the parent's tokens, and for a header its opening bracket, lie between;
+    // a key-value outside any container is not a stop of the scan, so the
+    // parent is looked for here rather than kept.
+    std::uint32_t parent_index = keys - 1;
+    while (tape_.depth(parent_index) >= depth) --parent_index;
+    const SyntaxKind parent = tape_.kind(parent_index);
     if (parent == SyntaxKind::TABLE || parent == SyntaxKind::ARRAY_OF_TABLE) {
       check_headers_ = true;
       return false;
@@ -524,17 +530,18 @@ class MayEdit {
     };
     // Tokens other than comments ask for nothing, not even the closing of the
     // containers before them (the next comment or node closes those), so they
-    // are passed over by a scan of the tape. Nor do scalar values and keys
-    // while no container is open: they hold nothing but their tokens, are
-    // no node's parent that the pass reads, and the key nodes of a KEYS node
-    // are counted at the KEYS node. A container ended but not yet closed
+    // are passed over by a scan of the tape. Nor do scalar values, keys and
+    // key-values while no container is open: scalars and keys hold nothing
+    // but their tokens and are no node's parent that the pass reads, the key
+    // nodes of a KEYS node are counted at the KEYS node, and a KEYS node
+    // finds its key-value by looking back. A container ended but not yet closed
     // makes the scan stop at them until the next stop closes it.
     // The scan picks its test by whether a container is open when it starts,
     // which nothing changes while it runs: each test then reads the entry
     // alone.
     const auto stops_outside = [](SyntaxKind kind, parser::ElementFlag flag) {
       if (flag != parser::ElementFlag::Node) return kind == SyntaxKind::COMMENT;
-      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY);
+      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::KEY_VALUE);
     };
     const auto stops_inside = [](SyntaxKind kind, parser::ElementFlag flag) {
       return flag == parser::ElementFlag::Node || kind == SyntaxKind::COMMENT;
@@ -564,7 +571,7 @@ class MayEdit {
           i = end - 1;
           continue;
         }
-        if (has_dotted_keys(i) && note_dotted_keys(depth)) return true;
+        if (has_dotted_keys(i) && note_dotted_keys(i, depth)) return true;
       } else if (kind == SyntaxKind::ARRAY_OF_TABLE) {
         check_headers_ = true;
       }
