@@ -1,7 +1,14 @@
 #include "varno-document-tree-syntax/into_document_tree.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <optional>
 
+#include "platform/text_hash.hpp"
 #include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/finding_range.hpp"
 #include "varno-ast-syntax/header_index.hpp"
@@ -29,6 +36,18 @@ KeyKind key_kind(SyntaxKind kind) {
     case SyntaxKind::LITERAL_STRING: return KeyKind::LiteralString;
     default: return KeyKind::Bare;
   }
+}
+
+// The text the tree keeps for the key token `token`, as keys_into_document_tree
+// reads it: its own source text for a plain bare key, else its decoded text;
+// a key that does not decode keeps its source text.
+std::string_view key_token_text(const BuildContext& context, std::uint32_t token) {
+  const SyntaxTape& tape = context.tape;
+  const text::Span range = tape.span(token);
+  const std::string_view text = tape.source().substr(range.start, range.end - range.start);
+  if (ast::is_plain_bare_key(tape, token, text)) return text;
+  const toml_text::DecodedText decoded = context.pool.token_text(tape, token);
+  return decoded ? decoded.text() : text;
 }
 
 // A KEY_VALUE node once read: its leading comments' directives, its keys and
@@ -466,10 +485,11 @@ DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTre
 // where the first prefix is missing or the merge would do more than enter.
 // `shared_empty` is the shared empty table of share_closed_element
 // (none until one is needed); `header_info` answers for the header index.
+// The answer is the text of the header's first key, none when it has no key.
 template <class Header>
-[[gnu::always_inline]] inline void merge_header_into_root(const BuildContext& context, DocumentTreeTable& root,
-                                                          const Header& node,
-                            DocumentTreeTable*& shared_empty, RootHeaderInfo& header_info, Errors& errors) {
+[[gnu::always_inline]] inline std::optional<std::string_view> merge_header_into_root(
+    const BuildContext& context, DocumentTreeTable& root, const Header& node, DocumentTreeTable*& shared_empty,
+    RootHeaderInfo& header_info, Errors& errors) {
   KeyList keys;
   DocumentTreeTable table = header_table(context, node, keys, errors);
   // Every parent table of the partial tree has the ranges of the header's
@@ -478,8 +498,9 @@ template <class Header>
   const text::Span symbol_range = table.symbol_range;
   if (keys.empty()) {  // the table has no entries to merge
     widen(root, range, symbol_range);
-    return;
+    return std::nullopt;
   }
+  const std::string_view first_key = keys[0].text;
 
   const ast::HeaderInfo info = header_info.of(context, node, keys);
   DocumentTreeTable* receiving = &root;
@@ -513,7 +534,7 @@ template <class Header>
           *record = std::move(table);
           array.push(arena, DocumentTreeValue(record));
         }
-        return;
+        return first_key;
       }
     }
   }
@@ -522,6 +543,104 @@ template <class Header>
   append_errors(errors, document::merge_table(arena, *receiving,
                                               wrap_header_table<std::is_same_v<Header, ast::ArrayOfTable>>(
                                                   arena, std::move(table), keys, info, stop, errors)));
+  return first_key;
+}
+
+// Which of the root's headers, in order, are the last to open with their
+// first key: once such a header is merged, no later header reaches the
+// root's entry under that key. Keys are told apart by a 32-bit hash of the
+// text the tree gives them, so two keys of one hash count as one: a header
+// is then taken for one that comes again, which only keeps its entry whole.
+// Empty when a header's first key node has no token of its own (the tree
+// names it by a later key): nothing is then known.
+std::vector<bool> last_headers_of_their_first_keys(const BuildContext& context, const ast::Root& root_node) {
+  const SyntaxTape& tape = context.tape;
+  const auto header_keys = [&](std::uint32_t child) -> std::optional<std::optional<ast::Keys>> {
+    if (const auto header = ast::cast<ast::Table>(tape, child)) return header->keys();
+    if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) return array->keys();
+    return std::nullopt;
+  };
+  std::size_t count = 0;
+  for (const std::uint32_t child : root_node.children()) {
+    const SyntaxKind kind = tape.kind(child);
+    count += kind == SyntaxKind::TABLE || kind == SyntaxKind::ARRAY_OF_TABLE;
+  }
+  // Each hash with the last header met under it, in a set zeroed by calloc:
+  // of a document whose headers share a few first keys, only the pages those
+  // touch are ever used.
+  struct Slot {
+    std::uint32_t hash;  // 0 for a free slot
+    std::uint32_t last;
+  };
+  const std::size_t slot_count = std::bit_ceil(std::max<std::size_t>(count * 2, 16));
+  const std::unique_ptr<Slot, decltype(&std::free)> slots(static_cast<Slot*>(std::calloc(slot_count, sizeof(Slot))),
+                                                          &std::free);
+  if (slots == nullptr) throw std::bad_alloc();
+  const std::size_t mask = slot_count - 1;
+  std::uint32_t ordinal = 0;
+  for (const std::uint32_t child : root_node.children()) {
+    const auto keys = header_keys(child);
+    if (!keys) continue;
+    if (*keys) {
+      for (const parser::SyntaxElement key : (*keys)->key_nodes()) {
+        const auto token = own_token(tape, key.index);
+        if (!token) return {};
+        const std::string_view text = key_token_text(context, *token);
+        const std::uint64_t full = platform::text_hash(text);
+        const std::uint32_t hash = static_cast<std::uint32_t>(full ^ (full >> 32)) | 1u;
+        std::size_t slot = hash & mask;
+        while (slots.get()[slot].hash != 0 && slots.get()[slot].hash != hash) slot = (slot + 1) & mask;
+        slots.get()[slot] = {hash, ordinal};
+        break;
+      }
+    }
+    ++ordinal;
+  }
+  std::vector<bool> last(count, false);
+  for (std::size_t slot = 0; slot < slot_count; ++slot) {
+    if (slots.get()[slot].hash != 0) last[slots.get()[slot].last] = true;
+  }
+  return last;
+}
+
+// Where the tree is read for its errors and empty keys alone and the document
+// has shown neither an empty key nor a directive list so far, the root's
+// entry under `key` that no later header reaches keeps nothing that anyone
+// reads: no later merge looks into it, and the walk for empty keys, should
+// one come later, finds none there. What its table holds goes back to the
+// arena, and a header's own table becomes the tree's shared empty table
+// (`shared`, made from it when there is none yet), so that a document of many
+// headers holds little more than the root's entries. Only a table that holds
+// no table is let go of: handing back a wide subtree would need a list of its
+// tables about as long as it is, and a header's own table of key-values is
+// what costs. Arrays stay as they are. `root_keys` is the root's entry count
+// before the header was merged: a header adds at most its first key to the
+// root, as the last entry, which is then not looked up.
+void let_go_of_root_entry(const BuildContext& context, DocumentTreeTable& root, std::string_view key,
+                          std::size_t root_keys, DocumentTreeTable*& shared) {
+  document::TreeArena& arena = context.arena;
+  if (arena.noted_directive_list_or_empty_key()) return;
+  TableEntry* entry = nullptr;
+  if (root.entries.size() > root_keys && root.entries[root_keys].key.text == key) {
+    entry = &root.entries[root_keys];
+  } else {
+    entry = root.entries.find(key);
+  }
+  if (entry == nullptr) return;
+  DocumentTreeTable* const table = entry->value.table_if();
+  if (table == nullptr || table == shared) return;
+  for (const TableEntry& held : table->entries) {
+    if (held.value.is_table()) return;
+  }
+  document::recycle_table_contents(arena, *table, shared);
+  if (table->kind != TableKind::Table || table->has_directive_lists()) return;
+  if (shared == nullptr) {
+    *table = DocumentTreeTable();
+    shared = table;
+    return;
+  }
+  entry->value = DocumentTreeValue(shared);
+  arena.recycle(table, sizeof(DocumentTreeTable));
 }
 
 }  // namespace
@@ -562,11 +681,40 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
     }
   }
   RootHeaderInfo header_info(arrays_of_tables);
+  // In a tree read for its errors and empty keys alone, the root's entries
+  // that no later header reaches are let go of (let_go_of_root_entry). Which
+  // those are takes a pass over all headers, which pays only where many
+  // headers open with first keys of their own: it is made once half of the
+  // headers so far have added an entry to the root, asked after 1024 headers
+  // and at each doubling of that count; the headers before keep theirs.
+  std::vector<bool> last_of_first_key;
+  std::size_t known = 0;  // last_of_first_key.size()
+  std::size_t next_look = use == TreeUse::ErrorsAndEmptyKeys ? 1024 : SIZE_MAX;
+  const std::size_t root_keys_before_headers = root.entries.size();
+  std::size_t merged = 0;  // headers merged so far
   for (const std::uint32_t child : root_node.children()) {
+    const std::size_t root_keys = root.entries.size();
+    std::optional<std::string_view> first_key;
     if (const auto header = ast::cast<ast::Table>(tape, child)) {
-      merge_header_into_root(context, root, *header, shared_empty, header_info, tree.errors);
+      first_key = merge_header_into_root(context, root, *header, shared_empty, header_info, tree.errors);
     } else if (const auto array = ast::cast<ast::ArrayOfTable>(tape, child)) {
-      merge_header_into_root(context, root, *array, shared_empty, header_info, tree.errors);
+      first_key = merge_header_into_root(context, root, *array, shared_empty, header_info, tree.errors);
+    } else {
+      continue;
+    }
+    if (++merged == next_look) [[unlikely]] {
+      if (root.entries.size() - root_keys_before_headers >= merged / 2) {
+        next_look = SIZE_MAX;
+        if (!arena->noted_directive_list_or_empty_key()) {
+          last_of_first_key = last_headers_of_their_first_keys(context, root_node);
+          known = last_of_first_key.size();
+        }
+      } else {
+        next_look *= 2;
+      }
+    }
+    if (merged <= known && last_of_first_key[merged - 1] && first_key) {
+      let_go_of_root_entry(context, root, *first_key, root_keys, shared_empty);
     }
   }
   tree.holds_directives_or_empty_keys = arena->noted_directive_list_or_empty_key();
@@ -596,7 +744,7 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
     std::string_view text = source.substr(range.start, range.end - range.start);
     // Most keys are plain bare keys, their own text: only the others are
     // decoded (a quoted key's escapes, a bare key's characters checked under
-    // the version in force).
+    // the version in force). key_token_text gives the same text.
     if (!ast::is_plain_bare_key(tape, *token, text)) {
       const toml_text::DecodedText decoded = context.pool.token_text(tape, *token);
       if (decoded) {

@@ -444,6 +444,45 @@ TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfClosedArrayOfTablesEleme
   EXPECT_EQ(kept[1]->entries[0].key.text, "x");
 }
 
+TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfRootTablesNoLaterHeaderReaches) {
+  // Only once 1024 headers have added keys to the root is it known which
+  // root entries no later header reaches. Of the headers after those, a is
+  // reached again by its second header, b holds a table, e is a parent
+  // table, and from the empty key of h on everything stays whole.
+  std::string text;
+  for (int i = 0; i < 1024; ++i) text += "[k" + std::to_string(i) + "]\n";
+  text +=
+      "[a]\nx = 1\n[b]\ny = 2\n[p]\nq = [1, { r = 2 }]\n[b.c]\n[a]\n[a.x]\n[e.f]\ng = 1\n[s]\n[h]\n\"\" = 1\n[i]\nj = 1\n";
+  const auto whole = build(text, TomlVersion::V1_0_0);
+  const auto for_editor = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
+  const auto for_lint = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndEmptyKeys);
+  ASSERT_EQ(whole.tree.errors.size(), 2u);
+  EXPECT_EQ(for_lint.tree.errors, whole.tree.errors);
+  EXPECT_EQ(for_editor.tree.errors, whole.tree.errors);
+  EXPECT_TRUE(for_lint.tree.holds_directives_or_empty_keys);
+
+  const DocumentTreeTable& root = *for_lint.tree.root;
+  std::vector<std::string_view> keys;
+  for (const auto& entry : root.entries) keys.push_back(entry.key.text);
+  ASSERT_EQ(keys.size(), 1024u + 7u);
+  EXPECT_EQ(std::vector<std::string_view>(keys.begin() + 1024, keys.end()),
+            (std::vector<std::string_view>{"a", "b", "p", "e", "s", "h", "i"}));
+  // The tables of the last k, a, p and s, closed before the empty key, share
+  // one record; those of the headers before the count was reached keep theirs.
+  EXPECT_TRUE(table_at(root, "a").entries.empty());
+  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "k1023"));
+  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "p"));
+  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "s"));
+  EXPECT_NE(&table_at(root, "k0"), &table_at(root, "k1"));
+  EXPECT_EQ(table_at(root, "b").entries.size(), 2u);
+  EXPECT_EQ(table_at(table_at(root, "e"), "f").entries[0].key.text, "g");
+  EXPECT_EQ(table_at(root, "h").entries[0].key.text, "");
+  EXPECT_EQ(table_at(root, "i").entries[0].key.text, "j");
+  // The editor reads the keys of every table.
+  EXPECT_EQ(table_at(*for_editor.tree.root, "a").entries[0].key.text, "x");
+  EXPECT_EQ(table_at(*for_editor.tree.root, "p").entries[0].key.text, "q");
+}
+
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
 // contents and scalars, as one text.
 void dump_value(const DocumentTreeValue& value, std::string& out) {
