@@ -629,10 +629,16 @@ void let_go_of_root_entry(const BuildContext& context, DocumentTreeTable& root, 
   if (entry == nullptr) return;
   DocumentTreeTable* const table = entry->value.table_if();
   if (table == nullptr || table == shared) return;
+  bool holds_arrays = false;
   for (const TableEntry& held : table->entries) {
     if (held.value.is_table()) return;
+    holds_arrays |= held.value.is_array();
   }
-  document::recycle_table_contents(arena, *table, shared);
+  if (holds_arrays) {
+    document::recycle_table_contents(arena, *table, shared);
+  } else {
+    table->entries.recycle(arena);  // scalars hold nothing of the arena
+  }
   if (table->kind != TableKind::Table || table->has_directive_lists()) return;
   if (shared == nullptr) {
     *table = DocumentTreeTable();

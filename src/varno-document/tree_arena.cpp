@@ -120,12 +120,24 @@ void TreeArena::recycle(void* data, std::size_t bytes) {
   // A piece must hold the link to the next; it keeps its own alignment.
   if (data == nullptr || bytes < sizeof(void*)) return;
   const auto at = reinterpret_cast<std::uintptr_t>(data);
-  // Newest block first: most pieces handed back were carved out of it lately.
-  const bool ours = std::any_of(blocks_.rbegin(), blocks_.rend(), [&](const Block& block) {
+  const auto holds = [&](const Block& block) {
     return at >= reinterpret_cast<std::uintptr_t>(block.data) &&
            at + bytes <= reinterpret_cast<std::uintptr_t>(block.data) + block.bytes;
-  });
-  if (!ours) return;
+  };
+  // The block of the last piece handed back first: pieces given out again
+  // come back to where they were, so a tree that hands back one table after
+  // another meets the same old block each time. Else the newest block first:
+  // most pieces handed back were carved out of it lately.
+  if (last_recycled_block_ >= blocks_.size() || !holds(blocks_[last_recycled_block_])) {
+    const auto found = std::find_if(blocks_.rbegin(), blocks_.rend(), holds);
+    if (found == blocks_.rend()) return;
+    last_recycled_block_ = static_cast<std::size_t>(blocks_.rend() - found) - 1;
+  }
+  if (is_small_piece(bytes)) {
+    std::memcpy(data, &small_[bytes / 8], sizeof(void*));
+    small_[bytes / 8] = data;
+    return;
+  }
   auto size = std::find_if(recycled_.begin(), recycled_.end(), [&](const Recycled& r) { return r.bytes == bytes; });
   if (size == recycled_.end()) {
     recycled_.push_back({bytes, nullptr});

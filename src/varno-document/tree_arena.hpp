@@ -99,11 +99,23 @@ class TreeArena {
   void* allocate_in_new_block(std::size_t bytes, std::size_t alignment);
 
   void* take_recycled(std::size_t bytes, std::size_t alignment) {
+    if (is_small_piece(bytes)) {
+      void*& first = small_[bytes / 8];
+      if (first == nullptr || reinterpret_cast<std::uintptr_t>(first) % alignment != 0) return nullptr;
+      void* const piece = first;
+      std::memcpy(&first, piece, sizeof(void*));
+      return piece;
+    }
     // Most sizes asked for were never handed back: one bit per class of sizes
     // tells without the search.
     if ((recycled_classes_ & size_class_bit(bytes)) == 0) return nullptr;
     return take_recycled_slow(bytes, alignment);
   }
+  // The records of a tree (tables, entry lists of a few entries, directive
+  // lists) are small multiples of 8 bytes: their pieces handed back are kept
+  // by size in small_, found without a search.
+  static constexpr std::size_t kSmallPieceBytes = 512;
+  static bool is_small_piece(std::size_t bytes) { return bytes < kSmallPieceBytes && bytes % 8 == 0; }
   static std::uint64_t size_class_bit(std::size_t bytes) { return std::uint64_t{1} << ((bytes / 8) % 64); }
   void* take_recycled_slow(std::size_t bytes, std::size_t alignment);
 
@@ -125,12 +137,16 @@ class TreeArena {
     std::size_t bytes;
   };
   std::vector<Block> blocks_;
+  std::size_t last_recycled_block_ = 0;  // in blocks_: where the last piece handed back lies
   std::size_t next_block_bytes_ = std::size_t{16} << 10;  // doubles up to a ceiling
   std::vector<Release> releases_;
   std::vector<Recycled> recycled_;  // few sizes: searched in place
   // The size classes (size_class_bit) of the sizes in recycled_; a bit stays
   // set when its pieces are given out again, which costs only a search.
   std::uint64_t recycled_classes_ = 0;
+  // For each small size (is_small_piece), by size / 8, the first piece of it
+  // handed back; each piece holds the next.
+  void* small_[kSmallPieceBytes / 8] = {};
   // The records of 64 KiB or more, by where they start.
   std::unordered_map<const void*, platform::GrowableStorage> large_;
   std::uint64_t containers_made_ = 0;
