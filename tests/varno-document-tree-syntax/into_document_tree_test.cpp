@@ -409,6 +409,18 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElement
   EXPECT_EQ(values[0]->range, span_of(text, "[[a]]"));
 }
 
+// One text's trees for the validator, for the editor and for lint.
+struct EveryUse {
+  testing::Built whole;
+  testing::Built for_editor;
+  testing::Built for_lint;
+};
+
+EveryUse build_for_every_use(std::string_view text) {
+  return {build(text, TomlVersion::V1_0_0), build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys),
+          build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndEmptyKeys)};
+}
+
 TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfClosedArrayOfTablesElements) {
   // Elements 0 and 1 close before any empty key is met. A header's table is
   // built before it closes the element before it, so the empty key of
@@ -416,9 +428,7 @@ TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfClosedArrayOfTablesEleme
   const std::string_view text =
       "[[a]]\nk = 1\n[a.k]\n[a.b]\nc = [1, { d = 2 }]\n[[a.b.e]]\n[[a.b.e]]\n[[a]]\nx = 1\n[[a]]\nw = 1\n"
       "[[a]]\n\"\" = 1\n[[a]]\ny = 2\n[[a]]\nz = 3\n[a]\n";
-  const auto whole = build(text, TomlVersion::V1_0_0);
-  const auto for_editor = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
-  const auto for_lint = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndEmptyKeys);
+  const auto [whole, for_editor, for_lint] = build_for_every_use(text);
   ASSERT_EQ(whole.tree.errors.size(), 2u);
   EXPECT_EQ(for_lint.tree.errors, whole.tree.errors);
   EXPECT_EQ(for_editor.tree.errors, whole.tree.errors);
@@ -453,9 +463,7 @@ TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfRootTablesNoLaterHeaderR
   for (int i = 0; i < 1024; ++i) text += "[k" + std::to_string(i) + "]\n";
   text +=
       "[a]\nx = 1\n[b]\ny = 2\n[p]\nq = [1, { r = 2 }]\n[b.c]\n[a]\n[a.x]\n[e.f]\ng = 1\n[s]\n[h]\n\"\" = 1\n[i]\nj = 1\n";
-  const auto whole = build(text, TomlVersion::V1_0_0);
-  const auto for_editor = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndKeys);
-  const auto for_lint = build(text, TomlVersion::V1_0_0, TreeUse::ErrorsAndEmptyKeys);
+  const auto [whole, for_editor, for_lint] = build_for_every_use(text);
   ASSERT_EQ(whole.tree.errors.size(), 2u);
   EXPECT_EQ(for_lint.tree.errors, whole.tree.errors);
   EXPECT_EQ(for_editor.tree.errors, whole.tree.errors);

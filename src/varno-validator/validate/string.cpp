@@ -13,6 +13,22 @@ bool string_format_listed(const ValidationRun& run, schema::StringFormat format)
   return formats && *formats && std::find((*formats)->begin(), (*formats)->end(), format) != (*formats)->end();
 }
 
+namespace {
+
+// The string keywords of a schema record, as the string checks read them.
+StringKeywords string_keywords(const schema::StringSchema& string_schema) {
+  StringKeywords keywords;
+  keywords.const_value = string_schema.const_value;
+  if (string_schema.enum_values) keywords.enum_values = std::span<const std::string>(*string_schema.enum_values);
+  keywords.max_length = string_schema.max_length;
+  keywords.min_length = string_schema.min_length;
+  if (string_schema.format) keywords.format = static_cast<std::uint8_t>(*string_schema.format);
+  keywords.pattern = string_schema.pattern;
+  return keywords;
+}
+
+}  // namespace
+
 bool string_format_asserted(const ValidationRun& run, const schema::StringSchema& string_schema) {
   const DocumentSchema* root = run.root_schema();
   return root == nullptr || root->format_assertion ||
@@ -23,13 +39,7 @@ ValidationResult check_string_schema(std::string_view text, const DisplayText& d
                                      const schema::StringSchema& string_schema, const CurrentSchema& in_force,
                                      const ValuePath& path, ValidationRun& run, const directive::StringRules* rules,
                                      const document::DirectiveList* directives) {
-  StringKeywords keywords;
-  keywords.const_value = string_schema.const_value;
-  if (string_schema.enum_values) keywords.enum_values = std::span<const std::string>(*string_schema.enum_values);
-  keywords.max_length = string_schema.max_length;
-  keywords.min_length = string_schema.min_length;
-  if (string_schema.format) keywords.format = static_cast<std::uint8_t>(*string_schema.format);
-  keywords.pattern = string_schema.pattern;
+  const StringKeywords keywords = string_keywords(string_schema);
   StringCheckInput input{text, display, range, keywords};
   input.format_asserted = string_format_asserted(run, string_schema);
   input.common_rules = rules;
@@ -93,13 +103,7 @@ ValidationResult StringKind::check_plain(const Value& string, const PlainRecord&
       !string_schema.min_length && !string_schema.format && !string_schema.pattern) {
     return ValidationResult();
   }
-  StringKeywords keywords;
-  keywords.const_value = string_schema.const_value;
-  if (string_schema.enum_values) keywords.enum_values = std::span<const std::string>(*string_schema.enum_values);
-  keywords.max_length = string_schema.max_length;
-  keywords.min_length = string_schema.min_length;
-  if (string_schema.format) keywords.format = static_cast<std::uint8_t>(*string_schema.format);
-  keywords.pattern = string_schema.pattern;
+  const StringKeywords keywords = string_keywords(string_schema);
   StringCheckInput input{string.text, string_display(string), string.range, keywords};
   input.format_asserted = string_format_asserted(run, string_schema);
   input.run = &run;
