@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,58 @@ TEST(Combinators, VerdictsAndKeptCandidatesDecideAsInFull) {
                                        {"properties": {"b": {"type": "string"}}, "additionalProperties": true}]})",
        "v = { b = 1 }", {error("type-mismatch", "expected a value of type String, but found Integer", "1")}},
   });
+}
+
+// A "not" over a table whose schema is a record of nothing but an "anyOf"
+// of records that the table fails on their required keys is answered from
+// the records as the schema keeps them. Each document is validated against
+// that form, against forms that take the general step (a keyword that
+// changes nothing on the "not" schema, a member with a condition) and
+// against members reached through references: all must give the same
+// outcome, where the short answer holds and where it falls back (a member
+// matches, the table carries a directive).
+TEST(Combinators, NotOfRequiredRecordsDecidesAsTheGeneralStep) {
+  const char* const kDefinitions =
+      R"(, "definitions": {"both": {"type": "object", "required": ["git", "path"]},
+                            "ws": {"type": "object", "required": ["workspace"]}})";
+  const char* const forms[] = {
+      R"({"type": "object", "anyOf": [{"type": "object", "required": ["git", "path"]},
+                                       {"type": "object", "required": ["workspace"]}]})",
+      R"({"type": "object", "minProperties": 0, "anyOf": [{"type": "object", "required": ["git", "path"]},
+                                                           {"type": "object", "required": ["workspace"]}]})",
+      R"({"type": "object", "anyOf": [{"type": "object", "required": ["git", "path"]},
+                                       {"type": "object", "required": ["workspace"], "if": {"required": ["z"]}}]})",
+      R"({"type": "object", "anyOf": [{"$ref": "#/definitions/both"}, {"$ref": "#/definitions/ws"}]})",
+  };
+  struct Document {
+    const char* toml;
+    bool rejected;
+  };
+  const Document documents[] = {
+      {"v = { git = 'u', version = '1' }\nw = { path = 'p' }\n", false},
+      {"v = { version = '1', features = ['a'] }", false},
+      {"v = {}", false},
+      {"v = { git = 'u', path = 'p' }", true},
+      {"v = { workspace = true }", true},
+      {"[v]  # varno: lint.rules.not-schema-match.disabled = true\nversion = '1'\n", false},
+      {"[v]  # varno: lint.rules.not-schema-match.disabled = true\nworkspace = true\n", false},
+  };
+  for (const Document& document : documents) {
+    std::optional<testing::Outcome> first;
+    for (const char* form : forms) {
+      const std::string schema = testing::schema_of_v(
+          std::string(R"({"type": "object", "additionalProperties": true, "not": )") + form + "}", kDefinitions);
+      testing::Outcome outcome = validate_text(schema, document.toml);
+      SCOPED_TRACE(std::string(document.toml) + " against " + form);
+      if (!first) {
+        EXPECT_EQ(outcome.accepted(), !document.rejected);
+        first = std::move(outcome);
+        continue;
+      }
+      EXPECT_EQ(outcome.valid, first->valid);
+      EXPECT_EQ(outcome.findings, first->findings);
+    }
+  }
 }
 
 }  // namespace

@@ -247,6 +247,16 @@ bool table_combinators_fail_at_once(const document::DocumentTreeTable& table,
                                     const schema::SchemaCombinators& combinators, const CurrentSchema& in_force,
                                     ValidationRun& run);
 
+// Whether a table is known to be rejected by the schema that a "not"
+// holds in `cell`, told from the records as the schema keeps them, without
+// resolving the cell or the members: the answer table_verdict_combinators
+// and table_combinators_fail_at_once give after resolving them, where the
+// cell and every member are records read in place that resolving hands back
+// as they are. Counts the same steps. False wherever this cannot be told so
+// (nothing is counted then): the general step runs.
+bool table_not_target_fails_at_once(const document::DocumentTreeTable& table, const schema::SchemaCellPtr& cell,
+                                    ValidationRun& run);
+
 // The verdict of the value against `schema`'s combinators alone, with the
 // run's guard for `schema` at the value's place as validate_guarded takes it,
 // and the one step the value's own validation would count; none when the

@@ -14,11 +14,33 @@
 
 namespace varno::validate {
 
+// The result of a "not" whose schema rejected the value: a success, or the
+// needless-disable finding of a directive that switches the rule off.
+template <class Kind>
+ValidationResult not_schema_held(const Subject<Kind>& subject) {
+  using comment_directive::CommonLintRules;
+  const auto& rule = common_rule(subject.rules, &CommonLintRules::not_schema_match);
+  if (comment_directive::rule_level(rule) == config::SeverityLevel::Off) {
+    std::vector<document::Diagnostic> diagnostics;
+    directive::report_unused_rule_disables(diagnostics, subject.directives, subject.rules, "not-schema-match");
+    if (!diagnostics.empty()) return validation_failure_from_errors(std::move(diagnostics));
+  }
+  return ValidationResult();
+}
+
 template <class Kind>
 ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema::NotSchema& not_schema,
                                      const CurrentSchema& in_force) {
   using comment_directive::CommonLintRules;
   bool accepted = false;
+  if constexpr (std::is_same_v<Kind, TableKind>) {
+    // The usual "not" over a table lists records of required keys that the
+    // table lacks: answered from the records as kept, without resolving.
+    const ValidationRun::VerdictScope verdict(subject.run);
+    if (table_not_target_fails_at_once(subject.value, not_schema.schema, subject.run)) {
+      return not_schema_held(subject);
+    }
+  }
   Resolution resolution = resolve_cell(not_schema.schema, in_force, subject.context());
   if (const std::string* error = resolution.error()) {
     std::optional<document::Diagnostic> warning = schema_resolution_warning(
@@ -45,20 +67,13 @@ ValidationResult validate_not_schema(const Subject<Kind>& subject, const schema:
     }
     if (result) accepted = result->matches();
   }
+  if (!accepted) return not_schema_held(subject);
   const auto& rule = common_rule(subject.rules, &CommonLintRules::not_schema_match);
-  if (accepted) {
-    ValidationFailure failure;
-    push_error_rule_diagnostic(kind::NotSchemaMatch{}, subject.range(), comment_directive::rule_level(rule),
-                               failure.diagnostics);
-    failure.has_error = true;
-    return failure;
-  }
-  if (comment_directive::rule_level(rule) == config::SeverityLevel::Off) {
-    std::vector<document::Diagnostic> diagnostics;
-    directive::report_unused_rule_disables(diagnostics, subject.directives, subject.rules, "not-schema-match");
-    if (!diagnostics.empty()) return validation_failure_from_errors(std::move(diagnostics));
-  }
-  return ValidationResult();
+  ValidationFailure failure;
+  push_error_rule_diagnostic(kind::NotSchemaMatch{}, subject.range(), comment_directive::rule_level(rule),
+                             failure.diagnostics);
+  failure.has_error = true;
+  return failure;
 }
 
 }  // namespace varno::validate

@@ -415,6 +415,62 @@ bool table_combinators_fail_at_once(const document::DocumentTreeTable& table,
   return true;
 }
 
+namespace {
+
+// The table record a settled entry holds, read in place (not through a
+// reference into another document) and with no reference beside its
+// keywords, so that resolving it gives that record and no schema rebuilt
+// for tables replaces it; else null.
+const schema::TableSchema* settled_table_record(const schema::ReferableValueSchema& entry) {
+  const schema::ResolvedSchema* resolved = entry.as_resolved();
+  if (resolved == nullptr || resolved->schema_uri) return nullptr;
+  const schema::SchemaNode* node = resolved->node.get();
+  if (node && node->has_semantic_reference_siblings(TableKind::json_type, true)) return nullptr;
+  return resolved->value_schema->as_table();
+}
+
+}  // namespace
+
+bool table_not_target_fails_at_once(const document::DocumentTreeTable& table, const schema::SchemaCellPtr& cell,
+                                    ValidationRun& run) {
+  if (!run.verdict_only() || has_sub_schemas(run.context()) || !cell) return false;
+  const schema::ReferableValueSchema* settled = cell->settled();
+  if (settled == nullptr) return false;
+  const schema::TableSchema* target = settled_table_record(*settled);
+  if (target == nullptr) return false;
+  const schema::TableSchema& record = *target;
+  // What table_verdict_combinators asks of the record and of the table.
+  if (record.properties->size() != 0 || record.pattern_properties || record.additional_properties ||
+      record.additional_properties_schema || record.unevaluated_properties || record.unevaluated_properties_schema ||
+      record.property_names || record.required || record.dependencies || record.dependent_required ||
+      record.dependent_schemas || record.min_properties || record.max_properties || record.const_value ||
+      record.enum_values || record.deprecation.is_deprecated() || record.if_then_else) {
+    return false;
+  }
+  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return false;
+  for (const document::TableEntry& entry : table.entries) {
+    if (entry.key.text.empty() || entry.key.comment_directives) return false;
+  }
+  // What table_combinators_fail_at_once asks of the combinators and members.
+  const schema::SchemaCombinators& combinators = record.combinators;
+  if (!combinators.any_of || combinators.one_of || combinators.all_of || combinators.not_schema) return false;
+  const schema::AnyOfSchema& any_of = *combinators.any_of;
+  if (any_of.not_schema || any_of.if_then_else || !any_of.schemas) return false;
+  const std::vector<schema::ReferableValueSchema>* members = any_of.schemas->settled();
+  if (members == nullptr || members->empty()) return false;
+  for (const schema::ReferableValueSchema& member : *members) {
+    const schema::TableSchema* member_record = settled_table_record(member);
+    if (member_record == nullptr || has_combinators(&member_record->combinators) || member_record->if_then_else ||
+        member_record->dependencies || member_record->dependent_schemas || !fails_key_counts(table, *member_record)) {
+      return false;
+    }
+  }
+  // The steps table_combinators_fail_at_once counts.
+  const std::size_t steps = 1 + 2 * members->size();
+  for (std::size_t i = 0; i < steps; ++i) run.count_step();
+  return true;
+}
+
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
   return validate_container<TableKind>(
