@@ -24,11 +24,11 @@ Changes edit_body(const EditContext& context, const Header& header, const EditPl
   while (const auto group = next_body_group(body)) {
     const auto* key_values = std::get_if<ast::KeyValueGroup>(&*group);
     if (!key_values) continue;
-    const std::vector<ast::KeyValueWithComma> pairs = ast::collect_key_values_with_comma(*key_values);
-    for (const ast::KeyValueWithComma& pair : pairs) {
-      append_changes(changes, edit_key_value(context, pair.key_value, place));
+    ast::ChildIter pairs(*key_values);
+    while (const auto pair = ast::next_key_value_with_comma(pairs)) {
+      append_changes(changes, edit_key_value(context, pair->key_value, place));
     }
-    append_changes(changes, table_keys_order_change(context, pairs, place, directive));
+    append_changes(changes, table_keys_order_change(context, *key_values, place, directive));
   }
   return changes;
 }

@@ -29,6 +29,7 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   if (header_directives.empty() && keys_stay_as_written(order, root_schema, one_key_each)) return {};
   // The document tree holds every header under the keys its path names, so it
   // serves as the table of all headers.
+  headers.drop_key_index();
   AccessorPath root_path;
   const auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
                                           TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
@@ -66,7 +67,7 @@ void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
 }
 
 void RootHeaders::drop_paths() {
-  entries_ = {};
+  std::vector<TableKeysOrderEntry>().swap(entries_);
   steps_ = {};
   keys_ = {};
 }
@@ -81,7 +82,7 @@ Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTa
   AccessorPath root_path;
   const EditPlace root{TreeValue::root_of(context.document_tree), root_path, root_schema};
   for (const ast::KeyValueGroup& group : groups) {
-    append_changes(changes, table_keys_order_change(context, ast::collect_key_values_with_comma(group), root, directive));
+    append_changes(changes, table_keys_order_change(context, group, root, directive));
   }
   if (headers.empty()) return changes;
   if (const auto order = headers_order(context, asked.order, root_schema)) {

@@ -31,6 +31,8 @@ class RootHeaders {
   std::span<const TableKeysOrderEntry> entries() const { return entries_; }
   std::span<const KeyStep> steps() const { return steps_.span(); }
   const KeyTable& keys() const { return keys_; }
+  // Lets go of the index that numbers the keys: every path is in.
+  void drop_key_index() { keys_.drop_index(); }
   // Lets go of the paths, keeping the nodes.
   void drop_paths();
 

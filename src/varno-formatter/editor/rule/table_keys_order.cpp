@@ -7,6 +7,7 @@
 
 #include "platform/mix_hash.hpp"
 #include "platform/text_hash.hpp"
+#include "varno-ast-syntax/child_iter.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/may_edit.hpp"
 #include "varno-formatter/editor/rule/comma_trailing_comment.hpp"
@@ -115,37 +116,41 @@ class GroupIndex {
         if (first_key(groups[i]) == key) return i;
       }
       if (groups.size() < kSearchedInPlace) return groups.size();
-      for (std::size_t i = 0; i < groups.size(); ++i) insert(first_key(groups[i]), static_cast<std::uint32_t>(i));
+      for (std::size_t i = 0; i < groups.size(); ++i) insert(first_key(groups[i]), static_cast<std::uint32_t>(i), groups);
     }
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = slot_of(key); slots_[at] != 0; at = (at + 1) & mask) {
-      if (static_cast<std::uint32_t>(slots_[at] >> 32) == key.bits()) return (slots_[at] & 0xFFFFFFFFu) - 1;
+      const std::uint32_t group = slots_[at] - 1;
+      if (first_key(groups[group]) == key) return group;
     }
-    insert(key, static_cast<std::uint32_t>(groups.size()));
+    insert(key, static_cast<std::uint32_t>(groups.size()), groups);
     return groups.size();
   }
 
  private:
   KeyStep first_key(const KeyGroup& group) const { return steps_[entries_[group.begin].first + depth_]; }
-  // The hash index: open-addressed, each slot a key's bits and its group + 1
-  // (0: free), never more than half full.
+  // The hash index: open-addressed, each slot a group + 1 (0: free), whose
+  // key its first entry holds; never more than half full. Four bytes a slot:
+  // a level whose every entry is a group of its own (a long run of distinct
+  // dotted keys under one first key) has as many slots as entries.
   std::size_t slot_of(KeyStep key) const {
     return static_cast<std::size_t>(platform::mix_hash(key.bits())) & (slots_.size() - 1);
   }
-  void insert(KeyStep key, std::uint32_t group) {
+  // `group` is new when it is groups.size(): its key is `key`.
+  void insert(KeyStep key, std::uint32_t group, const std::vector<KeyGroup>& groups) {
     if ((taken_ + 1) * 2 > slots_.size()) {
-      std::vector<std::uint64_t> old = std::move(slots_);
+      std::vector<std::uint32_t> old = std::move(slots_);
       slots_.assign(old.empty() ? 32 : old.size() * 2, 0);
-      for (const std::uint64_t slot : old) {
-        if (slot != 0) place(slot);
+      for (const std::uint32_t slot : old) {
+        if (slot != 0) place(first_key(groups[slot - 1]), slot);
       }
     }
-    place((std::uint64_t{key.bits()} << 32) | (std::uint64_t{group} + 1));
+    place(key, group + 1);
     ++taken_;
   }
-  void place(std::uint64_t slot) {
+  void place(KeyStep key, std::uint32_t slot) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = slot_of(KeyStep::from_bits(static_cast<std::uint32_t>(slot >> 32)));
+    std::size_t at = slot_of(key);
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = slot;
   }
@@ -159,7 +164,7 @@ class GroupIndex {
   std::span<const KeyStep> steps_;
   const LevelEntries& entries_;
   std::size_t depth_;
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t taken_ = 0;
   std::size_t positions_;
   KeyStep last_position_;                       // the highest position met while they ascend
@@ -327,33 +332,44 @@ class KeysOrderRun {
     const schema::TableSchema* table_schema = table_schema_of(schema);
     const bool enabled = override || table_keys_order_enabled(context_, schema);
 
-    std::vector<TableKeySortItem> items;
-    items.reserve(groups.size());
-    for (std::uint32_t i = 0; i < groups.size(); ++i) {
-      items.push_back({keys_.key(steps_[grouped.of(groups, i)[0].first + depth].value()), i});
-    }
-    if (ordered) {
-      const KeysOrderPlan plan = resolve_table_keys_order(order, table_schema, enabled);
-      const std::vector<std::string> property_keys =
-          table_schema ? table_schema->properties->keys() : std::vector<std::string>{};
-      if (plan.single) {
-        sort_table_keys(items, *plan.single, table_schema ? &property_keys : nullptr);
-      } else if (plan.groups) {
-        order_key_groups(items, *plan.groups, *table_schema, context_.walks.patterns);
-      }
-    }
-
+    const auto key_of = [&](std::uint32_t group) {
+      return keys_.key(steps_[grouped.of(groups, group)[0].first + depth].value());
+    };
     const document::DocumentTreeTable* table = value.table();
-    for (const TableKeySortItem& item : items) {
-      path.emplace_back(std::string(item.key));
+    const auto descend = [&](std::uint32_t group, std::string_view key_text) {
+      path.emplace_back(std::string(key_text));
       const std::string& key = path.back().key();
       const document::DocumentTreeValue* child = table ? table->find(key) : nullptr;
       const std::optional<CurrentSchema> child_schema =
           child && schema && table_schema ? property_schema(context_, *schema, key) : std::nullopt;
-      const bool kept = run(grouped.of(groups, item.group), depth + 1, path, child ? TreeValue(*child) : value,
+      const bool kept = run(grouped.of(groups, group), depth + 1, path, child ? TreeValue(*child) : value,
                             child_schema ? &*child_schema : nullptr, directive_order);
       path.pop_back();
-      if (!kept) return false;
+      return kept;
+    };
+
+    const KeysOrderPlan plan =
+        ordered ? resolve_table_keys_order(order, table_schema, enabled) : KeysOrderPlan{};
+    if (!plan.single && !plan.groups) {
+      // Nothing to sort by: the groups go down as they stand, without a list
+      // of their keys.
+      for (std::uint32_t i = 0; i < groups.size(); ++i) {
+        if (!descend(i, key_of(i))) return false;
+      }
+      return true;
+    }
+    std::vector<TableKeySortItem> items;
+    items.reserve(groups.size());
+    for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({key_of(i), i});
+    const std::vector<std::string> property_keys =
+        table_schema ? table_schema->properties->keys() : std::vector<std::string>{};
+    if (plan.single) {
+      sort_table_keys(items, *plan.single, table_schema ? &property_keys : nullptr);
+    } else {
+      order_key_groups(items, *plan.groups, *table_schema, context_.walks.patterns);
+    }
+    for (const TableKeySortItem& item : items) {
+      if (!descend(item.group, item.key)) return false;
     }
     return true;
   }
@@ -387,10 +403,18 @@ class KeysOrderRun {
 }  // namespace
 
 void KeyTable::reserve(std::size_t count) {
+  spans_.reserve(count);
   if (slots_.size() > count * 2) return;
   std::size_t size = 16;
   while (size <= count * 2) size *= 2;
   rehash(size);
+}
+
+void KeyTable::drop_index() {
+  std::vector<std::uint32_t>().swap(slots_);
+  // Room beyond a quarter more than the keys hold is given back.
+  if (spans_.capacity() > spans_.size() + spans_.size() / 4) spans_.shrink_to_fit();
+  if (text_.capacity() > text_.size() + text_.size() / 4) text_.shrink_to_fit();
 }
 
 std::size_t KeyTable::slot_of(std::string_view key) {
@@ -438,8 +462,8 @@ std::optional<std::vector<std::uint32_t>> order_table_keys(const EditContext& co
   return run.take_output();
 }
 
-std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context,
-                                                           std::span<const ast::KeyValue> key_values,
+std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context, const parser::SyntaxTape& tape,
+                                                           std::span<const std::uint32_t> key_values,
                                                            const EditPlace& place,
                                                            const std::optional<SortOptions>& directive) {
   if (key_values.size() < 2) return std::nullopt;
@@ -451,7 +475,15 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   } else if (!asked.order && !table_keys_order_enabled(context, place.schema)) {
     return std::nullopt;
   }
-  const bool one_key_each = std::all_of(key_values.begin(), key_values.end(), has_one_key);
+  // The keys of all paths, counted on the way, give the room of their list.
+  std::size_t key_count = 0;
+  bool one_key_each = true;
+  for (const std::uint32_t node : key_values) {
+    const std::optional<ast::Keys> keys = ast::KeyValue(tape, node).keys();
+    const std::uint32_t count = keys ? keys->key_count() : 0;
+    key_count += count;
+    one_key_each = one_key_each && count == 1;
+  }
   if (keys_stay_as_written(asked.order ? asked.order : override ? override->order : std::nullopt, place.schema,
                            one_key_each)) {
     return std::nullopt;
@@ -459,72 +491,94 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   // With no order asked for and no schema (and so no override below either),
   // the run only gathers the keys under their first keys; where that moves
   // nothing, the paths are not built.
-  if (!asked.order && !override && !place.schema && !context.source_schema() &&
-      key_values_keep_grouping(key_values, context.toml_version)) {
-    return std::nullopt;
+  if (!asked.order && !override && !place.schema && !context.source_schema()) {
+    std::vector<ast::KeyValue> views;
+    views.reserve(key_values.size());
+    for (const std::uint32_t node : key_values) views.emplace_back(tape, node);
+    if (key_values_keep_grouping(views, context.toml_version)) return std::nullopt;
   }
 
-  // The steps of all paths in one list, each path's end noted; the entries
-  // view the list once it is whole.
+  // The steps of all paths in one list; each entry names its part of it.
   KeyTable keys;
   keys.reserve(key_values.size());
   std::vector<KeyStep> steps;
-  std::vector<std::uint32_t> ends;
-  ends.reserve(key_values.size());
-  for (const ast::KeyValue& key_value : key_values) {
-    if (auto texts = ast::collect_key_texts(key_value.tape(), key_value.index(), context.toml_version)) {
-      for (const std::string& text : *texts) steps.push_back(keys.key_step(text));
-    }
-    ends.push_back(static_cast<std::uint32_t>(steps.size()));
-  }
+  steps.reserve(key_count);
   std::vector<TableKeysOrderEntry> entries;
   entries.reserve(key_values.size());
-  std::uint32_t start = 0;
-  for (std::uint32_t i = 0; i < key_values.size(); ++i) {
-    entries.push_back({start, ends[i] - start});
-    start = ends[i];
+  for (const std::uint32_t node : key_values) {
+    const auto first = static_cast<std::uint32_t>(steps.size());
+    if (auto texts = ast::collect_key_texts(tape, node, context.toml_version)) {
+      for (const std::string& text : *texts) steps.push_back(keys.key_step(text));
+    }
+    entries.push_back({first, static_cast<std::uint32_t>(steps.size()) - first});
   }
+  keys.drop_index();
   return order_table_keys(context, keys, steps, entries, place.path, place.value, place.schema, nullptr,
                           asked.order);
 }
 
-Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,
+namespace {
+
+// A body group's key-values as tape nodes, and the commas written after some
+// of them (which a body holds only in error), by position.
+struct BodyGroupNodes {
+  std::vector<std::uint32_t> key_values;
+  std::vector<std::pair<std::uint32_t, ast::Comma>> commas;  // ascending positions
+
+  explicit BodyGroupNodes(const ast::KeyValueGroup& group) {
+    ast::ChildIter iter(group);
+    while (const auto pair = ast::next_key_value_with_comma(iter)) {
+      if (pair->comma) commas.emplace_back(static_cast<std::uint32_t>(key_values.size()), *pair->comma);
+      key_values.push_back(pair->key_value.index());
+    }
+  }
+
+  const ast::Comma* comma(std::uint32_t position) const {
+    const auto found = std::lower_bound(commas.begin(), commas.end(), position,
+                                        [](const auto& comma, std::uint32_t p) { return comma.first < p; });
+    return found != commas.end() && found->first == position ? &found->second : nullptr;
+  }
+};
+
+}  // namespace
+
+Changes table_keys_order_change(const EditContext& context, const ast::KeyValueGroup& group,
                                 const EditPlace& place, const std::optional<SortOptions>& directive) {
-  std::vector<ast::KeyValue> key_values;
-  key_values.reserve(group.size());
-  for (const ast::KeyValueWithComma& pair : group) key_values.push_back(pair.key_value);
-  const auto order = key_values_order(context, key_values, place, directive);
-  if (!order || !is_permutation_of_count(*order, group.size())) return {};
+  const parser::SyntaxTape& tape = group.tape();
+  const BodyGroupNodes nodes(group);
+  const std::vector<std::uint32_t>& key_values = nodes.key_values;
+  const auto order = key_values_order(context, tape, key_values, place, directive);
+  if (!order || !is_permutation_of_count(*order, key_values.size())) return {};
   bool moved = false;
   for (std::uint32_t i = 0; i < order->size(); ++i) moved = moved || (*order)[i] != i;
   if (!moved) return {};
 
   Reorder reorder;
-  reorder.items.reserve(group.size() * 2);
+  reorder.items.reserve(key_values.size() + nodes.commas.size());
   // The reorder parts two items only where neither has white space or a
   // comma at the meeting point. A key-value that ends in a comma (written
   // after it in a body, which moves with it), or in a comment that ends in
   // white space or a comma, is then followed by a line break of its own where
   // the next key-value does not start a line.
   Changes line_breaks;
-  const parser::SyntaxTape& tape = group.front().key_value.tape();
   for (std::size_t p = 0; p < order->size(); ++p) {
-    const ast::KeyValueWithComma& pair = group[(*order)[p]];
-    reorder.items.push_back({pair.key_value.span(), lexer::SyntaxKind::KEY_VALUE});
-    if (pair.comma) reorder.items.push_back({pair.comma->span(), lexer::SyntaxKind::COMMA});
+    const std::uint32_t key_value = key_values[(*order)[p]];
+    const ast::Comma* comma = nodes.comma((*order)[p]);
+    reorder.items.push_back({tape.span(key_value), lexer::SyntaxKind::KEY_VALUE});
+    if (comma) reorder.items.push_back({comma->span(), lexer::SyntaxKind::COMMA});
     if (p + 1 == order->size()) continue;
-    const std::string_view next = tape.source().substr(group[(*order)[p + 1]].key_value.span().start);
+    const std::string_view next = tape.source().substr(tape.span(key_values[(*order)[p + 1]]).start);
     if (next.starts_with('\n') || next.starts_with("\r\n")) continue;
-    const text::Span end = pair.comma ? pair.comma->span() : pair.key_value.span();
-    const bool open_end = pair.comma ? !trailing_comment(tape, pair.comma->index())
-                                     : ends_in_comment_read_as_separated(tape, pair.key_value.index());
-    if (open_end || (pair.comma && ends_in_comment_read_as_separated(tape, pair.comma->index()))) {
+    const text::Span end = comma ? comma->span() : tape.span(key_value);
+    const bool open_end = comma ? !trailing_comment(tape, comma->index())
+                                : ends_in_comment_read_as_separated(tape, key_value);
+    if (open_end || (comma && ends_in_comment_read_as_separated(tape, comma->index()))) {
       line_breaks.push_back(Insert{std::nullopt, "\n", end});
     }
   }
-  const ast::KeyValueWithComma& last = group.back();
-  reorder.region = {group.front().key_value.span().start,
-                    last.comma ? last.comma->span().end : last.key_value.span().end};
+  const ast::Comma* last_comma = nodes.comma(static_cast<std::uint32_t>(key_values.size() - 1));
+  reorder.region = {tape.span(key_values.front()).start,
+                    last_comma ? last_comma->span().end : tape.span(key_values.back()).end};
   Changes changes;
   changes.push_back(std::move(reorder));
   append_changes(changes, std::move(line_breaks));

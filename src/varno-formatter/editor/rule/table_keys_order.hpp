@@ -55,6 +55,10 @@ class KeyTable {
  public:
   // Room for `count` keys without growing.
   void reserve(std::size_t count);
+  // Lets go of the index that finds a key by its text, and of the room the
+  // lists did not fill: once every key is in, only the texts by number are
+  // read. No key may be added after.
+  void drop_index();
   // The step for `step`: its position, or its key's number, the key added
   // when it is new.
   KeyStep step(const Accessor& step);
@@ -114,18 +118,19 @@ bool keys_stay_as_written(std::optional<TableKeysOrder> order, const CurrentSche
 bool has_one_key(const ast::KeyValue& key_value);
 
 // The new order of one group of key-values of the table at `place` (written
-// in a body or in braces), as positions into `key_values`; none when the
-// group stays as written. `directive` is the table's table-keys-order
-// directive: disabled, it leaves the group; a method orders it unless a
-// configuration override switches the rule off; else the switches decide.
-std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context,
-                                                           std::span<const ast::KeyValue> key_values,
+// in a body or in braces), as positions into `key_values`, the KEY_VALUE
+// nodes of `tape`; none when the group stays as written. `directive` is the
+// table's table-keys-order directive: disabled, it leaves the group; a method
+// orders it unless a configuration override switches the rule off; else the
+// switches decide.
+std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& context, const parser::SyntaxTape& tape,
+                                                           std::span<const std::uint32_t> key_values,
                                                            const EditPlace& place,
                                                            const std::optional<SortOptions>& directive);
 
 // The one Reorder (or nothing) that puts the key-values of one group of a
 // table's body in order.
-Changes table_keys_order_change(const EditContext& context, const std::vector<ast::KeyValueWithComma>& group,
+Changes table_keys_order_change(const EditContext& context, const ast::KeyValueGroup& group,
                                 const EditPlace& place, const std::optional<SortOptions>& directive);
 
 // The keys of a key-value as a path of key steps; empty without keys.
