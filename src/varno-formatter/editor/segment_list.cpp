@@ -146,7 +146,7 @@ SegmentList::Segment* SegmentList::next_source(Segment* segment) const {
 void SegmentList::prepend(std::string text) {
   settle();
   Segment* segment = make(Kind::Inserted, {});
-  segment->text = std::move(text);
+  segment->text = texts_.emplace_back(std::move(text));
   link_after(prepended_last_, segment);
   prepended_last_ = segment;
 }
@@ -197,7 +197,7 @@ bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span 
   }
   Segment* segment = make(Kind::Inserted, anchor);
   segment->has_origin = true;
-  segment->text = std::move(text);
+  segment->text = texts_.emplace_back(std::move(text));
   link_after(at, segment);
   add_origin(segment);
   return true;
@@ -383,7 +383,7 @@ void SegmentList::settle() {
   const auto put = [&](Kind kind, bool has_origin, Span span, std::string_view text) {
     Segment* segment = make(kind, span);
     segment->has_origin = has_origin;
-    segment->text = std::string(text);
+    segment->text = text;
     link_after(at, segment);
     if (kind == Kind::Source) {
       add_source(segment);

@@ -57,7 +57,11 @@ class SegmentList {
     Kind kind = Kind::Sentinel;
     bool has_origin = false;  // an inserted text that belongs to a source span
     text::Span span;          // the source bytes, or an inserted text's origin
-    std::string text;         // an inserted text
+    // An inserted text: one the list keeps (texts_), a separator, or bytes of
+    // the source, none of which moves while the list lives. A settled reorder
+    // puts a segment for every item and separator, so that the record stays
+    // small.
+    std::string_view text;
     Segment* prev = nullptr;
     Segment* next = nullptr;
     std::uint64_t label = 0;  // increases along the list
@@ -124,6 +128,7 @@ class SegmentList {
 
   std::string_view source_;
   std::deque<Segment> pool_;  // stable addresses; pieces are dropped with the list
+  std::deque<std::string> texts_;  // the texts the changes handed over, at stable addresses
   Segment* head_;
   Segment* tail_;
   Segment* prepended_last_;  // the last text put at the start, or the head
