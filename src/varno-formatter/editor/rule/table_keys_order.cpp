@@ -475,15 +475,9 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   } else if (!asked.order && !table_keys_order_enabled(context, place.schema)) {
     return std::nullopt;
   }
-  // The keys of all paths, counted on the way, give the room of their list.
-  std::size_t key_count = 0;
-  bool one_key_each = true;
-  for (const std::uint32_t node : key_values) {
-    const std::optional<ast::Keys> keys = ast::KeyValue(tape, node).keys();
-    const std::uint32_t count = keys ? keys->key_count() : 0;
-    key_count += count;
-    one_key_each = one_key_each && count == 1;
-  }
+  const bool one_key_each = std::all_of(key_values.begin(), key_values.end(), [&](std::uint32_t node) {
+    return has_one_key(ast::KeyValue(tape, node));
+  });
   if (keys_stay_as_written(asked.order ? asked.order : override ? override->order : std::nullopt, place.schema,
                            one_key_each)) {
     return std::nullopt;
@@ -502,7 +496,6 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   KeyTable keys;
   keys.reserve(key_values.size());
   std::vector<KeyStep> steps;
-  steps.reserve(key_count);
   std::vector<TableKeysOrderEntry> entries;
   entries.reserve(key_values.size());
   for (const std::uint32_t node : key_values) {
@@ -512,6 +505,9 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
     }
     entries.push_back({first, static_cast<std::uint32_t>(steps.size()) - first});
   }
+  // The list grew by doubling: room beyond a quarter more than it holds is
+  // given back before the run, which holds it throughout.
+  if (steps.capacity() > steps.size() + steps.size() / 4) steps.shrink_to_fit();
   keys.drop_index();
   return order_table_keys(context, keys, steps, entries, place.path, place.value, place.schema, nullptr,
                           asked.order);
