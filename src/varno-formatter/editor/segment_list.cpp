@@ -39,7 +39,7 @@ SegmentList::SegmentList(std::string_view source) : source_(source) {
   std::uint32_t first = 0;
   if (lexer::opens_with_byte_order_mark(source, lexer::TextStart::File)) {
     Segment* mark = make(Kind::Inserted, {});
-    mark->text = lexer::kByteOrderMark;
+    mark->set_text(lexer::kByteOrderMark);
     link_after(head_, mark);
     prepended_last_ = mark;
     first = static_cast<std::uint32_t>(lexer::kByteOrderMark.size());
@@ -146,7 +146,7 @@ SegmentList::Segment* SegmentList::next_source(Segment* segment) const {
 void SegmentList::prepend(std::string text) {
   settle();
   Segment* segment = make(Kind::Inserted, {});
-  segment->text = texts_.emplace_back(std::move(text));
+  segment->set_text(texts_.emplace_back(std::move(text)));
   link_after(prepended_last_, segment);
   prepended_last_ = segment;
 }
@@ -197,7 +197,7 @@ bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span 
   }
   Segment* segment = make(Kind::Inserted, anchor);
   segment->has_origin = true;
-  segment->text = texts_.emplace_back(std::move(text));
+  segment->set_text(texts_.emplace_back(std::move(text)));
   link_after(at, segment);
   add_origin(segment);
   return true;
@@ -383,7 +383,7 @@ void SegmentList::settle() {
   const auto put = [&](Kind kind, bool has_origin, Span span, std::string_view text) {
     Segment* segment = make(kind, span);
     segment->has_origin = has_origin;
-    segment->text = text;
+    segment->set_text(text);
     link_after(at, segment);
     if (kind == Kind::Source) {
       add_source(segment);
@@ -404,7 +404,7 @@ void SegmentList::settle() {
           put(Kind::Source, false, piece.span, {});
           break;
         case Piece::Form::Inserted:
-          put(Kind::Inserted, piece.segment->has_origin, piece.segment->span, piece.segment->text);
+          put(Kind::Inserted, piece.segment->has_origin, piece.segment->span, piece.segment->text());
           break;
         case Piece::Form::OwnText:
           put(Kind::Inserted, true, piece.span, source_.substr(piece.span.start, piece.span.length()));
@@ -444,7 +444,7 @@ bool SegmentList::append_pending(std::string* out, std::size_t& length) const {
           if (!add_source_bytes(piece.span)) return false;
           break;
         case Piece::Form::Inserted:
-          add(piece.segment->text);
+          add(piece.segment->text());
           break;
         case Piece::Form::OwnText:
           add(source_.substr(piece.span.start, piece.span.length()));
@@ -475,7 +475,7 @@ std::optional<std::uint8_t> SegmentList::separator(std::span<const Piece> previo
 }
 
 std::string_view SegmentList::text_of(const Piece& piece) const {
-  return piece.form == Piece::Form::Inserted ? std::string_view(piece.segment->text)
+  return piece.form == Piece::Form::Inserted ? piece.segment->text()
                                              : source_.substr(piece.span.start, piece.span.length());
 }
 
@@ -509,7 +509,7 @@ std::optional<std::string> SegmentList::join() const {
   std::size_t length = 0;
   for (const Segment* piece = head_->next; piece != tail_; piece = piece->next) {
     if (piece->kind == Kind::Source && piece->span.start <= piece->span.end) length += piece->span.length();
-    if (piece->kind == Kind::Inserted) length += piece->text.size();
+    if (piece->kind == Kind::Inserted) length += piece->text_length;
     if (piece->kind == Kind::Marker && pending_ && piece == pending_->marker) append_pending(nullptr, length);
   }
   std::string out;
@@ -521,7 +521,7 @@ std::optional<std::string> SegmentList::join() const {
         out.append(source_.substr(piece->span.start, piece->span.length()));
         break;
       case Kind::Inserted:
-        out.append(piece->text);
+        out.append(piece->text());
         break;
       case Kind::Marker:
         if (pending_ && piece == pending_->marker) {

@@ -60,11 +60,19 @@ class SegmentList {
     // An inserted text: one the list keeps (texts_), a separator, or bytes of
     // the source, none of which moves while the list lives. A settled reorder
     // puts a segment for every item and separator, so that the record stays
-    // small.
-    std::string_view text;
+    // small: its length is 32-bit, as every text an edit makes is built from
+    // pieces of a source whose spans are.
+    std::uint32_t text_length = 0;
+    const char* text_data = nullptr;
     Segment* prev = nullptr;
     Segment* next = nullptr;
     std::uint64_t label = 0;  // increases along the list
+
+    std::string_view text() const { return {text_data, text_length}; }
+    void set_text(std::string_view value) {
+      text_data = value.data();
+      text_length = static_cast<std::uint32_t>(value.size());
+    }
   };
 
   // A piece of a reorder item as it stood when the reorder came: source bytes
