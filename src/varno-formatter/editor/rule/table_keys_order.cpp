@@ -530,6 +530,7 @@ struct BodyGroupNodes {
   }
 
   const ast::Comma* comma(std::uint32_t position) const {
+    if (commas.empty()) return nullptr;
     const auto found = std::lower_bound(commas.begin(), commas.end(), position,
                                         [](const auto& comma, std::uint32_t p) { return comma.first < p; });
     return found != commas.end() && found->first == position ? &found->second : nullptr;
