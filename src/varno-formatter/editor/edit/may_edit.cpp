@@ -42,7 +42,12 @@ bool is_key_kind(SyntaxKind kind) {
 // any other key.
 std::optional<std::string_view> plain_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
   if (tape.kind(key) != SyntaxKind::BARE_KEY) return std::nullopt;
-  const std::uint32_t token = ast::text_node_token(tape, key);
+  // A key node holding its BARE_KEY token alone, as the parser writes it,
+  // has that token next; any other is looked through.
+  std::uint32_t token = key + 1;
+  if (tape.subtree_end(key) != key + 2 || !tape.is_token(token) || tape.kind(token) != SyntaxKind::BARE_KEY) {
+    token = ast::text_node_token(tape, key);
+  }
   const std::string_view text = tape.source_text(token);
   if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
   return text;
@@ -423,8 +428,10 @@ class MayEdit {
           // the same key under the same node.
           const std::size_t step = current.size();
           if (sharing && step < previous.size() && previous[step] == Step{tree_key, 0, false}) {
+            // `add` would find the same: the path still shares its steps.
             node = previous_nodes[step];
-            add({tree_key, 0, false}, node);
+            current.push_back({tree_key, 0, false});
+            current_nodes.push_back(node);
           } else {
             const auto [next, added] = tree.child(node, tree_key);
             add({tree_key, 0, false}, next);
