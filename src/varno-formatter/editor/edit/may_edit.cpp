@@ -84,23 +84,16 @@ class PathList {
   // The text of a key node as the edit takes it: decoded, or as written when
   // it does not decode.
   void add_key(const parser::SyntaxTape& tape, std::uint32_t key, text::TomlVersion version) {
-    if (const std::optional<std::string_view> plain = plain_key_text(tape, key)) {
-      steps_.push_back({*plain, 0, false});
-      return;
-    }
-    toml_text::DecodedText decoded = ast::text_node_text(tape, key, version);
-    std::string_view text;
-    if (decoded.has_error()) {
-      text = tape.source_text(key);
-    } else if (decoded.is_owned()) {
-      text = keep(std::move(decoded).to_string());
-    } else {
-      text = decoded.text();
-    }
-    steps_.push_back({text, 0, false});
+    steps_.push_back({key_text(tape, key, version), 0, false});
   }
-  // A key whose text is `text` as it stands.
-  void add_text(std::string_view text) { steps_.push_back({text, 0, false}); }
+  // That text alone; a decoded text is kept as long as the list.
+  std::string_view key_text(const parser::SyntaxTape& tape, std::uint32_t key, text::TomlVersion version) {
+    if (const std::optional<std::string_view> plain = plain_key_text(tape, key)) return *plain;
+    toml_text::DecodedText decoded = ast::text_node_text(tape, key, version);
+    if (decoded.has_error()) return tape.source_text(key);
+    if (decoded.is_owned()) return keep(std::move(decoded).to_string());
+    return decoded.text();
+  }
   // Keeps `text` as long as the list, for views of it.
   std::string_view keep(std::string text) { return owned_.emplace_front(std::move(text)); }
   void end_path() { ends_.push_back(steps_.size()); }
@@ -295,8 +288,11 @@ class MayEdit {
   }
 
  private:
-  void add_keys(const ast::Keys& keys) {
-    for (const parser::SyntaxElement key : keys.key_nodes()) paths_.add_key(tape_, key.index, version_);
+  // The steps of a key-value's keys, onto `path`.
+  void add_keys(const ast::Keys& keys, std::vector<Step>& path) {
+    for (const parser::SyntaxElement key : keys.key_nodes()) {
+      path.push_back({paths_.key_text(tape_, key.index, version_), 0, false});
+    }
   }
 
   // The text of a key-value's keys where they are one plain bare key, as
@@ -328,21 +324,21 @@ class MayEdit {
   bool group_moves(std::uint32_t group) {
     paths_.clear();
     grouping_.start();
+    previous_path_.clear();
     std::size_t count = 0;
     bool keeps = true;
     for (const std::uint32_t child : tape_.children(group)) {
       if (tape_.kind(child) != SyntaxKind::KEY_VALUE) continue;
       if (++count >= 2 && !keeps) return true;
       if (!keeps) continue;
+      current_path_.clear();
       if (const std::optional<std::string_view> key = single_plain_key(child)) {
-        paths_.add_text(*key);
+        current_path_.push_back({*key, 0, false});
       } else if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) {
-        add_keys(*keys);
+        add_keys(*keys, current_path_);
       }
-      paths_.end_path();
-      const std::size_t size = paths_.size();
-      keeps = grouping_.follows(size >= 2 ? paths_[size - 2] : std::span<const Step>(), paths_[size - 1]);
-      paths_.keep_last();
+      keeps = grouping_.follows(previous_path_, current_path_);
+      std::swap(previous_path_, current_path_);
     }
     return count >= 2 && !keeps;
   }
@@ -612,7 +608,9 @@ class MayEdit {
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
   std::vector<std::uint32_t> header_keys_;    // the key nodes of the header being read
   bool check_headers_ = false;                // a header has more than one step
-  PathList paths_;
+  PathList paths_;                   // the decoded key texts the paths view
+  std::vector<Step> previous_path_;  // the paths of a group being checked: the one before
+  std::vector<Step> current_path_;   // and the one read now
   GroupingCheck grouping_;
 };
 
