@@ -91,6 +91,10 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       // Keys compare by their decoded text.
       {"a.x = 1\n\"a\".y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\n\"\\u0061\".y = 2\n", true},
+      // A decoded key read against the keys after it, in a group and in headers.
+      {"\"\\u0061\".x = 1\na.y = 2\nb.d = 3\n\"b\".c = 4\n", false},
+      {"[\"\\u0061\".b]\n['a'.b.d]\n[a.c]\n", false},
+      {"[\"\\u0061\".b]\n[a.c]\n['a'.b.d]\n", true},
       {"[a.b]\n[x]\n['a'.c]\n", true},
       {"x = [{ a.x = 1, b = 3, a.y = 2 }]\n", true},
       {"[t]\na.x = 1\nb = 3\na.y = 2\n", true},
