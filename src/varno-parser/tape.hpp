@@ -326,6 +326,19 @@ class SyntaxTape {
     return size();
   }
 
+  // As next_where, with `stop(entry)` reading the packed entry whole: a test
+  // that needs an entry's depth or subtree size besides its kind and flag.
+  // A size of 0 stands for a subtree whose end is kept on the side.
+  template <class Stop>
+  std::uint32_t next_packed_where(std::uint32_t from, Stop stop) const {
+    const PackedEntry* const first = entries_.data();
+    const PackedEntry* const last = first + entries_.size();
+    for (const PackedEntry* at = from < entries_.size() ? first + from : last; at != last; ++at) {
+      if (stop(*at)) return static_cast<std::uint32_t>(at - first);
+    }
+    return size();
+  }
+
   // Where the entry's text ends: where the entry after its subtree starts.
   std::uint32_t end(std::uint32_t index) const {
     const std::uint32_t after = subtree_end(index);

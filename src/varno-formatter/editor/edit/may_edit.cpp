@@ -537,20 +537,35 @@ class MayEdit {
     // key-values while no container is open: scalars and keys hold nothing
     // but their tokens and are no node's parent that the pass reads, the key
     // nodes of a KEYS node are counted at the KEYS node, and a KEYS node
-    // finds its key-value by looking back. A container ended but not yet closed
-    // makes the scan stop at them until the next stop closes it.
-    // The scan picks its test by whether a container is open when it starts,
-    // which nothing changes while it runs: each test then reads the entry
-    // alone.
-    const auto stops_outside = [](SyntaxKind kind, parser::ElementFlag flag) {
-      if (flag != parser::ElementFlag::Node) return kind == SyntaxKind::COMMENT;
-      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::KEY_VALUE);
+    // finds its key-value by looking back. Nor does a KEYS node of three
+    // entries, a key node and its token: it holds no dotted key, and its
+    // entries are read as any others. Inside a container the pass reads a
+    // node for itself only down to the container's items (their groups stand
+    // a level up, and an item reads its group's kind): further down only a
+    // container or a KEYS node of more keys asks for something, and no
+    // reader looks up a node passed over. A container ended but not yet
+    // closed keeps the deeper test until the next stop closes it: every node
+    // after the container lies above its items, so that is the next node or
+    // comment. The scan picks its test by whether a container is open when it
+    // starts, which nothing changes while it runs.
+    const auto one_key = [](const parser::PackedEntry& entry) {
+      return entry.kind() == SyntaxKind::KEYS && entry.size() == 3;
     };
-    const auto stops_inside = [](SyntaxKind kind, parser::ElementFlag flag) {
-      return flag == parser::ElementFlag::Node || kind == SyntaxKind::COMMENT;
+    const auto stops_outside = [&](const parser::PackedEntry& entry) {
+      const SyntaxKind kind = entry.kind();
+      if (entry.is_token()) return kind == SyntaxKind::COMMENT;
+      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::KEY_VALUE ||
+               one_key(entry));
     };
     const auto next_stop = [&](std::uint32_t from) {
-      return open.empty() ? tape_.next_where(from, stops_outside) : tape_.next_where(from, stops_inside);
+      if (open.empty()) return tape_.next_packed_where(from, stops_outside);
+      const std::uint16_t items = open.back().depth + 2;
+      return tape_.next_packed_where(from, [&](const parser::PackedEntry& entry) {
+        const SyntaxKind kind = entry.kind();
+        if (entry.is_token()) return kind == SyntaxKind::COMMENT;
+        return entry.depth() <= items || kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE ||
+               (kind == SyntaxKind::KEYS && !one_key(entry));
+      });
     };
     for (std::uint32_t i = next_stop(0); i < size; i = next_stop(i + 1)) {
       if (close_before(i)) return true;
