@@ -97,6 +97,10 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[\"\\u0061\".b]\n[a.c]\n['a'.b.d]\n", true},
       {"[a.b]\n[x]\n['a'.c]\n", true},
       {"x = [{ a.x = 1, b = 3, a.y = 2 }]\n", true},
+      // Dotted keys and commas below the items of the containers around them.
+      {"t = { u = { a.x = 1, b = 2, a.y = 3 } }\n", true},
+      {"x = [[1, { a = [2 3] }]]\n", true},
+      {"x = [[1, { a.b = [2, 3], c = 4 }]]\nd = 5  # five\n", false},
       {"[t]\na.x = 1\nb = 3\na.y = 2\n", true},
       {"t = { a.x = 1, b = 3, a.y = 2 }\n", true},
       {"t = { a.x = 1, a.y = 2, b = 3 }\n", false},
