@@ -51,12 +51,20 @@ std::string_view key_token_text(const BuildContext& context, std::uint32_t token
 }
 
 // A KEY_VALUE node once read: its leading comments' directives, its keys and
-// its value (none when the node has no keys).
+// its value (none when the node has no keys). The node's finding range is
+// worked out when first asked for: a key-value merged into a table whose
+// ranges already cover it, the most common, never needs it.
 struct KeyValueParts {
-  text::Span node_span;
+  std::uint32_t node;
   DirectiveList leading;  // held in the arena, or absent
   KeyList keys;
   std::optional<DocumentTreeValue> value;
+  std::optional<text::Span> span;  // node_span's answer, once asked
+
+  text::Span node_span(const SyntaxTape& tape) {
+    if (!span) span = ast::finding_range(tape, node);
+    return *span;
+  }
 };
 
 // The tree of a key-value below its first key, and the range and symbol range
@@ -68,23 +76,48 @@ struct KeyValueEntry {
 };
 
 KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
-  // The range, the keys and the value in one walk over the children.
-  const ast::KeyValueLayout layout = ast::key_value_layout(context.tape, node.index());
-  KeyValueParts parts{layout.range, {}, {}, std::nullopt};
-  DirectiveBuffer leading;
-  take_leading_comments(node, leading, errors);
-  adopt(context.arena, parts.leading, leading);
-  if (!layout.keys) {
-    errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
+  const SyntaxTape& tape = context.tape;
+  // The first KEYS child and the first child of a value kind, and whether
+  // a comment stands among the spaces and line breaks that open the
+  // children (the comment lines above), in one walk over the children.
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::uint32_t keys = kNone;
+  std::uint32_t value = kNone;
+  bool in_leading_trivia = true;
+  bool leading_comment = false;
+  const auto entries = tape.entries();
+  for (const std::uint32_t child : tape.children(node.index())) {
+    const parser::TapeEntry entry = entries[child];
+    if (entry.is_token()) {
+      if (in_leading_trivia) {
+        leading_comment |= entry.kind == SyntaxKind::COMMENT;
+        in_leading_trivia = entry.kind == SyntaxKind::COMMENT || entry.kind == SyntaxKind::WHITESPACE ||
+                            entry.kind == SyntaxKind::LINE_BREAK;
+      }
+      continue;
+    }
+    in_leading_trivia = false;
+    if (keys == kNone && entry.kind == SyntaxKind::KEYS) keys = child;
+    if (value == kNone && ast::is_value_kind(entry.kind)) value = child;
+  }
+  KeyValueParts parts{node.index(), {}, {}, std::nullopt, std::nullopt};
+  if (leading_comment) {
+    DirectiveBuffer leading;
+    take_leading_comments(node, leading, errors);
+    adopt(context.arena, parts.leading, leading);
+  }
+  if (keys == kNone) {
+    errors.push_back(DocumentTreeError::incomplete_node(parts.node_span(tape)));
     return parts;
   }
-  keys_into_document_tree(context, ast::Keys(context.tape, *layout.keys), errors, parts.keys);
-  if (layout.value) {
-    parts.value = value_into_document_tree(context, *ast::value_cast(context.tape, *layout.value), errors);
+  keys_into_document_tree(context, ast::Keys(tape, keys), errors, parts.keys);
+  if (value != kNone) {
+    parts.value = value_into_document_tree(context, *ast::value_cast(tape, value), errors);
     return parts;
   }
-  errors.push_back(DocumentTreeError::incomplete_node(parts.node_span));
-  parts.value = document::TreeIncomplete{{parts.node_span.end, parts.node_span.end}};
+  const text::Span node_span = parts.node_span(tape);
+  errors.push_back(DocumentTreeError::incomplete_node(node_span));
+  parts.value = document::TreeIncomplete{{node_span.end, node_span.end}};
   return parts;
 }
 
@@ -98,9 +131,9 @@ struct SpreadKeyValue {
 };
 
 // The directives of the comment lines above (`leading`), then those found in
-// the value's node, go to the value and every key. Needs at least one key and
-// the value.
-SpreadKeyValue spread_directives(document::TreeArena& arena, KeyValueParts& parts) {
+// the value's node, go to the value and every key; the answer is the
+// directives found in the value's node. Needs at least one key and the value.
+DirectiveList spread_directive_lists(document::TreeArena& arena, KeyValueParts& parts) {
   DocumentTreeValue& value = *parts.value;
   DirectiveList own;
   if (const DirectiveList* found = value.comment_directives()) own = *found;
@@ -110,7 +143,15 @@ SpreadKeyValue spread_directives(document::TreeArena& arena, KeyValueParts& part
     value.set_comment_directives(arena, all);
     for (Key& key : parts.keys) key.comment_directives = all;
   }
-  return {own, document::cover(parts.node_span, value.range()), document::cover(parts.node_span, value.symbol_range())};
+  return own;
+}
+
+// spread_directive_lists, with the ranges of the table holding the last key.
+SpreadKeyValue spread_directives(const SyntaxTape& tape, document::TreeArena& arena, KeyValueParts& parts) {
+  const DirectiveList own = spread_directive_lists(arena, parts);
+  const DocumentTreeValue& value = *parts.value;
+  const text::Span node_span = parts.node_span(tape);
+  return {own, document::cover(node_span, value.range()), document::cover(node_span, value.symbol_range())};
 }
 
 // The range and symbol range of the partial tree's table that holds
@@ -159,9 +200,9 @@ std::pair<text::Span, text::Span> holder_spans(KeyValueParts& parts, const Sprea
 // The partial tree of a key-value: the KeyValue table holding the last key
 // and the value inside one ParentKey table per earlier key. Without keys it
 // is the empty KeyValue table.
-DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts parts) {
+DocumentTreeTable key_value_table(const SyntaxTape& tape, document::TreeArena& arena, KeyValueParts parts) {
   DocumentTreeTable table;
-  table.range = table.symbol_range = parts.node_span;
+  table.range = table.symbol_range = parts.node_span(tape);
   if (parts.keys.empty() || !parts.value) {
     table.kind = TableKind::KeyValue;
     adopt(arena, table, &DocumentTreeTable::set_comment_directives, parts.leading);
@@ -169,7 +210,7 @@ DocumentTreeTable key_value_table(document::TreeArena& arena, KeyValueParts part
   }
   const bool single = parts.keys.size() == 1;
   DirectiveList leading = parts.leading;
-  const SpreadKeyValue spread = spread_directives(arena, parts);
+  const SpreadKeyValue spread = spread_directives(tape, arena, parts);
   KeyValueEntry built = key_value_entry(arena, parts, spread, 0);
   table.range = built.range;
   table.symbol_range = built.symbol_range;
@@ -190,6 +231,12 @@ void widen(DocumentTreeTable& table, text::Span range, text::Span symbol_range) 
   table.symbol_range = document::cover(table.symbol_range, symbol_range);
 }
 
+// Whether both of the table's ranges hold all of `span`.
+bool covers(const DocumentTreeTable& table, text::Span span) {
+  return table.range.start <= span.start && span.end <= table.range.end && table.symbol_range.start <= span.start &&
+         span.end <= table.symbol_range.end;
+}
+
 // Merges a key-value into the root, a header's table or an inline table
 // being built, with `trailing` (the directives after an inline table's comma,
 // or none) attached as attach_key_value_directives does to its partial tree:
@@ -201,9 +248,10 @@ void widen(DocumentTreeTable& table, text::Span range, text::Span symbol_range) 
 void merge_key_value(const BuildContext& context, DocumentTreeTable& table, const ast::KeyValue& node,
                      KeyValueParts parts, const DirectiveList& trailing, Errors& errors) {
   document::TreeArena& arena = context.arena;
+  const SyntaxTape& tape = context.tape;
   if (table.kind != TableKind::Root && table.kind != TableKind::Table) {
     const auto keys = node.keys();
-    DocumentTreeTable key_value = key_value_table(arena, std::move(parts));
+    DocumentTreeTable key_value = key_value_table(tape, arena, std::move(parts));
     if (trailing && keys && !key_value.entries.empty()) {
       attach_key_value_directives(context, key_value.entries[0], *keys, trailing);
     }
@@ -211,11 +259,22 @@ void merge_key_value(const BuildContext& context, DocumentTreeTable& table, cons
     return;
   }
   if (parts.keys.empty() || !parts.value) {
-    widen(table, parts.node_span, parts.node_span);
+    const text::Span node_span = parts.node_span(tape);
+    widen(table, node_span, node_span);
     return;
   }
-  const SpreadKeyValue spread = spread_directives(arena, parts);
-  if (parts.keys.size() == 1 && !trailing) {  // the most common: one key, its value the entry
+  if (parts.keys.size() == 1 && !trailing && covers(table, tape.span(node.index()))) {
+    // The most common: one key, its value the entry, in a table made from the
+    // node that holds the key-value (the root, a header, an inline table).
+    // Every range within the key-value lies in its node's span, which the
+    // table's ranges already cover: widening them would change nothing, so
+    // the key-value's ranges are not worked out.
+    spread_directive_lists(arena, parts);
+    append_errors(errors, table.insert(arena, parts.keys[0], *parts.value));
+    return;
+  }
+  const SpreadKeyValue spread = spread_directives(tape, arena, parts);
+  if (parts.keys.size() == 1 && !trailing) {  // one key, its value the entry
     widen(table, spread.range, spread.symbol_range);
     append_errors(errors, table.insert(arena, parts.keys[0], *parts.value));
     return;
@@ -764,7 +823,7 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
 }
 
 DocumentTreeTable key_value_into_document_tree(const BuildContext& context, const ast::KeyValue& node, Errors& errors) {
-  return key_value_table(context.arena, read_key_value(context, node, errors));
+  return key_value_table(context.tape, context.arena, read_key_value(context, node, errors));
 }
 
 void merge_key_value_into(const BuildContext& context, DocumentTreeTable& table, const ast::KeyValue& node,
