@@ -163,7 +163,76 @@ void drop_element(document::TreeArena& arena, DocumentTreeValue& element) {
 
 bool is_key_value(const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
 
+// How deep a nesting of arrays holds_literals_alone looks into; a deeper
+// array takes the element walk.
+constexpr int kLiteralArrayDepth = 16;
+
+// Whether the array opens with its "[" (after spaces and line breaks) and
+// holds, besides spaces, line breaks, commas without comments and its
+// brackets, only literals that share their nodes with nothing but spaces and
+// line breaks, and arrays of the same: no comment, key-value, inline table or
+// node the parser could not complete. Such an array can give no error but
+// those of its literals, and no directive list.
+bool holds_literals_alone(const SyntaxTape& tape, std::uint32_t array, int depth) {
+  const auto is_spacing = [](SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK; };
+  const std::uint32_t end = tape.subtree_end(array);
+  std::uint32_t open = array + 1;
+  while (open < end && tape.is_token(open) && is_spacing(tape.kind(open))) ++open;
+  if (open >= end || !tape.is_token(open) || tape.kind(open) != SyntaxKind::BRACKET_START) return false;
+  for (std::uint32_t child = open + 1; child < end; child = tape.subtree_end(child)) {
+    const SyntaxKind kind = tape.kind(child);
+    if (tape.is_token(child)) {
+      if (kind != SyntaxKind::BRACKET_END && !is_spacing(kind)) return false;
+      continue;
+    }
+    if (kind != SyntaxKind::VALUE_WITH_COMMA_GROUP) return false;
+    for (std::uint32_t item = child + 1, group_end = tape.subtree_end(child); item < group_end;
+         item = tape.subtree_end(item)) {
+      const SyntaxKind item_kind = tape.kind(item);
+      if (tape.is_token(item)) {
+        if (!is_spacing(item_kind) && item_kind != SyntaxKind::COMMA) return false;
+      } else if (lexer::is_scalar(item_kind)) {
+        // Its literal, with nothing beside it but spaces and line breaks.
+        bool literal = false;
+        for (std::uint32_t part = item + 1, node_end = tape.subtree_end(item); part < node_end; ++part) {
+          if (!tape.is_token(part) || (tape.kind(part) != item_kind && !is_spacing(tape.kind(part)))) return false;
+          literal |= tape.kind(part) == item_kind;
+        }
+        if (!literal) return false;
+      } else if (item_kind == SyntaxKind::COMMA) {
+        for (std::uint32_t part = item + 1, comma_end = tape.subtree_end(item); part < comma_end; ++part) {
+          if (!tape.is_token(part) || (tape.kind(part) != SyntaxKind::COMMA && !is_spacing(tape.kind(part)))) {
+            return false;
+          }
+        }
+      } else if (item_kind != SyntaxKind::ARRAY || depth == kLiteralArrayDepth ||
+                 !holds_literals_alone(tape, item, depth + 1)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The errors of the literals of such an array, in the order the element walk
+// meets them: the order of the text.
+void check_literals(const BuildContext& context, std::uint32_t array, Errors& errors) {
+  const SyntaxTape& tape = context.tape;
+  for (std::uint32_t entry = array + 1, end = tape.subtree_end(array); entry < end; ++entry) {
+    if (tape.is_token(entry) || !lexer::is_scalar(tape.kind(entry))) continue;
+    const std::uint32_t node = entry;
+    const std::uint32_t node_end = tape.subtree_end(node);
+    while (tape.kind(entry) != tape.kind(node) || !tape.is_token(entry)) ++entry;  // its literal, which it holds
+    ScalarConversion converted = convert_scalar(context, node, entry);
+    if (converted.error) errors.push_back(std::move(*converted.error));
+    entry = node_end - 1;
+  }
+}
+
 DocumentTreeValue array_value(const BuildContext& context, const ast::Array& node, bool is_element, Errors& errors);
+DocumentTreeValue finish_array(const SyntaxTape& tape, document::TreeArena& arena, const ast::Array& node,
+                               DocumentTreeArray array, const DirectiveBuffer& trailing, const DirectiveBuffer& inner,
+                               std::vector<document::CommentDirectiveText> dangling);
 
 }  // namespace
 
@@ -189,6 +258,15 @@ DocumentTreeValue array_value(const BuildContext& context, const ast::Array& nod
   const SyntaxTape& tape = context.tape;
   DocumentTreeArray array;
   array.kind = document::ArrayKind::Array;
+  document::TreeArena& arena = context.arena;
+  const bool keeps_scalars = context.use == TreeUse::Values;
+  if (!keeps_scalars && holds_literals_alone(tape, node.index(), 0)) {
+    // Nothing of it is kept but, when it is no element, the empty array with
+    // its ranges: only its literals are converted, for their errors.
+    check_literals(context, node.index(), errors);
+    if (is_element) return document::TreeIncomplete{};
+    return finish_array(tape, arena, node, std::move(array), {}, {}, {});
+  }
 
   DirectiveBuffer inner;
   DirectiveBuffer trailing;
@@ -196,8 +274,6 @@ DocumentTreeValue array_value(const BuildContext& context, const ast::Array& nod
   take_container_comments(node, opening, inside, inner, trailing, errors);
   const std::uint32_t first_item = inside.peek() ? inside.peek()->index : node.entry().subtree_end;
 
-  document::TreeArena& arena = context.arena;
-  const bool keeps_scalars = context.use == TreeUse::Values;
   if (keeps_scalars) {
     array.values.reserve(arena,
                          count_grouped_items(tape, node.index(), SyntaxKind::VALUE_WITH_COMMA_GROUP, is_array_item));
@@ -231,6 +307,13 @@ DocumentTreeValue array_value(const BuildContext& context, const ast::Array& nod
     // has some.
     return document::TreeIncomplete{};
   }
+  return finish_array(tape, arena, node, std::move(array), trailing, inner, std::move(dangling));
+}
+
+// The array's value: its ranges and directive lists set.
+DocumentTreeValue finish_array(const SyntaxTape& tape, document::TreeArena& arena, const ast::Array& node,
+                               DocumentTreeArray array, const DirectiveBuffer& trailing, const DirectiveBuffer& inner,
+                               std::vector<document::CommentDirectiveText> dangling) {
   array.range = ast::finding_range(tape, node.index());
   const auto open = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_START);
   const auto close = child_of_kind(tape, node.index(), SyntaxKind::BRACKET_END);

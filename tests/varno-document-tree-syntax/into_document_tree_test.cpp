@@ -340,6 +340,12 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsWhatKeyChecksRead) {
       // directive comment that the document then counts as shown.
       "a = [[1, 99999999999999999999], [[\"\\q\"]], [], [ # varno: lint.rules.x.disabled = true\n 2]]\n"
       "b = { c = [[1]], c = 2 }\n",
+      // Arrays of literals alone, whose literals are the only things to check,
+      // beside ones with a comment, a key-value or an inline table inside, and
+      // one nested deeper than the literal check looks.
+      "a = [[1, 99999999999999999999], [\"\\q\", 1979-13-01], 0x_1, [[]],\r\n  2 ,\n]\n"
+      "b = [1, [07:32:00, 1.5e9999], [2 # c\n, 99999999999999999999], [{ x = 1 }, 0b2]]\n"
+      "c = [[[[[[[[[[[[[[[[[[[[1, 99999999999999999999]]]]]]]]]]]]]]]]]], \"\\q\"]\n",
   };
   for (const std::string_view text : texts) {
     const auto whole = build(text, TomlVersion::V1_0_0);
