@@ -135,7 +135,12 @@ DecodedText text_node_text(const SyntaxTape& tape, std::uint32_t index, text::To
 }
 
 std::string key_text_to_string(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
-  DecodedText decoded = text_node_text(tape, index, version);
+  const std::uint32_t token = text_node_token(tape, index);
+  // Most keys are plain bare keys, valid under every version as written.
+  if (const std::string_view text = tape.source_text(token); is_plain_bare_key(tape, token, text)) {
+    return std::string(text);
+  }
+  DecodedText decoded = decode_token_text(tape, token, version);
   if (decoded.has_error()) return std::string(tape.source_text(index));
   return std::move(decoded).to_string();
 }
