@@ -24,11 +24,12 @@ using parser::SyntaxTape;
 // one, and of an inline table's entries only those of a document that holds
 // an empty key: every element and entry is still converted and checked, so
 // the errors stay the same, but long arrays and many inline tables cost the
-// tree little memory. A tree read for its errors and empty keys alone (a lint
-// without a schema) also lets go of what an element of an array of tables
-// holds once a later element closes it, while the document has shown no
-// empty key or directive list: only the editor reads keys along the headers'
-// paths through earlier elements.
+// tree little memory. Both trees that keep no scalars (the format's where
+// only the headers may move, which reads the errors alone, and a lint's
+// without a schema, which reads the empty keys too) also let go of what an
+// element of an array of tables holds once a later element closes it, and of
+// a root table once no later header reaches it, while the document has shown
+// no empty key or directive list.
 enum class TreeUse : std::uint8_t { Values, ErrorsAndKeys, ErrorsAndEmptyKeys };
 
 struct BuildContext {

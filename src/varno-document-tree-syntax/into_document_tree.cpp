@@ -514,10 +514,10 @@ DocumentTreeTable* table_to_descend(DocumentTreeTable& receiving, const Key& key
 // its readers tell only by its place and its kind, becomes the tree's one
 // shared empty table, and its own record is handed back for the new element.
 // A run of empty headers so keeps one table record, not one each. Where the
-// tree is read for its errors and empty keys alone and the document has shown
-// neither an empty key nor a directive list, nothing reads what the closed
-// element holds either: it goes back to the arena and the element is shared
-// the same way. None where the element stays as it is.
+// document has shown neither an empty key nor a directive list, nothing reads
+// what the closed element holds either (the format reads the tree's errors
+// alone, the lint its empty keys too): it goes back to the arena and the
+// element is shared the same way. None where the element stays as it is.
 DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTreeArray& array,
                                         DocumentTreeTable*& shared) {
   document::TreeArena& arena = context.arena;
@@ -527,7 +527,7 @@ DocumentTreeTable* share_closed_element(const BuildContext& context, DocumentTre
     return nullptr;
   }
   if (!found->entries.empty()) {
-    if (context.use != TreeUse::ErrorsAndEmptyKeys || arena.noted_directive_list_or_empty_key()) return nullptr;
+    if (context.use == TreeUse::Values || arena.noted_directive_list_or_empty_key()) return nullptr;
     document::recycle_table_contents(arena, *found, shared);
   }
   DocumentTreeTable& closed = *found;
@@ -662,17 +662,17 @@ std::vector<bool> last_headers_of_their_first_keys(const BuildContext& context, 
   return last;
 }
 
-// Where the tree is read for its errors and empty keys alone and the document
+// Where the tree is read for its errors and keys (the format, which reads
+// its errors alone) or its errors and empty keys (the lint) and the document
 // has shown neither an empty key nor a directive list so far, the root's
 // entry under `key` that no later header reaches keeps nothing that anyone
 // reads: no later merge looks into it, and the walk for empty keys, should
 // one come later, finds none there. What its table holds goes back to the
-// arena, and a header's own table becomes the tree's shared empty table
-// (`shared`, made from it when there is none yet), so that a document of many
-// headers holds little more than the root's entries. Only a table that holds
-// no table is let go of: handing back a wide subtree would need a list of its
-// tables about as long as it is, and a header's own table of key-values is
-// what costs. Arrays stay as they are. `root_keys` is the root's entry count
+// arena, the tables and arrays below it too (their list while they are
+// handed back is a fraction of what they held), and a header's own table
+// becomes the tree's shared empty table (`shared`, made from it when there
+// is none yet), so that a document of many headers holds little more than
+// the root's entries. `root_keys` is the root's entry count
 // before the header was merged: a header adds at most its first key to the
 // root, as the last entry, which is then not looked up.
 void let_go_of_root_entry(const BuildContext& context, DocumentTreeTable& root, std::string_view key,
@@ -688,12 +688,9 @@ void let_go_of_root_entry(const BuildContext& context, DocumentTreeTable& root, 
   if (entry == nullptr) return;
   DocumentTreeTable* const table = entry->value.table_if();
   if (table == nullptr || table == shared) return;
-  bool holds_arrays = false;
-  for (const TableEntry& held : table->entries) {
-    if (held.value.is_table()) return;
-    holds_arrays |= held.value.is_array();
-  }
-  if (holds_arrays) {
+  bool holds_containers = false;
+  for (const TableEntry& held : table->entries) holds_containers |= held.value.is_table() || held.value.is_array();
+  if (holds_containers) {
     document::recycle_table_contents(arena, *table, shared);
   } else {
     table->entries.recycle(arena);  // scalars hold nothing of the arena
@@ -746,7 +743,7 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
     }
   }
   RootHeaderInfo header_info(arrays_of_tables);
-  // In a tree read for its errors and empty keys alone, the root's entries
+  // In a tree read for its errors and keys or empty keys, the root's entries
   // that no later header reaches are let go of (let_go_of_root_entry). Which
   // those are takes a pass over all headers, which pays only where many
   // headers open with first keys of their own: it is made once half of the
@@ -754,7 +751,7 @@ DocumentTree into_document_tree(const ast::Root& root_node, text::TomlVersion ve
   // and at each doubling of that count; the headers before keep theirs.
   std::vector<bool> last_of_first_key;
   std::size_t known = 0;  // last_of_first_key.size()
-  std::size_t next_look = use == TreeUse::ErrorsAndEmptyKeys ? 1024 : SIZE_MAX;
+  std::size_t next_look = use != TreeUse::Values ? 1024 : SIZE_MAX;
   const std::size_t root_keys_before_headers = root.entries.size();
   std::size_t merged = 0;  // headers merged so far
   for (const std::uint32_t child : root_node.children()) {

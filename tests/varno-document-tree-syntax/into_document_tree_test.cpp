@@ -373,11 +373,11 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysKeepsWhatKeyChecksRead) {
   EXPECT_EQ(c.values[0].as_array().values[0].as_array().values[0].as_table().entries[0].key.text, "d");
 }
 
-// In a tree built for its errors and keys, the empty elements of an array of
+// In a tree built for its errors and keys, the elements of an array of
 // tables that a later element closed, without directive lists, are one shared
-// empty table; elements with entries or directives and the last element,
-// which later headers still reach, keep their own. The errors stay those of
-// the whole tree.
+// empty table, those with entries too until the document shows a directive
+// list; elements with directives and the last element, which later headers
+// still reach, keep their own. The errors stay those of the whole tree.
 TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElements) {
   const std::string_view text =
       "[[a]]\n[[a]]\nk = 1\n[[a]]\n[a.b]\n[[a]]\n# varno: x\n\n[[a]]\n[[a]]\n[[a]]\n[a.c]\n[[p.q]]\n[[p.q]]\n[[p.q]]\n"
@@ -396,7 +396,8 @@ TEST(IntoDocumentTree, TreeForErrorsAndKeysSharesClosedEmptyArrayOfTablesElement
   ASSERT_EQ(a.size(), 7u);
   const DocumentTreeTable* shared = a[0];
   EXPECT_TRUE(shared->entries.empty());
-  EXPECT_EQ(a[1]->entries[0].key.text, "k");
+  // Before the directive comment, what a closed element holds goes too.
+  EXPECT_EQ(a[1], shared);
   EXPECT_EQ(a[2]->entries[0].key.text, "b");
   EXPECT_NE(a[3], shared);
   EXPECT_EQ(contents(a[3]->inner_comment_directives()), std::vector<std::string>{" x"});
@@ -453,18 +454,21 @@ TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfClosedArrayOfTablesEleme
   EXPECT_EQ(a[3]->entries[0].key.text, "");
   EXPECT_EQ(a[4]->entries[0].key.text, "y");
   EXPECT_EQ(a[5]->entries[0].key.text, "z");
-  // The editor reads keys along header paths through earlier elements.
+  // The format reads no more of its tree than the errors: it lets go of the
+  // same elements.
   const auto kept = elements(*for_editor.tree.root);
   ASSERT_EQ(kept.size(), 6u);
-  EXPECT_EQ(kept[0]->entries.size(), 2u);
-  EXPECT_EQ(kept[1]->entries[0].key.text, "x");
+  EXPECT_EQ(kept[0], kept[1]);
+  EXPECT_TRUE(kept[0]->entries.empty());
+  EXPECT_EQ(kept[2]->entries[0].key.text, "w");
 }
 
 TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfRootTablesNoLaterHeaderReaches) {
   // Only once 1024 headers have added keys to the root is it known which
   // root entries no later header reaches. Of the headers after those, a is
-  // reached again by its second header, b holds a table, e is a parent
-  // table, and from the empty key of h on everything stays whole.
+  // reached again by its second header, b holds a table and e is a parent
+  // table (which keeps its record, of its own kind), and from the empty key
+  // of h on everything stays whole.
   std::string text;
   for (int i = 0; i < 1024; ++i) text += "[k" + std::to_string(i) + "]\n";
   text +=
@@ -475,26 +479,25 @@ TEST(IntoDocumentTree, TreeForErrorsAndEmptyKeysLetsGoOfRootTablesNoLaterHeaderR
   EXPECT_EQ(for_editor.tree.errors, whole.tree.errors);
   EXPECT_TRUE(for_lint.tree.holds_directives_or_empty_keys);
 
-  const DocumentTreeTable& root = *for_lint.tree.root;
-  std::vector<std::string_view> keys;
-  for (const auto& entry : root.entries) keys.push_back(entry.key.text);
-  ASSERT_EQ(keys.size(), 1024u + 7u);
-  EXPECT_EQ(std::vector<std::string_view>(keys.begin() + 1024, keys.end()),
-            (std::vector<std::string_view>{"a", "b", "p", "e", "s", "h", "i"}));
-  // The tables of the last k, a, p and s, closed before the empty key, share
-  // one record; those of the headers before the count was reached keep theirs.
-  EXPECT_TRUE(table_at(root, "a").entries.empty());
-  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "k1023"));
-  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "p"));
-  EXPECT_EQ(&table_at(root, "a"), &table_at(root, "s"));
-  EXPECT_NE(&table_at(root, "k0"), &table_at(root, "k1"));
-  EXPECT_EQ(table_at(root, "b").entries.size(), 2u);
-  EXPECT_EQ(table_at(table_at(root, "e"), "f").entries[0].key.text, "g");
-  EXPECT_EQ(table_at(root, "h").entries[0].key.text, "");
-  EXPECT_EQ(table_at(root, "i").entries[0].key.text, "j");
-  // The editor reads the keys of every table.
-  EXPECT_EQ(table_at(*for_editor.tree.root, "a").entries[0].key.text, "x");
-  EXPECT_EQ(table_at(*for_editor.tree.root, "p").entries[0].key.text, "q");
+  // The format's tree, read for its errors alone, lets go of the same.
+  for (const testing::Built* built : {&for_lint, &for_editor}) {
+    const DocumentTreeTable& root = *built->tree.root;
+    std::vector<std::string_view> keys;
+    for (const auto& entry : root.entries) keys.push_back(entry.key.text);
+    ASSERT_EQ(keys.size(), 1024u + 7u);
+    EXPECT_EQ(std::vector<std::string_view>(keys.begin() + 1024, keys.end()),
+              (std::vector<std::string_view>{"a", "b", "p", "e", "s", "h", "i"}));
+    // The tables of the last k, a, b, p and s, closed before the empty key,
+    // share one record; those of the headers before the count was reached
+    // keep theirs.
+    EXPECT_TRUE(table_at(root, "a").entries.empty());
+    for (const std::string_view key : {"k1023", "b", "p", "s"}) EXPECT_EQ(&table_at(root, "a"), &table_at(root, key));
+    EXPECT_NE(&table_at(root, "k0"), &table_at(root, "k1"));
+    EXPECT_TRUE(table_at(root, "e").entries.empty());
+    EXPECT_NE(&table_at(root, "e"), &table_at(root, "a"));
+    EXPECT_EQ(table_at(root, "h").entries[0].key.text, "");
+    EXPECT_EQ(table_at(root, "i").entries[0].key.text, "j");
+  }
 }
 
 // Everything a reader of a value sees: kinds, ranges, key ranges, directive
