@@ -147,6 +147,12 @@ class HeaderIndexBuilder {
 
     // 2. The element counts of the path's prefixes, before this header counts.
     const auto first_index = static_cast<std::uint32_t>(index_.indices_.size());
+    // Past its first room the list grows by half, not twice: the index
+    // stays beside the tape while the document is edited.
+    std::vector<std::uint32_t>& indices = index_.indices_;
+    if (indices.capacity() - indices.size() < key_count) {
+      indices.reserve(std::max<std::size_t>(indices.size() + key_count, indices.capacity() + indices.capacity() / 2));
+    }
     for (std::uint32_t j = 0; j < key_count; ++j) {
       index_.indices_.push_back(j < decoded_count ? paths_[ids_[j]].count : 0);
     }
@@ -182,7 +188,7 @@ class HeaderIndexBuilder {
 
     // 5. The entry, its run still open.
     const auto entry = static_cast<std::uint32_t>(index_.entries_.size());
-    index_.entries_.push_back({header, -1, depth, first_index, key_count});
+    index_.entries_.push_back({header, -1, depth, first_index});
 
     // 6. Close the runs of the headers that are not ancestors of this one: B
     //    is an ancestor when its k keys are a proper prefix of this header's,
@@ -295,7 +301,8 @@ HeaderInfo HeaderIndex::find(std::uint32_t header) const {
   if (found == entries_.end() || found->header != header) return {};
   HeaderInfo info;
   if (found->last_descendant >= 0) info.last_descendant_header = static_cast<std::uint32_t>(found->last_descendant);
-  info.array_of_tables_indices = std::span<const std::uint32_t>(indices_).subspan(found->first_index, found->index_count);
+  const std::uint32_t end = found + 1 == entries_.end() ? static_cast<std::uint32_t>(indices_.size()) : found[1].first_index;
+  info.array_of_tables_indices = std::span<const std::uint32_t>(indices_).subspan(found->first_index, end - found->first_index);
   info.depth = found->depth;
   return info;
 }

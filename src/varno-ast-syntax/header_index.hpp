@@ -56,12 +56,13 @@ class HeaderIndex {
   HeaderInfo find(std::uint32_t header) const;
 
  private:
+  // A header's indices run from its first_index to the next entry's (the
+  // end of indices_ for the last), so a header costs 16 bytes and its keys.
   struct Entry {
     std::uint32_t header;               // tape index, ascending
     std::int32_t last_descendant;       // -1 for none
     std::uint32_t depth;
     std::uint32_t first_index;          // into indices_
-    std::uint32_t index_count;
   };
   friend class HeaderIndexBuilder;
 
