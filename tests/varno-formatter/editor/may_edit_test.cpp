@@ -125,6 +125,18 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
   }
 }
 
+// A group large enough to grow the set of prefixes, then small groups: each
+// group is read against its own prefixes alone, none left from before.
+TEST(MayEdit, ReadsEachGroupOfDottedKeysOnItsOwn) {
+  std::string large;
+  for (int i = 0; i < 300; ++i) large += "a.k" + std::to_string(i) + " = 1\n";
+  const std::string keeps = large + "[t]\nx.a = 1\ny = 2\n[u]\nx.a = 1\nx.b = 2\ny = 3\n[v]\ny = 1\nx.c = 2\n";
+  EXPECT_FALSE(may_edit(keeps, TomlVersion::V1_0_0));
+  EXPECT_EQ(edit_changes(keeps, TomlVersion::V1_0_0), std::optional<bool>(false));
+  EXPECT_TRUE(may_edit(keeps + "[w]\nx.a = 1\ny = 2\nx.b = 3\n", TomlVersion::V1_0_0));
+  EXPECT_TRUE(may_edit(large + "b = 1\na.z = 2\n", TomlVersion::V1_0_0));
+}
+
 // The keys order passes over groups whose keys stand together already; those
 // whose grouping moves a key, at any level, are still edited.
 TEST(MayEdit, KeysThatGroupingMovesAreStillEdited) {

@@ -1,5 +1,6 @@
 #include "varno-formatter/editor/edit/may_edit.hpp"
 
+#include <algorithm>
 #include <forward_list>
 #include <limits>
 #include <memory>
@@ -112,51 +113,65 @@ class PathList {
   std::forward_list<std::string> owned_;  // decoded texts the steps view; no allocation until one is kept
 };
 
-// A set of hashes, open-addressed; emptying it moves to a new generation, so
-// that many small checks after a large one cost only what they hold.
+// A set of hashes, open-addressed, eight bytes a slot: the upper 48 bits of
+// a hash and the generation that took the slot. Emptying the set moves to a
+// new generation, so that many small checks after a large one cost only what
+// they hold. Two hashes alike in their upper bits meet as a clash, which only
+// ever says that paths move.
 class HashSet {
  public:
+  // Room for `count` hashes without growing.
+  void reserve(std::size_t count) {
+    std::size_t size = kMinSlots;
+    while (size < count * 2) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
   // False when `hash` is in the set already.
   bool insert(std::uint64_t hash) {
-    if ((size_ + 1) * 2 > slots_.size()) grow();
-    Slot& slot = slots_[find(hash)];
-    if (slot.generation == generation_) return false;
-    slot = {hash, generation_};
+    if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? kMinSlots : slots_.size() * 2);
+    std::uint64_t* const slots = slots_.data();
+    const std::uint64_t generation = generation_;
+    const std::uint64_t tag = hash >> kGenerationBits;
+    const std::uint64_t entry = (tag << kGenerationBits) | generation;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(tag) & mask;
+    for (std::uint64_t slot = slots[at]; (slot & kGenerationMask) == generation; slot = slots[at]) {
+      if (slot == entry) return false;
+      at = (at + 1) & mask;
+    }
+    slots[at] = entry;
     ++size_;
     return true;
   }
   void clear() {
     size_ = 0;
-    if (++generation_ != 0) return;
-    for (Slot& slot : slots_) slot.generation = 0;
+    if (++generation_ <= kGenerationMask) return;
+    std::fill(slots_.begin(), slots_.end(), 0);
     generation_ = 1;
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t generation = 0;  // taken when it equals the set's
-  };
-  std::size_t find(std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash) & mask;
-    while (slots_[at].generation == generation_ && slots_[at].hash != hash) at = (at + 1) & mask;
-    return at;
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    const std::uint32_t live = generation_;
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    generation_ = 1;
-    size_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.generation == live) insert(slot.hash);
+  static constexpr std::size_t kMinSlots = 64;
+  static constexpr int kGenerationBits = 16;
+  static constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kGenerationBits) - 1;
+
+  bool taken(std::uint64_t slot) const { return (slot & kGenerationMask) == generation_; }
+  // The slots at `size`, the ones of this generation placed again.
+  [[gnu::noinline]] void rehash(std::size_t size) {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t slot : old) {
+      if (!taken(slot)) continue;
+      std::size_t at = static_cast<std::size_t>(slot >> kGenerationBits) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
     }
   }
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half taken
+  std::vector<std::uint64_t> slots_;  // a power of two in size, at most half taken
   std::size_t size_ = 0;
-  std::uint32_t generation_ = 1;
+  std::uint64_t generation_ = 1;  // never 0, which every new slot holds
 };
 
 // Whether grouping the paths level by level, as the keys order does when it
@@ -170,6 +185,8 @@ class GroupingCheck {
   // The paths one at a time, each read against the one before it: `path`
   // after `previous` (empty for the first).
   void start() { opened_.clear(); }
+  // Room for the prefixes of about `count` paths.
+  void reserve(std::size_t count) { opened_.reserve(count); }
   bool follows(std::span<const Step> previous, std::span<const Step> path) {
     std::size_t common = 0;
     const std::size_t shorter = std::min(previous.size(), path.size());
@@ -343,7 +360,8 @@ class MayEdit {
     return count >= 2 && !keeps;
   }
 
-  bool groups_move() {
+  // Kept out of line: inlined, it grows the scan of the tape that calls it.
+  [[gnu::noinline]] bool groups_move() {
     for (const std::uint32_t group : dotted_groups_) {
       if (group_moves(group)) return true;
     }
@@ -635,15 +653,19 @@ EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion ver
   return MayEdit(root.tape(), version).reach();
 }
 
-bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version) {
+bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
+                              text::TomlVersion version) {
   // Each path is checked as it ends against the one before, which is all
-  // that is kept of them.
+  // that is kept of them. A path mostly adds one prefix not met before (its
+  // last), so the set is sized for one a path up front and grows only past
+  // that.
   PathList paths;
   GroupingCheck grouping;
   grouping.start();
-  for (const ast::KeyValue& key_value : key_values) {
-    if (const std::optional<ast::Keys> keys = key_value.keys()) {
-      for (const parser::SyntaxElement key : keys->key_nodes()) paths.add_key(key_value.tape(), key.index, version);
+  grouping.reserve(key_values.size() + 1);
+  for (const std::uint32_t node : key_values) {
+    if (const std::optional<ast::Keys> keys = ast::KeyValue(tape, node).keys()) {
+      for (const parser::SyntaxElement key : keys->key_nodes()) paths.add_key(tape, key.index, version);
     }
     paths.end_path();
     const std::size_t size = paths.size();

@@ -3,6 +3,7 @@
 // could change anything when no schema is in force. The format operation
 // skips the document tree, the schema context and the editor when it cannot.
 
+#include <cstdint>
 #include <span>
 
 #include "varno-ast-syntax/views.hpp"
@@ -28,7 +29,9 @@ EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion ver
 // as the keys order does when it has nothing to sort by, leaves every one
 // where it is. Their keys are read as the keys order reads them (decoded, or
 // as written where they do not decode; no keys make an empty path). False may
-// also be said where they stay.
-bool key_values_keep_grouping(std::span<const ast::KeyValue> key_values, text::TomlVersion version);
+// also be said where they stay. The key-values are the KEY_VALUE nodes of
+// `tape` numbered in `key_values`.
+bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
+                              text::TomlVersion version);
 
 }  // namespace varno::editor

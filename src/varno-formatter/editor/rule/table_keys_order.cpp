@@ -486,10 +486,7 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   // the run only gathers the keys under their first keys; where that moves
   // nothing, the paths are not built.
   if (!asked.order && !override && !place.schema && !context.source_schema()) {
-    std::vector<ast::KeyValue> views;
-    views.reserve(key_values.size());
-    for (const std::uint32_t node : key_values) views.emplace_back(tape, node);
-    if (key_values_keep_grouping(views, context.toml_version)) return std::nullopt;
+    if (key_values_keep_grouping(tape, key_values, context.toml_version)) return std::nullopt;
   }
 
   // The steps of all paths in one list; each entry names its part of it.
