@@ -133,7 +133,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // finds that only the headers may move, the editor orders them without the
   // edits of the key-values below.
   const editor::EditReach reach = schema.source_schema ? editor::EditReach::Anything
-                                                       : editor::edit_reach_without_schema(ast::Root(parsed), version);
+                                                       : editor::edit_reach_without_schema(parsed, version);
   if (reach == editor::EditReach::Nothing) return lay_out(parsed);
 
   // The schema-driven editor runs on a document tree free of errors. Its

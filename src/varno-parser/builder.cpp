@@ -53,6 +53,7 @@ void TapeBuilder::split_piece(SyntaxKind kind, std::uint32_t start, std::uint32_
   make_room(2);
   if (tokens_.at(consumed_).start <= start) write_whitespace();
   write(kind, start, ElementFlag::Token);
+  if (kind == SyntaxKind::COMMENT) marks_.comments.push_back(count() - 1);
   text_pos_ = end;
   while (!tokens_.is_eof(consumed_) && tokens_.at(consumed_).end <= end) ++consumed_;
 }

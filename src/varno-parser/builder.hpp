@@ -18,6 +18,7 @@
 #include "platform/growable_array.hpp"
 #include "platform/internal_error.hpp"
 #include "varno-parser/tape.hpp"
+#include "varno-parser/tape_marks.hpp"
 #include "varno-parser/token_window.hpp"
 
 namespace varno::parser {
@@ -57,6 +58,7 @@ class TapeBuilder {
     open_[depth_++] = index;
     depth_bits_ = depth + PackedEntry::kDepthStep;
     consumed_ = first + 1;
+    if (head.kind == SyntaxKind::COMMENT) [[unlikely]] marks_.comments.push_back(index + 1);
     return index;
   }
 
@@ -88,6 +90,7 @@ class TapeBuilder {
     run.pos = end;
     end_run(run);
     consumed_ = first + count;
+    if (kind == SyntaxKind::COMMENT) [[unlikely]] marks_.comments.push_back(this->count() - 1);
   }
 
   // Writes a node of `node_kind` that holds the lexer token `first` alone, as
@@ -216,6 +219,18 @@ class TapeBuilder {
 
   // After the root's finish: the tape.
   SyntaxTape finish(text::LineIndex line_index);
+
+  // The entries noted so far (comments by the builder itself, the rest as
+  // the grammar reports them).
+  TapeMarks& marks() { return marks_; }
+  // Notes the KEYS node `entry`, the innermost open node, with its open
+  // parent and grandparent.
+  void note_keys(std::uint32_t entry) {
+    if (depth_ == 0 || open_[depth_ - 1] != entry) misplaced_finish();
+    const std::uint32_t parent = depth_ >= 2 ? open_[depth_ - 2] : TapeMarks::kNone;
+    const std::uint32_t grandparent = depth_ >= 3 ? open_[depth_ - 3] : TapeMarks::kNone;
+    marks_.keys.push_back({entry, parent, grandparent});
+  }
 
  private:
   static ElementFlag flag_of(SyntaxKind kind, const lexer::LexedToken& token) {
@@ -359,6 +374,7 @@ class TapeBuilder {
   std::uint32_t consumed_ = 0;       // the first lexer token not yet written
   std::uint32_t text_pos_ = 0;       // the end of the last entry written
   bool close_is_pending_ = false;
+  TapeMarks marks_;
 };
 
 }  // namespace varno::parser

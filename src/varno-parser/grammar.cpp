@@ -356,6 +356,7 @@ class Grammar {
       if (kind != SyntaxKind::TOMBSTONE) return p_.bump_leaf_in(SyntaxKind::KEYS, kind, kind);
     }
     Marker node = p_.start();
+    p_.note_keys(node);
     const bool ok = keys();
     node.complete(ok ? SyntaxKind::KEYS : SyntaxKind::INVALID_TOKEN);
   }
@@ -541,11 +542,18 @@ class Grammar {
     // node and the bracket are then written in one step.
     const bool opens_here = p_.current() == form.open;
     Marker node = opens_here ? p_.start_with_current() : p_.start();
+    p_.marks().containers.push_back(node.entry());
     if (!opens_here) {
       leading_trivia();
       p_.eat(form.open);
     }
     trailing_comments();
+    // The last item read has no comma after it yet: an item then met is
+    // noted as missing one, across the container's groups.
+    bool pending = false;
+    const auto item_starts = [&]() {
+      if (pending) p_.marks().comma_missing = true;
+    };
     while (true) {
       while (bump_line_break()) {
       }
@@ -559,21 +567,28 @@ class Grammar {
         if (array && is_scalar(kind) && p_.nth(2) == SyntaxKind::COMMA && p_.nth(3) != SyntaxKind::COMMENT) {
           // The usual element, a scalar and its comma with no comment around
           // them, in one step: what value_here and comma write for them.
+          item_starts();
           p_.bump_leaf_then_leaf(kind, SyntaxKind::COMMA);
+          pending = false;
         } else if (array && kind == SyntaxKind::LINE_BREAK && is_scalar(p_.nth(2)) &&
                    p_.nth(3) == SyntaxKind::COMMA && p_.nth(4) != SyntaxKind::COMMENT) {
           // The same on a line of its own: the line break and the scalar as
           // its node, then the comma, as value and comma write them.
+          item_starts();
           p_.bump_leaf_after_break_then_leaf(p_.nth(2), SyntaxKind::COMMA);
+          pending = false;
         } else {
+          item_starts();
           if (array) {
             value_here();
           } else {
             key_value();
           }
+          pending = true;
           const SyntaxKind after = after_trivia();
           if (after == SyntaxKind::COMMA) {
             comma();
+            pending = false;
           } else if (after == SyntaxKind::EOF_ || after == form.close) {
             break;
           }

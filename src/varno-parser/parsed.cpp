@@ -27,7 +27,7 @@ Parsed parse(std::string_view text, lexer::TextStart start) {
   errors.reserve(lex_errors.size() + parser.errors().size());
   for (const lexer::LexError& error : lex_errors) errors.push_back({error.span, error.kind});
   errors.insert(errors.end(), parser.errors().begin(), parser.errors().end());
-  return Parsed{std::move(tape), std::move(errors), lexer.has_crlf()};
+  return Parsed{std::move(tape), std::move(errors), lexer.has_crlf(), std::move(parser.marks())};
 }
 
 }  // namespace varno::parser

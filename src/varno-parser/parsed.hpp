@@ -8,6 +8,7 @@
 #include "varno-lexer/lexer.hpp"
 #include "varno-lexer/parse_error.hpp"
 #include "varno-parser/tape.hpp"
+#include "varno-parser/tape_marks.hpp"
 
 namespace varno::parser {
 
@@ -18,6 +19,9 @@ struct Parsed {
   std::vector<lexer::ParseError> errors;
   // A CR LF line break occurs; an automatic line ending then writes CR LF.
   bool has_crlf = false;
+  // Comments, containers, KEYS nodes of the general rule and missing commas,
+  // noted while the tape was written.
+  TapeMarks marks;
 
   // Entry 0, the ROOT node.
   SyntaxElement root() const;

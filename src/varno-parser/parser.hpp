@@ -32,6 +32,8 @@ class Marker {
   }
 
   void complete(SyntaxKind kind);
+  // The node's tape entry.
+  std::uint32_t entry() const { return entry_; }
 
  private:
   void dropped_open();
@@ -177,6 +179,10 @@ class Parser {
   std::vector<lexer::ParseError>& errors() { return errors_; }
   // After the root finished: the tape.
   SyntaxTape finish(text::LineIndex line_index) { return builder_.finish(std::move(line_index)); }
+  // The entries noted while the tape is written; taken once it is finished.
+  TapeMarks& marks() { return builder_.marks(); }
+  // Notes the KEYS node just started by `node`.
+  void note_keys(const Marker& node) { builder_.note_keys(node.entry()); }
   // The tokens; once EOF is lexed, its lexer holds what it found on the way.
   TokenWindow& window() { return window_; }
 

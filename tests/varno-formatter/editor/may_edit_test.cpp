@@ -55,7 +55,7 @@ std::optional<bool> edit_changes(std::string_view source, TomlVersion version) {
 
 EditReach reach(std::string_view source, TomlVersion version) {
   const parser::Parsed parsed = parser::parse(source);
-  return edit_reach_without_schema(ast::Root(parsed), version);
+  return edit_reach_without_schema(parsed, version);
 }
 
 bool may_edit(std::string_view source, TomlVersion version) { return reach(source, version) != EditReach::Nothing; }
@@ -83,6 +83,8 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"a = [1 2]\n", true},
       {"a = [[1 2], 3]\n", true},
       {"a = [\n  1,\n\n  2 # two\n  3\n]\n", true},
+      // A missing comma between two groups of an array.
+      {"a = [\n  1\n\n  2,\n]\n", true},
       {"t = {\n  b = 1 # bee\n  , a = 2\n}\n", true, TomlVersion::V1_1_0},
       {"a = [\n  1,\n  2 # last\n]\n", false},
       // Dotted keys and headers: grouped by their first keys as written, or not.

@@ -14,6 +14,7 @@
 #include "varno-ast-syntax/comment_directive.hpp"
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
+#include "varno-parser/parsed.hpp"
 
 namespace varno::editor {
 namespace {
@@ -290,7 +291,8 @@ class HeaderTree {
 
 class MayEdit {
  public:
-  MayEdit(const parser::SyntaxTape& tape, text::TomlVersion version) : tape_(tape), version_(version) {}
+  MayEdit(const parser::Parsed& parsed, text::TomlVersion version)
+      : tape_(parsed.tape), marks_(parsed.marks), version_(version) {}
 
   // What the edit may change: the pass over the tape and the dotted groups
   // tell whether anything below the headers may change; the headers are read
@@ -496,148 +498,56 @@ class MayEdit {
   }
 
   // A dotted key: its key-value's group is to be checked; a header's makes
-  // the headers checked.
-  bool note_dotted_keys(std::uint32_t keys, std::uint16_t depth) {
-    if (depth < 1) return false;
-    // The KEYS node's parent: the nearest entry before it one level up. Only
-    // the parent's tokens, and for a header its opening bracket, lie between;
-    // a key-value outside any container is not a stop of the scan, so the
-    // parent is looked for here rather than kept.
-    std::uint32_t parent_index = keys - 1;
-    while (tape_.depth(parent_index) >= depth) --parent_index;
-    const SyntaxKind parent = tape_.kind(parent_index);
+  // the headers checked. True where its key-value stands in no group of
+  // key-values.
+  bool note_dotted_keys(const parser::TapeMarks::Keys& keys) {
+    if (keys.parent == parser::TapeMarks::kNone) return false;
+    const SyntaxKind parent = tape_.kind(keys.parent);
     if (parent == SyntaxKind::TABLE || parent == SyntaxKind::ARRAY_OF_TABLE) {
       check_headers_ = true;
       return false;
     }
     if (parent != SyntaxKind::KEY_VALUE) return false;
-    if (depth < 2) return true;
-    const std::uint32_t group = last_at_depth_[depth - 2];
+    if (keys.grandparent == parser::TapeMarks::kNone) return true;
+    const std::uint32_t group = keys.grandparent;
     const SyntaxKind group_kind = tape_.kind(group);
     if (group_kind != SyntaxKind::KEY_VALUE_GROUP && group_kind != SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP) return true;
     if (dotted_groups_.empty() || dotted_groups_.back() != group) dotted_groups_.push_back(group);
     return false;
   }
 
-  // One pass over the tape. It reads the comments, notes the groups with
-  // dotted keys (counting the key nodes of each KEYS node) and
-  // the kinds of headers, and looks at the arrays and inline
-  // tables as they close: each is told whether a comment lies inside it (a
-  // trailing comment of an item is the last token of the item's node) and
-  // whether an item of its comma groups follows one without a comma; the
-  // comma rule has nothing to do in one with neither.
+  // Reads what the parser noted while it wrote the tape, not the tape
+  // itself: the comments, a missing comma, the arrays and inline tables
+  // that hold a comment (a trailing comment of an item is the last token of
+  // the item's node, so inside the container), whose comma groups the comma
+  // rule may change, and the KEYS nodes that may hold dotted keys, whose
+  // groups are noted for the grouping check. An array of tables makes the
+  // headers checked first (headers_may_move), so it asks for nothing here.
   bool tape_may_edit() {
-    struct Open {
-      std::uint32_t index;
-      std::uint32_t end;
-      std::uint16_t depth;
-      bool commented;
-      bool pending;  // the last item seen has no comma yet
-    };
-    std::vector<Open> open;
-    const auto close = [&]() {
-      const Open top = open.back();
-      open.pop_back();
-      if (top.commented && !open.empty()) open.back().commented = true;
-      return top.commented && commas_change_in(top.index);
-    };
-    const std::uint32_t size = tape_.size();
-    std::size_t depth_slots = last_at_depth_.size();  // kept at hand
-    const auto close_before = [&](std::uint32_t i) {
-      while (!open.empty() && open.back().end <= i) {
-        if (close()) return true;
-      }
-      return false;
-    };
-    // Tokens other than comments ask for nothing, not even the closing of the
-    // containers before them (the next comment or node closes those), so they
-    // are passed over by a scan of the tape. Nor do scalar values, keys and
-    // key-values while no container is open: scalars and keys hold nothing
-    // but their tokens and are no node's parent that the pass reads, the key
-    // nodes of a KEYS node are counted at the KEYS node, and a KEYS node
-    // finds its key-value by looking back. Nor does a KEYS node of three
-    // entries, a key node and its token: it holds no dotted key, and its
-    // entries are read as any others. Inside a container the pass reads a
-    // node for itself only down to the container's items (their groups stand
-    // a level up, and an item reads its group's kind): further down only a
-    // container or a KEYS node of more keys asks for something, and no
-    // reader looks up a node passed over. A container ended but not yet
-    // closed keeps the deeper test until the next stop closes it: every node
-    // after the container lies above its items, so that is the next node or
-    // comment. The scan picks its test by whether a container is open when it
-    // starts, which nothing changes while it runs.
-    const auto one_key = [](const parser::PackedEntry& entry) {
-      return entry.kind() == SyntaxKind::KEYS && entry.size() == 3;
-    };
-    const auto stops_outside = [&](const parser::PackedEntry& entry) {
-      const SyntaxKind kind = entry.kind();
-      if (entry.is_token()) return kind == SyntaxKind::COMMENT;
-      return !(lexer::is_scalar(kind) || kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::KEY_VALUE ||
-               one_key(entry));
-    };
-    const auto next_stop = [&](std::uint32_t from) {
-      if (open.empty()) return tape_.next_packed_where(from, stops_outside);
-      const std::uint16_t items = open.back().depth + 2;
-      return tape_.next_packed_where(from, [&](const parser::PackedEntry& entry) {
-        const SyntaxKind kind = entry.kind();
-        if (entry.is_token()) return kind == SyntaxKind::COMMENT;
-        return entry.depth() <= items || kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE ||
-               (kind == SyntaxKind::KEYS && !one_key(entry));
-      });
-    };
-    for (std::uint32_t i = next_stop(0); i < size; i = next_stop(i + 1)) {
-      if (close_before(i)) return true;
-      if (tape_.is_token(i)) {
-        if (comment_may_edit(tape_.source_text(i))) return true;
-        if (!open.empty()) open.back().commented = true;
-        continue;
-      }
-      const SyntaxKind kind = tape_.kind(i);
-      const std::uint16_t depth = tape_.depth(i);
-      if (depth >= depth_slots) {
-        last_at_depth_.resize(depth + 1);
-        depth_slots = last_at_depth_.size();
-      }
-      last_at_depth_[depth] = i;
-      if (kind == SyntaxKind::KEYS) {
-        const std::uint32_t end = tape_.subtree_end(i);
-        // A single key node and its token, neither a comment, hold nothing
-        // else the look reads: the scan goes on after them.
-        if (end == i + 3 && tape_.kind(i + 1) != SyntaxKind::COMMENT && tape_.kind(i + 2) != SyntaxKind::COMMENT) {
-          i = end - 1;
-          continue;
-        }
-        if (has_dotted_keys(i) && note_dotted_keys(i, depth)) return true;
-      } else if (kind == SyntaxKind::ARRAY_OF_TABLE) {
-        check_headers_ = true;
-      }
-      if (!open.empty() && depth == open.back().depth + 2) {
-        Open& container = open.back();
-        const bool array = tape_.kind(container.index) == SyntaxKind::ARRAY;
-        const SyntaxKind group = tape_.kind(last_at_depth_[depth - 1]);
-        const bool in_group =
-            group == (array ? SyntaxKind::VALUE_WITH_COMMA_GROUP : SyntaxKind::KEY_VALUE_WITH_COMMA_GROUP);
-        const bool item = in_group && (array ? ast::is_value_kind(kind) : kind == SyntaxKind::KEY_VALUE);
-        if (item) {
-          if (container.pending) return true;  // a comma to add
-          container.pending = true;
-        } else if (in_group && kind == SyntaxKind::COMMA) {
-          container.pending = false;
-        }
-      }
-      if (kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE) {
-        open.push_back({i, tape_.subtree_end(i), depth, false, false});
+    const std::vector<std::uint32_t>& comments = marks_.comments;
+    for (const std::uint32_t comment : comments) {
+      if (comment_may_edit(tape_.source_text(comment))) return true;
+    }
+    if (marks_.comma_missing) return true;
+    if (!comments.empty()) {
+      for (const std::uint32_t container : marks_.containers) {
+        // The first comment after the container's own entry, if it lies
+        // inside the container.
+        const auto inside = std::upper_bound(comments.begin(), comments.end(), container);
+        if (inside == comments.end() || *inside >= tape_.subtree_end(container)) continue;
+        if (commas_change_in(container)) return true;
       }
     }
-    while (!open.empty()) {
-      if (close()) return true;
+    for (const parser::TapeMarks::Keys& keys : marks_.keys) {
+      if (tape_.kind(keys.keys) != SyntaxKind::KEYS || !has_dotted_keys(keys.keys)) continue;
+      if (note_dotted_keys(keys)) return true;
     }
     return false;
   }
 
   const parser::SyntaxTape& tape_;
+  const parser::TapeMarks& marks_;
   text::TomlVersion version_;
-  std::vector<std::uint32_t> last_at_depth_;  // the last node met at each depth
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
   std::vector<std::uint32_t> header_keys_;    // the key nodes of the header being read
   bool check_headers_ = false;                // a header has more than one step
@@ -649,8 +559,8 @@ class MayEdit {
 
 }  // namespace
 
-EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion version) {
-  return MayEdit(root.tape(), version).reach();
+EditReach edit_reach_without_schema(const parser::Parsed& parsed, text::TomlVersion version) {
+  return MayEdit(parsed, version).reach();
 }
 
 bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,

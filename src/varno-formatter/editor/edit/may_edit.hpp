@@ -7,6 +7,7 @@
 #include <span>
 
 #include "varno-ast-syntax/views.hpp"
+#include "varno-parser/parsed.hpp"
 #include "varno-text/toml_version.hpp"
 
 namespace varno::editor {
@@ -23,7 +24,8 @@ namespace varno::editor {
 // A wider reach may also be said where the edit then changes less; a narrower
 // one never is.
 enum class EditReach { Nothing, HeadersOnly, Anything };
-EditReach edit_reach_without_schema(const ast::Root& root, text::TomlVersion version);
+// `parsed` is a parse free of errors; its marks stand for its tape.
+EditReach edit_reach_without_schema(const parser::Parsed& parsed, text::TomlVersion version);
 
 // True when gathering the key-values under their first keys, level by level,
 // as the keys order does when it has nothing to sort by, leaves every one
