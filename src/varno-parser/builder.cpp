@@ -33,6 +33,8 @@ void TapeBuilder::misplaced_finish() {
   platform::internal_failure("finish_node without start_node");
 }
 
+void TapeBuilder::note_comment(std::uint32_t entry) { marks_.comments.push_back(entry); }
+
 void TapeBuilder::misplaced_token() { unreachable("token out of order"); }
 
 void TapeBuilder::keep_long_subtree(std::uint32_t node) {
@@ -53,7 +55,7 @@ void TapeBuilder::split_piece(SyntaxKind kind, std::uint32_t start, std::uint32_
   make_room(2);
   if (tokens_.at(consumed_).start <= start) write_whitespace();
   write(kind, start, ElementFlag::Token);
-  if (kind == SyntaxKind::COMMENT) marks_.comments.push_back(count() - 1);
+  if (kind == SyntaxKind::COMMENT) note_comment(count() - 1);
   text_pos_ = end;
   while (!tokens_.is_eof(consumed_) && tokens_.at(consumed_).end <= end) ++consumed_;
 }

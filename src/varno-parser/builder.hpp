@@ -58,7 +58,7 @@ class TapeBuilder {
     open_[depth_++] = index;
     depth_bits_ = depth + PackedEntry::kDepthStep;
     consumed_ = first + 1;
-    if (head.kind == SyntaxKind::COMMENT) [[unlikely]] marks_.comments.push_back(index + 1);
+    if (head.kind == SyntaxKind::COMMENT) [[unlikely]] note_comment(index + 1);
     return index;
   }
 
@@ -90,7 +90,7 @@ class TapeBuilder {
     run.pos = end;
     end_run(run);
     consumed_ = first + count;
-    if (kind == SyntaxKind::COMMENT) [[unlikely]] marks_.comments.push_back(this->count() - 1);
+    if (kind == SyntaxKind::COMMENT) [[unlikely]] note_comment(this->count() - 1);
   }
 
   // Writes a node of `node_kind` that holds the lexer token `first` alone, as
@@ -220,13 +220,15 @@ class TapeBuilder {
   // After the root's finish: the tape.
   SyntaxTape finish(text::LineIndex line_index);
 
+  // Out of line, so that the steps that may write a comment only compare.
+  [[gnu::noinline, gnu::cold]] void note_comment(std::uint32_t entry);
+
   // The entries noted so far (comments by the builder itself, the rest as
   // the grammar reports them).
   TapeMarks& marks() { return marks_; }
   // Notes the KEYS node `entry`, the innermost open node, with its open
   // parent and grandparent.
   void note_keys(std::uint32_t entry) {
-    if (depth_ == 0 || open_[depth_ - 1] != entry) misplaced_finish();
     const std::uint32_t parent = depth_ >= 2 ? open_[depth_ - 2] : TapeMarks::kNone;
     const std::uint32_t grandparent = depth_ >= 3 ? open_[depth_ - 3] : TapeMarks::kNone;
     marks_.keys.push_back({entry, parent, grandparent});
