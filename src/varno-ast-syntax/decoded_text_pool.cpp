@@ -56,16 +56,27 @@ DecodedText decode_token_text(const SyntaxTape& tape, std::uint32_t index, text:
 }
 
 DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, text::TomlVersion version) {
-  DecodedTextPool pool;
-  pool.version_ = version;
-  std::size_t total = 0;
+  std::vector<std::uint32_t> escaped;
   const auto is_escaped = [](SyntaxKind, ElementFlag flag) { return flag == ElementFlag::EscapedToken; };
   for (std::uint32_t index = tape.next_where(0, is_escaped); index < tape.size();
        index = tape.next_where(index + 1, is_escaped)) {
-    pool.escaped_entries_.push_back(index);
+    escaped.push_back(index);
+  }
+  return build(tape, escaped, version);
+}
+
+DecodedTextPool DecodedTextPool::build(const SyntaxTape& tape, std::span<const std::uint32_t> escaped,
+                                       text::TomlVersion version) {
+  DecodedTextPool pool;
+  pool.version_ = version;
+  pool.escaped_entries_.assign(escaped.begin(), escaped.end());
+  std::size_t total = 0;
+  for (const std::uint32_t index : escaped) {
+    if (index >= tape.size() || tape.entry(index).flag != ElementFlag::EscapedToken) {
+      platform::internal_failure("an escaped string noted by the parser is not one on its tape");
+    }
     total += tape.end(index) - tape.start(index);
   }
-  pool.escaped_entries_.shrink_to_fit();
   pool.text_.reserve(total);  // a decoded value is never longer than its token
   pool.ranges_.reserve(pool.escaped_entries_.size());
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ class DecodedTextPool {
 
   // Decodes every EscapedToken entry of `tape` under `version`.
   static DecodedTextPool build(const SyntaxTape& tape, text::TomlVersion version);
+  // The same, given the tape's escaped strings (the entries flagged so, in
+  // tape order), as the parser noted them, rather than looking for them.
+  static DecodedTextPool build(const SyntaxTape& tape, std::span<const std::uint32_t> escaped,
+                               text::TomlVersion version);
 
   // The decoded text of the token at `index` of the tape the pool was built
   // from: a view of the pool or of the source, or the token's text error.

@@ -152,7 +152,7 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     // built for its errors and keys, looked at, and let go before the edit,
     // so that the edit's lists never stand beside it.
     const bool headers_only = reach == editor::EditReach::HeadersOnly;
-    std::optional<ast::DecodedTextPool> pool = ast::DecodedTextPool::build(parsed.tape, version);
+    std::optional<ast::DecodedTextPool> pool = ast::DecodedTextPool::build(parsed.tape, parsed.marks.escaped, version);
     const document_tree::TreeUse use =
         headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
     std::optional<document_tree::DocumentTree> tree =

@@ -35,6 +35,10 @@ void TapeBuilder::misplaced_finish() {
 
 void TapeBuilder::note_comment(std::uint32_t entry) { marks_.comments.push_back(entry); }
 
+void TapeBuilder::note_escaped(const PackedEntry* at) {
+  marks_.escaped.push_back(static_cast<std::uint32_t>(at - first_));
+}
+
 void TapeBuilder::misplaced_token() { unreachable("token out of order"); }
 
 void TapeBuilder::keep_long_subtree(std::uint32_t node) {

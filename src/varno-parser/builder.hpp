@@ -222,6 +222,8 @@ class TapeBuilder {
 
   // Out of line, so that the steps that may write a comment only compare.
   [[gnu::noinline, gnu::cold]] void note_comment(std::uint32_t entry);
+  // The same for an escaped string written at `at`.
+  [[gnu::noinline, gnu::cold]] void note_escaped(const PackedEntry* at);
 
   // The entries noted so far (comments by the builder itself, the rest as
   // the grammar reports them).
@@ -271,6 +273,7 @@ class TapeBuilder {
   struct Run {
     PackedEntry* out;   // where the next entry goes
     std::uint32_t pos;  // the end of the last entry
+    TapeBuilder* builder;  // which notes the escaped strings written
     // The whitespace between the last entry and a token at `next`.
     void gap_to(std::uint32_t next, std::uint64_t depth) {
       if (pos < next) {
@@ -281,7 +284,9 @@ class TapeBuilder {
     // The lexer token `token` as a token of `kind`, after the whitespace before it.
     void token(SyntaxKind kind, const lexer::LexedToken& token, std::uint64_t depth) {
       gap_to(token.start, depth);
-      *out++ = PackedEntry::make_at(token.start, kind, flag_of(kind, token), depth);
+      const ElementFlag flag = flag_of(kind, token);
+      if (flag == ElementFlag::EscapedToken) [[unlikely]] builder->note_escaped(out);
+      *out++ = PackedEntry::make_at(token.start, kind, flag, depth);
       pos = token.end;
     }
     // A node of `node_kind` at `depth` holding the lexer token `token` alone
@@ -291,12 +296,14 @@ class TapeBuilder {
       PackedEntry node = PackedEntry::make_at(token.start, node_kind, ElementFlag::Node, depth);
       node.grow_to(2);
       out[0] = node;
-      out[1] = PackedEntry::make_at(token.start, token_kind, flag_of(token_kind, token), depth + PackedEntry::kDepthStep);
+      const ElementFlag flag = flag_of(token_kind, token);
+      if (flag == ElementFlag::EscapedToken) [[unlikely]] builder->note_escaped(out + 1);
+      out[1] = PackedEntry::make_at(token.start, token_kind, flag, depth + PackedEntry::kDepthStep);
       out += 2;
       pos = token.end;
     }
   };
-  Run begin_run() const { return {next_, text_pos_}; }
+  Run begin_run() { return {next_, text_pos_, this}; }
   void end_run(const Run& run) {
     next_ = run.out;
     text_pos_ = run.pos;

@@ -23,6 +23,7 @@ struct TapeMarks {
   std::vector<std::uint32_t> comments;    // COMMENT tokens, in tape order
   std::vector<std::uint32_t> containers;  // ARRAY and INLINE_TABLE nodes, in tape order
   std::vector<Keys> keys;                 // in tape order
+  std::vector<std::uint32_t> escaped;     // tokens flagged as escaped strings, in tape order
   // An array or inline table item follows the item before it in the same
   // container with no comma between them.
   bool comma_missing = false;
