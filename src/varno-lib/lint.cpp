@@ -110,7 +110,7 @@ platform::Expected<void, EntryError> lint_document_findings(config::ConfigSource
     const document_tree::TreeUse use = schema.source_schema || ast::may_hold_varno_colon_directive(source)
                                            ? document_tree::TreeUse::Values
                                            : document_tree::TreeUse::ErrorsAndEmptyKeys;
-    const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
+    const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, parsed.marks.escaped, version);
     document_tree::DocumentTree tree = document_tree::into_document_tree(ast::Root(parsed), version, pool, use);
     document::document_tree_errors_to_diagnostics(std::move(tree.errors), diagnostics);
 
