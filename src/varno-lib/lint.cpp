@@ -64,7 +64,9 @@ platform::Expected<void, EntryError> lint_document_findings(config::ConfigSource
   // rewrite of the validation findings, which join below.
   const config::LintRules rules = lint_rules_in_force(*setup.config, chosen);
 
-  parser::Parsed parsed = parser::parse(source);
+  // Lint reads of the parser's marks only the escaped strings, for the text
+  // pool.
+  parser::Parsed parsed = parser::parse(source, lexer::TextStart::File, parser::NotedMarks::EscapedStrings);
   if (parsed.tape.size() == 0 || parsed.tape.kind(0) != lexer::SyntaxKind::ROOT) {
     platform::internal_failure("a TOML parse always produces a root node");
   }

@@ -33,7 +33,9 @@ void TapeBuilder::misplaced_finish() {
   platform::internal_failure("finish_node without start_node");
 }
 
-void TapeBuilder::note_comment(std::uint32_t entry) { marks_.comments.push_back(entry); }
+void TapeBuilder::note_comment(std::uint32_t entry) {
+  if (marks_.notes_all()) marks_.comments.push_back(entry);
+}
 
 void TapeBuilder::note_escaped(const PackedEntry* at) {
   marks_.escaped.push_back(static_cast<std::uint32_t>(at - first_));

@@ -231,9 +231,14 @@ class TapeBuilder {
   // Notes the KEYS node `entry`, the innermost open node, with its open
   // parent and grandparent.
   void note_keys(std::uint32_t entry) {
+    if (!marks_.notes_all()) return;
     const std::uint32_t parent = depth_ >= 2 ? open_[depth_ - 2] : TapeMarks::kNone;
     const std::uint32_t grandparent = depth_ >= 3 ? open_[depth_ - 3] : TapeMarks::kNone;
     marks_.keys.push_back({entry, parent, grandparent});
+  }
+  // Notes the ARRAY or INLINE_TABLE node `entry`.
+  void note_container(std::uint32_t entry) {
+    if (marks_.notes_all()) marks_.containers.push_back(entry);
   }
 
  private:

@@ -542,7 +542,7 @@ class Grammar {
     // node and the bracket are then written in one step.
     const bool opens_here = p_.current() == form.open;
     Marker node = opens_here ? p_.start_with_current() : p_.start();
-    p_.marks().containers.push_back(node.entry());
+    p_.note_container(node);
     if (!opens_here) {
       leading_trivia();
       p_.eat(form.open);

@@ -16,8 +16,9 @@ SyntaxElement Parsed::root() const {
 
 // The lexer runs ahead of the grammar as far as it looks; the root's finish
 // has read up to EOF, so the lexer's line starts and errors are complete.
-Parsed parse(std::string_view text, lexer::TextStart start) {
+Parsed parse(std::string_view text, lexer::TextStart start, NotedMarks noted) {
   Parser parser(text, start);
+  parser.marks().noted = noted;
   parse_root(parser);
   lexer::Lexer& lexer = parser.window().lexer();
   SyntaxTape tape = parser.finish(text::LineIndex(text, lexer.take_line_starts()));

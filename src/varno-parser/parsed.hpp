@@ -31,6 +31,7 @@ struct Parsed {
 // errors, and the tape's tokens always reproduce `text`. The tape views `text`,
 // which must outlive it and be shorter than 4 GiB. A file's leading byte-order
 // mark lies in the root's first WHITESPACE token.
-Parsed parse(std::string_view text, lexer::TextStart start = lexer::TextStart::File);
+Parsed parse(std::string_view text, lexer::TextStart start = lexer::TextStart::File,
+             NotedMarks noted = NotedMarks::All);
 
 }  // namespace varno::parser

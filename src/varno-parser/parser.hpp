@@ -183,6 +183,8 @@ class Parser {
   TapeMarks& marks() { return builder_.marks(); }
   // Notes the KEYS node just started by `node`.
   void note_keys(const Marker& node) { builder_.note_keys(node.entry()); }
+  // Notes the container just started by `node`.
+  void note_container(const Marker& node) { builder_.note_container(node.entry()); }
   // The tokens; once EOF is lexed, its lexer holds what it found on the way.
   TokenWindow& window() { return window_; }
 

@@ -8,6 +8,10 @@
 
 namespace varno::parser {
 
+// Which entries a parse notes: all of them, or only the escaped strings
+// (what the decoded text pool reads, and all that lint reads).
+enum class NotedMarks : std::uint8_t { All, EscapedStrings };
+
 struct TapeMarks {
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
@@ -27,6 +31,9 @@ struct TapeMarks {
   // An array or inline table item follows the item before it in the same
   // container with no comma between them.
   bool comma_missing = false;
+  NotedMarks noted = NotedMarks::All;
+
+  bool notes_all() const { return noted == NotedMarks::All; }
 };
 
 }  // namespace varno::parser
