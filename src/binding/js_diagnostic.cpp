@@ -132,18 +132,13 @@ PackedDiagnostics pack_lint_findings(lib::LintFindings& findings) {
   packed.numbers.resize(total * kDiagnosticFields);
 
   // Each finding's start and end offsets wait in its start and end line
-  // fields until they are positioned; `ascending` tells whether the offsets,
-  // start and end of each finding in turn, never go back.
-  bool ascending = true;
+  // fields until they are positioned.
   {
     Packer packer(packed);
     std::uint32_t* fields = packed.numbers.data();
-    std::uint32_t last = 0;
     const auto add = [&](text::Span range) {
       fields[kStartLineField] = range.start;
       fields[kEndLineField] = range.end;
-      ascending = ascending && last <= range.start && range.start <= range.end;
-      last = range.end;
       fields += kDiagnosticFields;
     };
     const auto pack_diagnostic = [&](const document::Diagnostic& diagnostic) {
@@ -162,38 +157,18 @@ PackedDiagnostics pack_lint_findings(lib::LintFindings& findings) {
   findings.diagnostics = {};
   findings.rule_findings = {};
 
-  // The line cursor takes the offsets in ascending order, in which it counts
-  // each line once. Findings mostly come in document order; otherwise the
-  // offsets are sorted first, each tagged with its place (2 i for a start,
-  // 2 i + 1 for an end), equal offsets in the order of their places.
   const text::LineIndex line_index(findings.source, std::move(findings.line_starts));
-  text::LineColumnCursor cursor(line_index, text::ColumnEncoding::GraphemeClusters);
-  const auto position = [&](std::uint32_t place) {
-    std::uint32_t* fields = packed.numbers.data() + std::size_t{place / 2} * kDiagnosticFields +
-                            (place % 2 == 0 ? kStartLineField : kEndLineField);
-    const text::LineColumn at = line_index.line_column(cursor, fields[0]);
-    fields[0] = at.line;
-    fields[1] = at.column;
+  const auto field = [&](std::uint32_t place) -> std::uint32_t* {
+    return packed.numbers.data() + std::size_t{place / 2} * kDiagnosticFields +
+           (place % 2 == 0 ? kStartLineField : kEndLineField);
   };
-  const auto places = static_cast<std::uint32_t>(total * 2);
-  if (ascending) {
-    for (std::uint32_t place = 0; place < places; ++place) position(place);
-  } else {
-    struct Request {
-      std::uint32_t offset;
-      std::uint32_t place;
-    };
-    std::vector<Request> requests(places);
-    for (std::uint32_t place = 0; place < places; ++place) {
-      requests[place] = {packed.numbers[std::size_t{place / 2} * kDiagnosticFields +
-                                        (place % 2 == 0 ? kStartLineField : kEndLineField)],
-                         place};
-    }
-    std::sort(requests.begin(), requests.end(), [](const Request& a, const Request& b) {
-      return a.offset < b.offset || (a.offset == b.offset && a.place < b.place);
-    });
-    for (const Request& request : requests) position(request.place);
-  }
+  lib::position_offsets(
+      line_index, static_cast<std::uint32_t>(total * 2), [&](std::uint32_t place) { return *field(place); },
+      [&](std::uint32_t place, text::LineColumn at) {
+        std::uint32_t* const fields = field(place);
+        fields[0] = at.line;
+        fields[1] = at.column;
+      });
   // An end before its start is read as the start.
   for (std::uint32_t* fields = packed.numbers.data(); fields != packed.numbers.data() + packed.numbers.size();
        fields += kDiagnosticFields) {
