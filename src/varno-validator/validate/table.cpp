@@ -369,24 +369,36 @@ bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, con
   return !derive_type_schema(&candidate, TableKind::json_type, TableKind::derive_forms, run);
 }
 
+namespace {
+
+// Whether the record has a keyword that checks the table or its entries
+// besides its combinators.
+bool checks_beyond_combinators(const schema::TableSchema& record) {
+  return record.properties->size() != 0 || record.pattern_properties || record.additional_properties ||
+         record.additional_properties_schema || record.unevaluated_properties ||
+         record.unevaluated_properties_schema || record.property_names || record.required || record.dependencies ||
+         record.dependent_required || record.dependent_schemas || record.min_properties || record.max_properties ||
+         record.const_value || record.enum_values || record.deprecation.is_deprecated() || record.if_then_else;
+}
+
+// Whether the table or one of its keys carries a directive, or a key is empty.
+bool holds_directives_or_empty_keys(const document::DocumentTreeTable& table) {
+  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return true;
+  for (const document::TableEntry& entry : table.entries) {
+    if (entry.key.text.empty() || entry.key.comment_directives) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 const schema::SchemaCombinators* table_verdict_combinators(const document::DocumentTreeTable& table,
                                                            const CurrentSchema& schema, ValidationRun& run) {
   if (!run.verdict_only() || has_sub_schemas(run.context())) return nullptr;
   const schema::TableSchema* table_schema = schema.value_schema->as_table();
   if (table_schema == nullptr) return nullptr;
   const schema::TableSchema& record = *table_schema;
-  // Every keyword that checks the table or its entries besides the combinators.
-  if (record.properties->size() != 0 || record.pattern_properties || record.additional_properties ||
-      record.additional_properties_schema || record.unevaluated_properties || record.unevaluated_properties_schema ||
-      record.property_names || record.required || record.dependencies || record.dependent_required ||
-      record.dependent_schemas || record.min_properties || record.max_properties || record.const_value ||
-      record.enum_values || record.deprecation.is_deprecated() || record.if_then_else) {
-    return nullptr;
-  }
-  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return nullptr;
-  for (const document::TableEntry& entry : table.entries) {
-    if (entry.key.text.empty() || entry.key.comment_directives) return nullptr;
-  }
+  if (checks_beyond_combinators(record) || holds_directives_or_empty_keys(table)) return nullptr;
   if (derive_type_schema(&schema, TableKind::json_type, TableKind::derive_forms, run)) return nullptr;
   return &record.combinators;
 }
@@ -440,17 +452,7 @@ bool table_not_target_fails_at_once(const document::DocumentTreeTable& table, co
   if (target == nullptr) return false;
   const schema::TableSchema& record = *target;
   // What table_verdict_combinators asks of the record and of the table.
-  if (record.properties->size() != 0 || record.pattern_properties || record.additional_properties ||
-      record.additional_properties_schema || record.unevaluated_properties || record.unevaluated_properties_schema ||
-      record.property_names || record.required || record.dependencies || record.dependent_required ||
-      record.dependent_schemas || record.min_properties || record.max_properties || record.const_value ||
-      record.enum_values || record.deprecation.is_deprecated() || record.if_then_else) {
-    return false;
-  }
-  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return false;
-  for (const document::TableEntry& entry : table.entries) {
-    if (entry.key.text.empty() || entry.key.comment_directives) return false;
-  }
+  if (checks_beyond_combinators(record) || holds_directives_or_empty_keys(table)) return false;
   // What table_combinators_fail_at_once asks of the combinators and members.
   const schema::SchemaCombinators& combinators = record.combinators;
   if (!combinators.any_of || combinators.one_of || combinators.all_of || combinators.not_schema) return false;
