@@ -72,19 +72,16 @@ bool is_large_magnitude(std::string_view text) {
 
 // Appends the digit `c` to `value` in `radix`, toward the literal's sign; the
 // error when `c` is no digit of the radix or the value leaves 64 bits.
+// The step is checked by the overflow of its multiplication and addition
+// themselves, rather than by a division ahead of them on every digit.
 std::optional<IntegerParseError> push_digit(std::int64_t& value, char c, unsigned radix, bool negative) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   const int digit = digit_value(c);
   if (digit >= static_cast<int>(radix)) return IntegerParseError::InvalidDigit;
-  const auto base = static_cast<std::int64_t>(radix);
-  if (negative) {
-    if (value < (kMin + digit) / base) return IntegerParseError::NegOverflow;
-    value = value * base - digit;
-  } else {
-    if (value > (kMax - digit) / base) return IntegerParseError::PosOverflow;
-    value = value * base + digit;
-  }
+  std::int64_t shifted = 0;
+  const bool overflow = __builtin_mul_overflow(value, static_cast<std::int64_t>(radix), &shifted) ||
+                        (negative ? __builtin_sub_overflow(shifted, digit, &value)
+                                  : __builtin_add_overflow(shifted, digit, &value));
+  if (overflow) return negative ? IntegerParseError::NegOverflow : IntegerParseError::PosOverflow;
   return std::nullopt;
 }
 
@@ -135,7 +132,8 @@ platform::Expected<std::int64_t, IntegerParseError> parse_integer_literal(std::s
 }
 
 platform::Expected<double, FloatParseError> parse_float_literal(std::string_view token_text) {
-  for (std::size_t at = token_text.find('_'); at != std::string_view::npos; at = token_text.find('_', at + 1)) {
+  const std::size_t first_underscore = token_text.find('_');
+  for (std::size_t at = first_underscore; at != std::string_view::npos; at = token_text.find('_', at + 1)) {
     if (at == 0 || at + 1 == token_text.size() || !is_digit(token_text[at - 1]) || !is_digit(token_text[at + 1])) {
       return unexpected(FloatParseError::UnderscoreNotBetweenDigits);
     }
@@ -146,7 +144,14 @@ platform::Expected<double, FloatParseError> parse_float_literal(std::string_view
   if (!integer_part.empty() && (integer_part[0] == '+' || integer_part[0] == '-')) integer_part.remove_prefix(1);
   if (integer_part.size() > 1 && integer_part[0] == '0') return unexpected(FloatParseError::LeadingZeros);
 
-  const std::string text = without_underscores(token_text);
+  // Most floats have no underscore and are read in place; the others from a
+  // copy without them.
+  std::string copy;
+  std::string_view text = token_text;
+  if (first_underscore != std::string_view::npos) {
+    copy = without_underscores(token_text);
+    text = copy;
+  }
   if (text.empty()) return unexpected(FloatParseError::Empty);
   // std::from_chars reads no leading "+"; one is allowed, and only one sign.
   std::string_view digits = text;

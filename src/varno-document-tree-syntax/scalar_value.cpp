@@ -28,6 +28,15 @@ bool has_fraction_without_seconds(std::string_view time) {
   return time.size() > 5 && (time[5] == '.' || time[5] == ',');
 }
 
+// Where the seconds of a date-time text begin with their ":": right after
+// "yyyy-mm-ddThh:mm".
+constexpr std::size_t kSecondsColon = 16;
+
+// Whether a date-time text writes its seconds. Readying such a text changes
+// nothing but a "T" or "t" after the date into a space, and parse_date_time
+// takes the three alike there, so the text is parsed as it stands.
+bool writes_seconds(std::string_view text) { return text.size() > kSecondsColon && text[kSecondsColon] == ':'; }
+
 DocumentTreeErrorKind kind_specific_error(ValueKind kind) {
   switch (kind) {
     case ValueKind::OffsetDateTime: return DocumentTreeErrorKind::ParseOffsetDateTimeError;
@@ -83,7 +92,7 @@ ScalarConversion date_time_value(ValueKind kind, std::string_view token_text, te
   std::string normalized;
   char buffer[kShortDateTime + 3];
   std::string_view text = token_text;
-  if (kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime) {
+  if ((kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime) && !writes_seconds(token_text)) {
     // Date-time tokens are short texts: readied on the stack, they cost no
     // allocation; a longer one goes through the owned string.
     const auto short_result = date_time::normalize_date_time_text(token_text, version, buffer);

@@ -47,6 +47,13 @@ TEST(DateTimeValue, VersionRulesShapesAndRanges) {
        "invalid local date time: optional seconds are allowed in TOML v1.1.0 or later"},
       {ValueKind::OffsetDateTime, "1979-05-27 07:32:00.999999-07:00", TomlVersion::V1_0_0,
        "1979-05-27T07:32:00.999999-07:00", ""},
+      // With its seconds written, the text is parsed as it stands: any of the
+      // three delimiters, and the ranges of the date and the time checked.
+      {ValueKind::OffsetDateTime, "1979-05-27t07:32:00z", TomlVersion::V1_0_0, "1979-05-27T07:32:00Z", ""},
+      {ValueKind::LocalDateTime, "1979-02-30T07:32:00", TomlVersion::V1_1_0, "",
+       "invalid date-time: day must be between 1 and 28"},
+      {ValueKind::OffsetDateTime, "1979-05-27 24:00:00Z", TomlVersion::V1_0_0, "",
+       "invalid date-time: hour must be between 0 and 24"},
   };
   for (const DateTimeCase& c : cases) {
     const ScalarConversion result = date_time_value(c.kind, c.text, c.version, kToken, kNode);
