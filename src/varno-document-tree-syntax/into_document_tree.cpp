@@ -112,7 +112,7 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
   }
   keys_into_document_tree(context, ast::Keys(tape, keys), errors, parts.keys);
   if (value != kNone) {
-    parts.value = value_into_document_tree(context, *ast::value_cast(tape, value), errors);
+    parts.value = value_into_document_tree(context, value, errors);
     return parts;
   }
   const text::Span node_span = parts.node_span(tape);

@@ -24,8 +24,9 @@ using document::ValueKind;
 
 ScalarConversion convert_scalar(const BuildContext& context, std::uint32_t node, std::uint32_t token) {
   const SyntaxTape& tape = context.tape;
-  const std::string_view text = tape.source_text(token);
+  // The token's range is read once, for its text and the value's range.
   const text::Span token_span = tape.span(token);
+  const std::string_view text = tape.source().substr(token_span.start, token_span.end - token_span.start);
   const NodeRange node_span(tape, node);
   const auto string = [&](StringKind kind) {
     return string_value(context.pool.token_text(tape, token), kind, token_span, node_span);
@@ -79,11 +80,9 @@ template <class Container>
 
 // A scalar value node. Kept out of the recursive road through containers, so
 // that its locals do not weigh on every nesting level.
-[[gnu::noinline]] DocumentTreeValue scalar_into_document_tree(const BuildContext& context, const ast::Value& view,
+[[gnu::noinline]] DocumentTreeValue scalar_into_document_tree(const BuildContext& context, std::uint32_t index,
                                                               Errors& errors) {
-  const ast::SyntaxView& value = ast::value_view(view);
   const SyntaxTape& tape = context.tape;
-  const std::uint32_t index = value.index();
   DirectiveBuffer directives;
   std::optional<std::uint32_t> token;
   if (tape.subtree_end(index) == index + 2 && tape.is_token(index + 1) && tape.kind(index + 1) == tape.kind(index)) {
@@ -91,16 +90,18 @@ template <class Container>
     // to check or take directives from, and the literal is its own token.
     token = index + 1;
   } else {
+    const ast::Value view = *ast::value_cast(tape, index);
+    const ast::SyntaxView& value = ast::value_view(view);
     const std::uint32_t after_leading = take_leading_comments(value, directives, errors);
     if (const auto last = trailing_comment(value, after_leading)) take_comment(*last, directives, errors);
     token = own_token(tape, index);
   }
   if (!token) {
-    const text::Span shown = ast::finding_range(context.tape, value.index());
+    const text::Span shown = ast::finding_range(context.tape, index);
     errors.push_back(DocumentTreeError::incomplete_node(shown));
     return document::TreeIncomplete{shown};
   }
-  ScalarConversion converted = convert_scalar(context, value.index(), *token);
+  ScalarConversion converted = convert_scalar(context, index, *token);
   if (converted.error) {
     errors.push_back(std::move(*converted.error));
   } else {
@@ -236,12 +237,13 @@ DocumentTreeValue finish_array(const SyntaxTape& tape, document::TreeArena& aren
 
 }  // namespace
 
-DocumentTreeValue value_into_document_tree(const BuildContext& context, const ast::Value& value, Errors& errors) {
-  if (const auto* array = std::get_if<ast::Array>(&value)) return array_into_document_tree(context, *array, errors);
-  if (const auto* table = std::get_if<ast::InlineTable>(&value)) {
-    return inline_table_into_document_tree(context, *table, errors);
+DocumentTreeValue value_into_document_tree(const BuildContext& context, std::uint32_t node, Errors& errors) {
+  const SyntaxTape& tape = context.tape;
+  switch (tape.kind(node)) {
+    case SyntaxKind::ARRAY: return array_into_document_tree(context, ast::Array(tape, node), errors);
+    case SyntaxKind::INLINE_TABLE: return inline_table_into_document_tree(context, ast::InlineTable(tape, node), errors);
+    default: return scalar_into_document_tree(context, node, errors);
   }
-  return scalar_into_document_tree(context, value, errors);
 }
 
 DocumentTreeValue array_into_document_tree(const BuildContext& context, const ast::Array& node, Errors& errors) {
@@ -285,7 +287,7 @@ DocumentTreeValue array_value(const BuildContext& context, const ast::Array& nod
     const ast::Array* nested = value != nullptr ? std::get_if<ast::Array>(value) : nullptr;
     DocumentTreeValue element =
         nested != nullptr  ? array_value(context, *nested, true, errors)
-        : value != nullptr ? value_into_document_tree(context, *value, errors)
+        : value != nullptr ? value_into_document_tree(context, ast::value_view(*value).index(), errors)
                            : DocumentTreeValue(arena, key_value_into_document_tree(
                                                           context, std::get<ast::KeyValue>(item->item), errors));
     if (item->comma) {

@@ -13,10 +13,11 @@
 
 namespace varno::document_tree {
 
-// Any value node. The comments inside the node before the value and the
-// comment at its end are checked, and their directives become the value's.
-document::DocumentTreeValue value_into_document_tree(const BuildContext& context, const ast::Value& value,
-                                                     Errors& errors);
+// The value node at `node`, of any value kind: read by its kind on the tape,
+// without a view of every kind made first. The comments inside the node
+// before the value and the comment at its end are checked, and their
+// directives become the value's.
+document::DocumentTreeValue value_into_document_tree(const BuildContext& context, std::uint32_t node, Errors& errors);
 
 // An ARRAY node: an Array value of kind Array.
 document::DocumentTreeValue array_into_document_tree(const BuildContext& context, const ast::Array& array,
