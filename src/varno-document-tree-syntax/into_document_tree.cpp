@@ -55,6 +55,9 @@ std::string_view key_token_text(const BuildContext& context, std::uint32_t token
 // worked out when first asked for: a key-value merged into a table whose
 // ranges already cover it, the most common, never needs it.
 struct KeyValueParts {
+  // Made member by member, so that the room of the key list is not cleared.
+  explicit KeyValueParts(std::uint32_t key_value) : node(key_value) {}
+
   std::uint32_t node;
   DirectiveList leading;  // held in the arena, or absent
   KeyList keys;
@@ -100,7 +103,7 @@ KeyValueParts read_key_value(const BuildContext& context, const ast::KeyValue& n
     if (keys == kNone && entry.kind == SyntaxKind::KEYS) keys = child;
     if (value == kNone && ast::is_value_kind(entry.kind)) value = child;
   }
-  KeyValueParts parts{node.index(), {}, {}, std::nullopt, std::nullopt};
+  KeyValueParts parts(node.index());
   if (leading_comment) {
     DirectiveBuffer leading;
     take_leading_comments(node, leading, errors);

@@ -8,9 +8,9 @@
 // Key texts and string values are views of the source and the decoded text
 // pool, which must outlive the tree.
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "varno-ast-syntax/views.hpp"
@@ -65,9 +65,12 @@ void merge_key_value_into(const BuildContext& context, document::DocumentTreeTab
 
 // The keys of one key or header, in order. A key of a few parts, the most
 // common, is held in place; a longer one moves to the heap whole. Built once
-// per key-value, so it costs no allocation on the common road.
+// per key-value, so it costs no allocation on the common road, and the room
+// in place is left unwritten until a key is put there.
 class KeyList {
  public:
+  KeyList() {}  // leaves the room in place unwritten
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   document::Key* begin() { return data(); }
@@ -89,15 +92,20 @@ class KeyList {
 
  private:
   static constexpr std::size_t kInPlace = 4;
+  static_assert(std::is_trivially_copyable_v<document::Key> && std::is_trivially_destructible_v<document::Key>);
 
-  document::Key* data() { return spilled_ ? heap_.data() : in_place_.data(); }
+  document::Key* data() { return spilled_ ? heap_.data() : in_place_; }
   void spill(std::size_t capacity) {
     heap_.reserve(capacity);
-    heap_.assign(in_place_.begin(), in_place_.begin() + static_cast<std::ptrdiff_t>(size_));
+    heap_.assign(in_place_, in_place_ + size_);
     spilled_ = true;
   }
 
-  std::array<document::Key, kInPlace> in_place_{};
+  // Only the first `size_` keys are written; a union keeps the others from
+  // being made at all.
+  union {
+    document::Key in_place_[kInPlace];
+  };
   std::vector<document::Key> heap_;  // all of the keys once spilled
   std::size_t size_ = 0;
   bool spilled_ = false;
