@@ -229,6 +229,18 @@ DocumentTreeTable key_value_table(const SyntaxTape& tape, document::TreeArena& a
   return table;
 }
 
+// Inserts the entry as DocumentTreeTable::insert does. A key new in the
+// table, the most common, is appended here, without the list of errors that
+// only a key already present can fill.
+void insert_entry(document::TreeArena& arena, DocumentTreeTable& table, const Key& key, const DocumentTreeValue& value,
+                  Errors& errors) {
+  if (table.entries.find(key.text) == nullptr) {
+    table.entries.append(arena, TableEntry{key, value});
+    return;
+  }
+  append_errors(errors, table.insert(arena, key, value));
+}
+
 void widen(DocumentTreeTable& table, text::Span range, text::Span symbol_range) {
   table.range = document::cover(table.range, range);
   table.symbol_range = document::cover(table.symbol_range, symbol_range);
@@ -273,13 +285,13 @@ void merge_key_value(const BuildContext& context, DocumentTreeTable& table, cons
     // table's ranges already cover: widening them would change nothing, so
     // the key-value's ranges are not worked out.
     spread_directive_lists(arena, parts);
-    append_errors(errors, table.insert(arena, parts.keys[0], *parts.value));
+    insert_entry(arena, table, parts.keys[0], *parts.value, errors);
     return;
   }
   const SpreadKeyValue spread = spread_directives(tape, arena, parts);
   if (parts.keys.size() == 1 && !trailing) {  // one key, its value the entry
     widen(table, spread.range, spread.symbol_range);
-    append_errors(errors, table.insert(arena, parts.keys[0], *parts.value));
+    insert_entry(arena, table, parts.keys[0], *parts.value, errors);
     return;
   }
   const auto [range, symbol_range] = holder_spans(parts, spread, 0);
@@ -289,7 +301,7 @@ void merge_key_value(const BuildContext& context, DocumentTreeTable& table, cons
     // made whole.
     KeyValueEntry built = key_value_entry(arena, parts, spread, 0);
     if (const auto keys = node.keys()) attach_key_value_directives(context, built.entry, *keys, trailing);
-    append_errors(errors, table.insert(arena, built.entry.key, built.entry.value));
+    insert_entry(arena, table, built.entry.key, built.entry.value, errors);
     return;
   }
   DocumentTreeTable* receiving = &table;
@@ -312,7 +324,7 @@ void merge_key_value(const BuildContext& context, DocumentTreeTable& table, cons
     receiving = &present;
   }
   KeyValueEntry built = key_value_entry(arena, parts, spread, position);
-  append_errors(errors, receiving->insert(arena, built.entry.key, built.entry.value));
+  insert_entry(arena, *receiving, built.entry.key, built.entry.value, errors);
 }
 
 // The key-values of a KEY_VALUE_GROUP, merged into `table` one by one.
