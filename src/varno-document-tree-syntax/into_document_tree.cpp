@@ -810,10 +810,22 @@ DocumentTreeTable array_of_table_into_document_tree(const BuildContext& context,
 void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_node, Errors& errors, KeyList& keys) {
   const SyntaxTape& tape = context.tape;
   const std::string_view source = tape.source();
-  for (const parser::SyntaxElement key : keys_node.key_nodes()) {
-    const auto token = own_token(tape, key.index);
+  // The children of the KEYS node are read from the tape unchecked, as a
+  // child walk does: they lie within its subtree, which lies in the tape.
+  const auto entries = tape.entries();
+  const std::uint32_t children_end = keys_node.entry().subtree_end;
+  for (std::uint32_t child = keys_node.index() + 1; child < children_end; child = entries[child].subtree_end) {
+    const parser::TapeEntry node = entries[child];
+    if (!ast::is_key_node(node)) continue;
+    // Mostly the key's first child is its token.
+    std::optional<std::uint32_t> token;
+    if (const std::uint32_t first = child + 1; first < node.subtree_end) {
+      const parser::TapeEntry head = entries[first];
+      if (head.is_token() && head.kind == node.kind) token = first;
+    }
+    if (!token) token = search_own_token(tape, child);
     if (!token) {
-      errors.push_back(DocumentTreeError::incomplete_node(key.span()));
+      errors.push_back(DocumentTreeError::incomplete_node(tape.span(child)));
       continue;
     }
     // The token's range is read once, for its text and the key's range.
@@ -827,10 +839,10 @@ void keys_into_document_tree(const BuildContext& context, const ast::Keys& keys_
       if (decoded) {
         text = decoded.text();
       } else {
-        errors.push_back(DocumentTreeError::parse_string(decoded.error(), key.span()));
+        errors.push_back(DocumentTreeError::parse_string(decoded.error(), tape.span(child)));
       }
     }
-    keys.push_back(Key{std::nullopt, text, range, key_kind(tape.kind(key.index))});
+    keys.push_back(Key{std::nullopt, text, range, key_kind(node.kind)});
   }
 }
 
