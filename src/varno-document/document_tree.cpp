@@ -166,8 +166,10 @@ DocumentTreeTable& DocumentTreeValue::as_table() { return *payload_as<DocumentTr
 // ---- TableEntries --------------------------------------------------------
 
 namespace {
-// Up to this many entries a table is searched in place.
-constexpr std::size_t kLinearSearchLimit = 8;
+// Up to this many entries a table is searched in place: a comparison of
+// lengths passes over most keys, and a table of a dozen keys, a common size,
+// makes no index to hash each key into twice.
+constexpr std::size_t kLinearSearchLimit = 16;
 
 std::size_t hash_key(std::string_view text) { return static_cast<std::size_t>(platform::text_hash(text)); }
 }  // namespace

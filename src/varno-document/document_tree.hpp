@@ -302,13 +302,11 @@ class TableEntries {
   void recycle(TreeArena& arena);
 
  private:
-  // The length of the index of `count` entries: the smallest power of two (32
-  // at least) that holds them at most half full. The index is rebuilt at that
-  // length whenever an entry passes the half, and entries are never taken
-  // out, so its length follows from the count and need not be kept.
-  static std::size_t slot_count(std::size_t count) {
-    return count <= 16 ? 32 : std::bit_ceil(count * 2);
-  }
+  // The length of the index of `count` entries: the smallest power of two
+  // that holds them at most half full. The index is rebuilt at that length
+  // whenever an entry passes the half, and entries are never taken out, so
+  // its length follows from the count and need not be kept.
+  static std::size_t slot_count(std::size_t count) { return std::bit_ceil(count * 2); }
   // Rebuilds the index at slot_count of the entries, once the last one has
   // passed the half of the index made for those before it.
   void rehash(TreeArena& arena);

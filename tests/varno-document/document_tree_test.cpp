@@ -195,8 +195,8 @@ TEST(DocumentTreeValue, DeepTreesWithoutRecursion) {
 }
 
 TEST(TableEntries, LargeTablesFindEveryKey) {
-  // Past the in-place search (8 keys), across the index's growths (at 17 and
-  // 33 keys), and 70,000 keys: the entry list and its index pass a megabyte
+  // Up to and past the in-place search (16 keys), across the index's growth
+  // (at 33 keys), and 70,000 keys: the entry list and its index pass a megabyte
   // and move into mappings of their own, which then grow and are handed back.
   for (const int count : {9, 16, 17, 33, 100, 70'000}) {
     SCOPED_TRACE(count);
