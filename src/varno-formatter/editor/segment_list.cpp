@@ -152,6 +152,7 @@ void SegmentList::prepend(std::string text) {
 }
 
 bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span anchor) {
+  if (!cut && insert_at_pending_item(text, anchor)) return true;
   settle();
   if (cut) remove(*cut);
 
@@ -201,6 +202,58 @@ bool SegmentList::insert(const std::optional<Span>& cut, std::string text, Span 
   link_after(at, segment);
   add_origin(segment);
   return true;
+}
+
+bool SegmentList::insert_at_pending_item(std::string& text, Span anchor) {
+  if (!pending_ || anchor.empty()) return false;
+  Pending& pending = *pending_;
+  const std::vector<ReorderItem>& items = *pending.items;
+  if (!pending.indexed) {
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+      if (pending.plain[i] && !items[i].span.empty()) pending.plain_by_start.push_back(i);
+    }
+    std::sort(pending.plain_by_start.begin(), pending.plain_by_start.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return items[a].span.start < items[b].span.start; });
+    pending.indexed = true;
+  }
+  // Nonempty items do not share bytes, so at most one starts at the anchor.
+  const auto found = std::lower_bound(
+      pending.plain_by_start.begin(), pending.plain_by_start.end(), anchor.start,
+      [&](std::uint32_t item, std::uint32_t start) { return items[item].span.start < start; });
+  if (found == pending.plain_by_start.end() || items[*found].span != anchor) return false;
+
+  // Settled, the item's source piece is the one source piece over the anchor
+  // (the reorder took every other out), and the text would go after it and
+  // after the texts inserted there before, then also after a text of the
+  // same origin that the next item opens with: such a rare list is settled.
+  for (std::size_t next = *found + 1; next < items.size(); ++next) {
+    if (pending.separators[next] != 0) {
+      if (items[next].span == anchor) return false;
+      break;
+    }
+    if (pending.plain[next]) break;
+    const std::uint32_t begin = pending.first_piece[next];
+    if (begin == pending.first_piece[next + 1]) continue;
+    const Piece& first = pending.pieces[begin];
+    if (first.form == Piece::Form::Inserted && first.segment->has_origin && first.segment->span == anchor) {
+      return false;
+    }
+    if (first.form == Piece::Form::OwnText && first.span == anchor) return false;
+    break;
+  }
+
+  Segment* segment = make(Kind::Inserted, anchor);
+  segment->has_origin = true;
+  segment->set_text(texts_.emplace_back(std::move(text)));
+  pending.tails.push_back({*found, segment});
+  return true;
+}
+
+std::vector<SegmentList::Pending::Tail> SegmentList::tails_by_item(const Pending& pending) {
+  std::vector<Pending::Tail> tails = pending.tails;
+  std::stable_sort(tails.begin(), tails.end(),
+                   [](const Pending::Tail& a, const Pending::Tail& b) { return a.item < b.item; });
+  return tails;
 }
 
 void SegmentList::remove(Span span) {
@@ -392,6 +445,8 @@ void SegmentList::settle() {
     }
     at = segment;
   };
+  const std::vector<Pending::Tail> tails = tails_by_item(pending);
+  std::size_t next_tail = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (pending.separators[i] != 0) put(Kind::Inserted, true, items[i].span, kSeparators[pending.separators[i]]);
     const std::uint32_t begin = pending.first_piece[i];
@@ -410,6 +465,12 @@ void SegmentList::settle() {
           put(Kind::Inserted, true, piece.span, source_.substr(piece.span.start, piece.span.length()));
           break;
       }
+    }
+    for (; next_tail < tails.size() && tails[next_tail].item == i; ++next_tail) {
+      Segment* segment = tails[next_tail].segment;
+      link_after(at, segment);
+      add_origin(segment);
+      at = segment;
     }
   }
 }
@@ -432,6 +493,8 @@ bool SegmentList::append_pending(std::string* out, std::size_t& length) const {
     add(source_.substr(span.start, span.length()));
     return true;
   };
+  const std::vector<Pending::Tail> tails = tails_by_item(pending);
+  std::size_t next_tail = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     add(kSeparators[pending.separators[i]]);
     const std::uint32_t begin = pending.first_piece[i];
@@ -451,6 +514,7 @@ bool SegmentList::append_pending(std::string* out, std::size_t& length) const {
           break;
       }
     }
+    for (; next_tail < tails.size() && tails[next_tail].item == i; ++next_tail) add(tails[next_tail].segment->text());
   }
   return true;
 }

@@ -15,7 +15,10 @@
 // needs them in the list; a join that comes first writes them out from there.
 // An item that its own source bytes alone still spell, the usual case, is
 // held by its span only, so that a reorder of many headers costs a few bytes
-// for each instead of list pieces and index entries.
+// for each instead of list pieces and index entries. A text inserted right
+// after such an item (the comma that an item moved away from the end of a
+// group gets) is kept with the item too, so that it does not put every item
+// of a long group into the list.
 
 #include <array>
 #include <cstdint>
@@ -43,7 +46,7 @@ class SegmentList {
   void prepend(std::string text);
   bool insert(const std::optional<text::Span>& remove, std::string text, text::Span anchor);
   void remove(text::Span span);
-  // `items` must stay alive and unchanged until the next call on the list.
+  // `items` must stay alive and unchanged while the list lives.
   bool reorder(const std::vector<ReorderItem>& items, text::Span region);
 
   // The text the pieces spell; none when a source piece does not fall on
@@ -97,6 +100,16 @@ class SegmentList {
     std::vector<bool> plain;
     std::vector<Piece> pieces;
     std::vector<std::uint8_t> separators;  // an index into kSeparators, per item
+    // The plain items of nonempty span by the start of their span, made when
+    // an insert first looks for one.
+    std::vector<std::uint32_t> plain_by_start;
+    bool indexed = false;
+    // Texts inserted at the end of a plain item, in the order they came.
+    struct Tail {
+      std::uint32_t item = 0;
+      Segment* segment = nullptr;  // an inserted text with the item's span as origin, not linked
+    };
+    std::vector<Tail> tails;
   };
 
   Segment* make(Kind kind, text::Span span);
@@ -115,6 +128,13 @@ class SegmentList {
   Segment* place_marker(std::uint32_t offset);
   // Puts the pending reorder's items into the list, if one is pending.
   void settle();
+  // Keeps an insert anchored at a plain pending item with that item, where
+  // the settled list would put it right after the item's source piece (or
+  // after the texts inserted there before); false when it does not apply.
+  bool insert_at_pending_item(std::string& text, text::Span anchor);
+  // The pending texts inserted after items, by item, each item's in the
+  // order they came.
+  static std::vector<Pending::Tail> tails_by_item(const Pending& pending);
   // The pieces of item `index`; `own` holds the one piece of an item
   // spelled by its span alone.
   static std::span<const Piece> item_pieces(const Pending& pending, std::size_t index, Piece& own);

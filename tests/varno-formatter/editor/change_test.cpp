@@ -372,6 +372,16 @@ Reorder random_reorder(std::mt19937& random, std::uint32_t length) {
   return {std::move(items), region};
 }
 
+// The span of an item of the last reorder in `changes`, where the comma rules
+// anchor their inserts; a random span when there is none.
+Span item_of_latest_reorder(std::mt19937& random, const std::vector<Change>& changes, std::uint32_t length) {
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    const auto* reorder = std::get_if<Reorder>(&*change);
+    if (reorder && !reorder->items.empty()) return reorder->items[random() % reorder->items.size()].span;
+  }
+  return random_span(random, length);
+}
+
 std::string describe(const std::vector<Change>& changes) {
   std::ostringstream out;
   for (const Change& change : changes) {
@@ -406,12 +416,13 @@ TEST(ApplyChanges, MatchesTheRulesAppliedLiterally) {
     const int count = std::uniform_int_distribution<int>(1, 12)(random);
     for (int i = 0; i < count; ++i) {
       const std::string text(1, "XYZ,\n"[random() % 5]);
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0: changes.push_back(Prepend{text}); break;
         case 1: changes.push_back(Remove{random_span(random, length)}); break;
         case 2: changes.push_back(random_reorder(random, length)); break;
         case 3: changes.push_back(Insert{random_span(random, length), text, random_span(random, length)}); break;
-        default: changes.push_back(insert_after(random_span(random, length), text)); break;
+        case 4: changes.push_back(insert_after(random_span(random, length), text)); break;
+        default: changes.push_back(insert_after(item_of_latest_reorder(random, changes, length), text)); break;
       }
     }
 
