@@ -12,7 +12,11 @@ std::vector<std::vector<CommaItem>> array_value_groups(const ast::Array& array) 
   std::vector<std::vector<CommaItem>> groups;
   ast::ChildIter inside(array);
   while (const auto group = ast::next_array_value_group(inside)) {
+    // Counted first, so that a long group holds its list once, at its size.
+    std::size_t count = 0;
+    for (ast::ChildIter children(*group); ast::next_value_with_comma(children);) ++count;
     std::vector<CommaItem>& items = groups.emplace_back();
+    items.reserve(count);
     ast::ChildIter children(*group);
     while (auto element = ast::next_value_with_comma(children)) {
       items.push_back({ast::value_view(element->value).index(), std::move(element->comma)});

@@ -12,9 +12,14 @@ std::vector<std::vector<CommaItem>> inline_table_key_value_groups(const ast::Inl
   std::vector<std::vector<CommaItem>> groups;
   ast::ChildIter inside(table);
   while (const auto group = ast::next_key_value_with_comma_group(inside)) {
+    // Counted first, so that a long group holds its list once, at its size.
+    std::size_t count = 0;
+    for (ast::ChildIter children(*group); ast::next_key_value_with_comma(children);) ++count;
     std::vector<CommaItem>& items = groups.emplace_back();
-    for (auto& pair : ast::collect_key_values_with_comma(*group)) {
-      items.push_back({pair.key_value.index(), std::move(pair.comma)});
+    items.reserve(count);
+    ast::ChildIter children(*group);
+    while (auto pair = ast::next_key_value_with_comma(children)) {
+      items.push_back({pair->key_value.index(), std::move(pair->comma)});
     }
   }
   return groups;
