@@ -125,13 +125,13 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
     append_changes(changes, std::move(edit.changes));
     const DirectiveKeysOrder order = directive_keys_order(edit.directive);
     if (edit.path && (order.disabled || order.order)) header_directives.push_back({*edit.path, order});
-    headers.add(child, std::move(edit.path));
+    headers.add(std::move(edit.path));
   }
 
   const std::optional<SortOptions> directive =
       read_table_keys_order_option(comment_directive::root_directive_comments(root));
   append_changes(changes,
-                 root_table_keys_order(context, tape, groups, headers, header_directives, directive, root_schema));
+                 root_table_keys_order(context, root, groups, headers, header_directives, directive, root_schema));
   return changes;
 }
 

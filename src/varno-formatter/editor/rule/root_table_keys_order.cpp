@@ -20,7 +20,18 @@ std::optional<std::optional<TableKeysOrder>> headers_order(const EditContext& co
   return std::nullopt;
 }
 
-Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& tape, RootHeaders& headers,
+// The root's TABLE and ARRAY_OF_TABLE nodes in document order.
+std::vector<std::uint32_t> header_nodes(const ast::Root& root, std::size_t count) {
+  const parser::SyntaxTape& tape = root.tape();
+  std::vector<std::uint32_t> nodes;
+  nodes.reserve(count);
+  for (const std::uint32_t child : root.children()) {
+    if (ast::Table::matches(tape.entry(child)) || ast::ArrayOfTable::matches(tape.entry(child))) nodes.push_back(child);
+  }
+  return nodes;
+}
+
+Changes headers_reorder(const EditContext& context, const ast::Root& root, RootHeaders& headers,
                         const std::vector<HeaderDirective>& header_directives, std::optional<TableKeysOrder> order,
                         const CurrentSchema* root_schema) {
   const std::span<const TableKeysOrderEntry> entries = headers.entries();
@@ -31,20 +42,26 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
   // serves as the table of all headers.
   headers.drop_key_index();
   AccessorPath root_path;
-  const auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
-                                          TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
+  auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
+                                    TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
   headers.drop_paths();
   if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
   bool moved = false;
   for (std::uint32_t i = 0; i < new_order->size(); ++i) moved = moved || (*new_order)[i] != i;
   if (!moved) return {};
 
+  // The new order names the header nodes in place of their places, so that
+  // the list of nodes goes before the reorder's items are made.
+  const parser::SyntaxTape& tape = root.tape();
   Reorder reorder;
-  reorder.items.reserve(headers.size());
-  for (const std::uint32_t i : *new_order) {
-    reorder.items.push_back({tape.span(headers.node(i)), tape.kind(headers.node(i))});
+  {
+    const std::vector<std::uint32_t> nodes = header_nodes(root, headers.size());
+    if (nodes.size() != headers.size()) return {};
+    for (std::uint32_t& place : *new_order) place = nodes[place];
+    reorder.region = {tape.span(nodes.front()).start, tape.span(nodes.back()).end};
   }
-  reorder.region = {tape.span(headers.node(0)).start, tape.span(headers.node(headers.size() - 1)).end};
+  reorder.items.reserve(headers.size());
+  for (const std::uint32_t node : *new_order) reorder.items.push_back({tape.span(node), tape.kind(node)});
   Changes changes;
   changes.push_back(std::move(reorder));
   return changes;
@@ -52,13 +69,10 @@ Changes headers_reorder(const EditContext& context, const parser::SyntaxTape& ta
 
 }  // namespace
 
-void RootHeaders::reserve(std::size_t count) {
-  entries_.reserve(count);
-  nodes_.reserve(count);
-}
+void RootHeaders::reserve(std::size_t count) { entries_.reserve(count); }
 
-void RootHeaders::add(std::uint32_t node, std::optional<AccessorPath> path) {
-  nodes_.push_back(node);
+void RootHeaders::add(std::optional<AccessorPath> path) {
+  ++count_;
   const auto first = static_cast<std::uint32_t>(steps_.size());
   if (path) {
     for (const Accessor& step : *path) steps_.push_back(keys_.step(step));
@@ -72,7 +86,7 @@ void RootHeaders::drop_paths() {
   keys_ = {};
 }
 
-Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
+Changes root_table_keys_order(const EditContext& context, const ast::Root& root,
                               const std::vector<ast::KeyValueGroup>& groups, RootHeaders& headers,
                               const std::vector<HeaderDirective>& header_directives,
                               const std::optional<SortOptions>& directive, const CurrentSchema* root_schema) {
@@ -80,13 +94,13 @@ Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTa
   if (asked.disabled) return {};
   Changes changes;
   AccessorPath root_path;
-  const EditPlace root{TreeValue::root_of(context.document_tree), root_path, root_schema};
+  const EditPlace place{TreeValue::root_of(context.document_tree), root_path, root_schema};
   for (const ast::KeyValueGroup& group : groups) {
-    append_changes(changes, table_keys_order_change(context, group, root, directive));
+    append_changes(changes, table_keys_order_change(context, group, place, directive));
   }
   if (headers.empty()) return changes;
   if (const auto order = headers_order(context, asked.order, root_schema)) {
-    append_changes(changes, headers_reorder(context, tape, headers, header_directives, *order, root_schema));
+    append_changes(changes, headers_reorder(context, root, headers, header_directives, *order, root_schema));
   }
   return changes;
 }

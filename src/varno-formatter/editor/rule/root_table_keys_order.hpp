@@ -15,37 +15,37 @@
 
 namespace varno::editor {
 
-// The document's headers in order: each one's node, and its path as an
-// entry of the keys order (empty when its keys cannot be read), whose place
-// is the header's. The steps of all paths stand in one list that grows in
-// place, and name their keys by number: a header's path costs four bytes a
-// step, without a list of its own.
+// The paths of the document's headers in order, each as an entry of the
+// keys order (empty when its keys cannot be read), whose place is the
+// header's. The steps of all paths stand in one list that grows in place,
+// and name their keys by number: a header's path costs four bytes a step,
+// without a list of its own. The header nodes are not kept: a reorder finds
+// them again in the root, once the paths are let go of.
 class RootHeaders {
  public:
   void reserve(std::size_t count);
-  void add(std::uint32_t node, std::optional<AccessorPath> path);
+  void add(std::optional<AccessorPath> path);
 
-  std::size_t size() const { return nodes_.size(); }
-  bool empty() const { return nodes_.empty(); }
-  std::uint32_t node(std::size_t position) const { return nodes_[position]; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   std::span<const TableKeysOrderEntry> entries() const { return entries_; }
   std::span<const KeyStep> steps() const { return steps_.span(); }
   const KeyTable& keys() const { return keys_; }
   // Lets go of the index that numbers the keys: every path is in.
   void drop_key_index() { keys_.drop_index(); }
-  // Lets go of the paths, keeping the nodes.
+  // Lets go of the paths, keeping their count.
   void drop_paths();
 
  private:
   KeyTable keys_;
   platform::GrowableArray<KeyStep> steps_;
   std::vector<TableKeysOrderEntry> entries_;
-  std::vector<std::uint32_t> nodes_;
+  std::size_t count_ = 0;
 };
 
 // `directive` is the document head's table-keys-order directive. The
 // headers' paths are let go of once read.
-Changes root_table_keys_order(const EditContext& context, const parser::SyntaxTape& tape,
+Changes root_table_keys_order(const EditContext& context, const ast::Root& root,
                               const std::vector<ast::KeyValueGroup>& groups, RootHeaders& headers,
                               const std::vector<HeaderDirective>& header_directives,
                               const std::optional<SortOptions>& directive, const CurrentSchema* root_schema);
