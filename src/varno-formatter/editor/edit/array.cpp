@@ -19,7 +19,7 @@ std::vector<std::vector<CommaItem>> array_value_groups(const ast::Array& array) 
     items.reserve(count);
     ast::ChildIter children(*group);
     while (auto element = ast::next_value_with_comma(children)) {
-      items.push_back({ast::value_view(element->value).index(), std::move(element->comma)});
+      items.push_back(comma_item(ast::value_view(element->value).index(), element->comma));
     }
   }
   return groups;
@@ -33,7 +33,7 @@ namespace {
 // multi-line string inside) are not looked at: ordering the whole array as one
 // group gives an order that holds whichever form the layout then picks.
 bool layout_keeps_groups(const ast::Array& array, const std::vector<std::vector<CommaItem>>& groups) {
-  if (!groups.empty() && !groups.back().empty() && groups.back().back().comma) return true;
+  if (!groups.empty() && !groups.back().empty() && groups.back().back().has_comma()) return true;
   const parser::SyntaxTape& tape = array.tape();
   bool inside = false;
   for (const std::uint32_t child : array.children()) {

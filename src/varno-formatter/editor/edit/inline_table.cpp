@@ -19,7 +19,7 @@ std::vector<std::vector<CommaItem>> inline_table_key_value_groups(const ast::Inl
     items.reserve(count);
     ast::ChildIter children(*group);
     while (auto pair = ast::next_key_value_with_comma(children)) {
-      items.push_back({pair->key_value.index(), std::move(pair->comma)});
+      items.push_back(comma_item(pair->key_value.index(), pair->comma));
     }
   }
   return groups;

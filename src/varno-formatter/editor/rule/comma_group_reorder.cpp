@@ -22,19 +22,23 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
   if (!moved) return {};
 
   const std::string_view source = tape.source();
-  const bool has_last_comma = written.back().comma.has_value();
+  const bool has_last_comma = written.back().has_comma();
   const std::size_t last = count - 1;
-  std::vector<std::optional<ast::Comma>> commas(count);
-  for (std::size_t p = 0; p < count; ++p) commas[p] = written[order[p]].comma;
+  // The comma node of each place, CommaItem::kNoComma for none.
+  std::vector<std::uint32_t> commas(count);
+  for (std::size_t p = 0; p < count; ++p) commas[p] = written[order[p]].comma_node;
+  const auto comma_at = [&](std::size_t p) {
+    return commas[p] == CommaItem::kNoComma ? std::nullopt : std::optional<ast::Comma>(ast::Comma(tape, commas[p]));
+  };
   // The comma of the item that ends a group written without one goes, unless
   // a comment rides on it.
-  if (!has_last_comma && commas[last] && !comma_carries_comment(*commas[last])) commas[last].reset();
+  if (!has_last_comma && comma_at(last) && !comma_carries_comment(*comma_at(last))) commas[last] = CommaItem::kNoComma;
 
   // Where the text after the group's new last item continues: after the last
   // written item, or its comma, which moves with the items.
   const CommaItem& written_last = written.back();
   const std::string_view following = source.substr(
-      written_last.comma ? written_last.comma->span().end : tape.span(written_last.node).end);
+      written_last.has_comma() ? written_last.comma(tape)->span().end : tape.span(written_last.node).end);
   const auto text_after = [&](std::size_t p) {
     return p == last ? following : source.substr(tape.span(written[order[p + 1]].node).start);
   };
@@ -53,21 +57,22 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
   text::Span end_anchor;  // the last text of the group's new last item goes after it
   for (std::size_t p = 0; p < count; ++p) {
     const CommaItem& item = written[order[p]];
+    const std::optional<ast::Comma> comma = comma_at(p);
     const text::Span span = tape.span(item.node);
     const std::optional<ast::Comment> comment = trailing_comment(tape, item.node);
-    Changes rule = comma_trailing_comment(tape, item.node, commas[p], has_last_comma || p != last);
+    Changes rule = comma_trailing_comment(tape, item.node, comma, has_last_comma || p != last);
     text::Span item_span = span;
-    bool comma_item = commas[p].has_value();
+    bool comma_item = comma.has_value();
     bool comment_at_end = false;
     if (!rule.empty() && std::holds_alternative<Remove>(rule.front())) {
       comma_changes.push_back(Insert{std::nullopt, std::get<Insert>(rule.back()).text, span});
       if (!item.comment_moved) item_span = {span.start, comment->span().start};
-      if (comma_item && comma_ends_its_line(*commas[p])) comma_item = false;
+      if (comma_item && comma_ends_its_line(*comma)) comma_item = false;
       comment_at_end = !comma_item;
     } else {
       append_changes(comma_changes, std::move(rule));
       if (comma_item) {
-        comment_at_end = trailing_comment(tape, commas[p]->index()).has_value();
+        comment_at_end = trailing_comment(tape, comma->index()).has_value();
       } else if (comment) {
         // The last item without a comma: its comment stays at its end, put
         // back when the first pass moved it into a text the reorder drops.
@@ -78,19 +83,19 @@ Changes comma_group_reorder(const parser::SyntaxTape& tape, std::span<const Comm
       }
     }
     reorder.items.push_back({item_span, tape.kind(item.node)});
-    if (comma_item) reorder.items.push_back({commas[p]->span(), lexer::SyntaxKind::COMMA});
+    if (comma_item) reorder.items.push_back({comma->span(), lexer::SyntaxKind::COMMA});
     if (p == last) {
       ends_in_comment = comment_at_end;
-      end_anchor = comma_item ? commas[p]->span() : span;
+      end_anchor = comma_item ? comma->span() : span;
     }
 
     // A comment put behind the comma of a middle item is followed by the next
     // item; the reorder separates the two with a line break only where the
     // item's text, cut before its comment, ends in something other than white
     // space and the next starts with something other than white space.
-    if (p != last && comma_item && ends_in_comment_read_as_separated(tape, commas[p]->index()) &&
+    if (p != last && comma_item && ends_in_comment_read_as_separated(tape, comma->index()) &&
         !starts_with_line_break(text_after(p))) {
-      comma_changes.push_back(Insert{std::nullopt, "\n", commas[p]->span()});
+      comma_changes.push_back(Insert{std::nullopt, "\n", comma->span()});
     }
     if (p != last && comment_at_end && !comma_item) {
       const std::string_view next = text_after(p);

@@ -17,14 +17,28 @@
 
 namespace varno::editor {
 
-// One item of the group as written.
+// One item of the group as written. The comma is held by its node number,
+// not as a view, so that a long group costs twelve bytes an item.
 struct CommaItem {
+  static constexpr std::uint32_t kNoComma = 0xFFFFFFFFu;
+
   std::uint32_t node = 0;  // a value node or a KEY_VALUE
-  std::optional<ast::Comma> comma;
+  std::uint32_t comma_node = kNoComma;  // the COMMA node behind it, if any
   // The first pass over the group moved the item's trailing comment behind its
   // comma; that text goes with the reorder and is put back here when needed.
   bool comment_moved = false;
+
+  bool has_comma() const { return comma_node != kNoComma; }
+  std::optional<ast::Comma> comma(const parser::SyntaxTape& tape) const {
+    if (!has_comma()) return std::nullopt;
+    return ast::Comma(tape, comma_node);
+  }
 };
+
+// The item of `node` and the comma behind it, as the tape's readers give them.
+inline CommaItem comma_item(std::uint32_t node, const std::optional<ast::Comma>& comma) {
+  return {node, comma ? comma->index() : CommaItem::kNoComma, false};
+}
 
 // The first pass over a container's groups, items in source order, at most
 // `limit` of them: the comma rule of each item (every item but the
@@ -41,7 +55,7 @@ Changes comma_first_pass(const parser::SyntaxTape& tape, std::vector<std::vector
   bool has_last_comma = false;
   for (const auto& group : groups) {
     total += group.size();
-    if (!group.empty()) has_last_comma = group.back().comma.has_value();
+    if (!group.empty()) has_last_comma = group.back().has_comma();
   }
   Changes changes;
   std::size_t position = 0;
@@ -49,7 +63,8 @@ Changes comma_first_pass(const parser::SyntaxTape& tape, std::vector<std::vector
     for (CommaItem& item : group) {
       if (position >= limit) return changes;
       append_changes(changes, edit_item(item, position));
-      Changes commas = comma_trailing_comment(tape, item.node, item.comma, has_last_comma || position + 1 != total);
+      Changes commas =
+          comma_trailing_comment(tape, item.node, item.comma(tape), has_last_comma || position + 1 != total);
       item.comment_moved = !commas.empty() && std::holds_alternative<Remove>(commas.front());
       append_changes(changes, std::move(commas));
       ++position;
