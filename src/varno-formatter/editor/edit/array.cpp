@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "varno-ast-syntax/child_iter.hpp"
@@ -77,12 +78,12 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
       read_array_values_order_option(comment_directive::array_directive_comments(array));
   const auto order_groups = [&](const std::vector<std::vector<CommaItem>>& ordered) {
     Changes result;
-    std::vector<const document::DocumentTreeValue*> group_values;
     std::size_t next = 0;
     for (const auto& group : ordered) {
-      group_values.clear();
       const std::size_t first = next;
-      for (std::size_t i = 0; i < group.size() && next < values.size(); ++i) group_values.push_back(&values[next++]);
+      const std::size_t count = std::min(group.size(), values.size() - first);
+      next += count;
+      const std::span<const document::DocumentTreeValue> group_values(values.begin() + first, count);
       append_changes(result, array_values_order_changes(context, tape, group, group_values, first, place.path,
                                                         array_schema.get(), items_schema, directive));
     }

@@ -73,14 +73,14 @@ const schema::ArrayValuesOrderSpec* schema_values_order(const CurrentSchema* sch
   return array && array->values_order ? &*array->values_order : nullptr;
 }
 
-}  // namespace
-
-Changes array_values_order_changes(const EditContext& context, const parser::SyntaxTape& tape,
-                                   std::span<const CommaItem> group,
-                                   std::span<const document::DocumentTreeValue* const> values,
-                                   std::size_t first_position, const AccessorPath& path, const CurrentSchema* schema,
-                                   const CurrentSchema* items_schema, const std::optional<SortOptions>& directive) {
-  if (group.empty() || values.size() < group.size()) return {};
+// The new order of the group's values; empty when they stay as written.
+// The elements are let go of before the reorder is made.
+std::vector<std::uint32_t> values_order(const EditContext& context, const parser::SyntaxTape& tape,
+                                        std::span<const CommaItem> group,
+                                        std::span<const document::DocumentTreeValue> values,
+                                        std::size_t first_position, const AccessorPath& path,
+                                        const CurrentSchema* schema, const CurrentSchema* items_schema,
+                                        const std::optional<SortOptions>& directive) {
   if (comment_directive::sort_disabled(directive)) return {};
   std::optional<SortMethod> method;
   if (directive) {
@@ -93,19 +93,26 @@ Changes array_values_order_changes(const EditContext& context, const parser::Syn
   std::vector<SortableElement> elements;
   elements.reserve(group.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
-    elements.push_back({group[i].node, values[i], static_cast<accessor::AccessorIndex>(first_position + i)});
+    elements.push_back({&values[i], group[i].node, static_cast<accessor::AccessorIndex>(first_position + i)});
   }
-  std::vector<std::uint32_t> order;
-  if (method) {
-    order = single_method_order(context, tape, elements, path, items_schema, *method);
-  } else {
-    if (!override && !array_values_order_enabled(context, items_schema)) return {};
-    const schema::ArrayValuesOrderSpec* spec = schema_values_order(schema);
-    if (!spec) return {};
-    order = spec->form == schema::ArrayValuesOrderSpec::Form::Single
-                ? single_method_order(context, tape, elements, path, items_schema, sort_method_of(spec->single))
-                : member_order(context, tape, elements, path, items_schema, *spec);
-  }
+  if (method) return single_method_order(context, tape, elements, path, items_schema, *method);
+  if (!override && !array_values_order_enabled(context, items_schema)) return {};
+  const schema::ArrayValuesOrderSpec* spec = schema_values_order(schema);
+  if (!spec) return {};
+  return spec->form == schema::ArrayValuesOrderSpec::Form::Single
+             ? single_method_order(context, tape, elements, path, items_schema, sort_method_of(spec->single))
+             : member_order(context, tape, elements, path, items_schema, *spec);
+}
+
+}  // namespace
+
+Changes array_values_order_changes(const EditContext& context, const parser::SyntaxTape& tape,
+                                   std::span<const CommaItem> group, std::span<const document::DocumentTreeValue> values,
+                                   std::size_t first_position, const AccessorPath& path, const CurrentSchema* schema,
+                                   const CurrentSchema* items_schema, const std::optional<SortOptions>& directive) {
+  if (group.empty() || values.size() < group.size()) return {};
+  const std::vector<std::uint32_t> order =
+      values_order(context, tape, group, values, first_position, path, schema, items_schema, directive);
   if (order.empty()) return {};
   return comma_group_reorder(tape, group, order);
 }

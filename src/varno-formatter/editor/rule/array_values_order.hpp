@@ -21,7 +21,7 @@ namespace varno::editor {
 // that of its items; `directive` the array's array-values-order directive.
 Changes array_values_order_changes(const EditContext& context, const parser::SyntaxTape& tape,
                                    std::span<const CommaItem> group,
-                                   std::span<const document::DocumentTreeValue* const> values,
+                                   std::span<const document::DocumentTreeValue> values,
                                    std::size_t first_position, const AccessorPath& path, const CurrentSchema* schema,
                                    const CurrentSchema* items_schema, const std::optional<SortOptions>& directive);
 

@@ -207,33 +207,59 @@ std::optional<SortableValues> collect_sortable_values(const EditContext& context
     if (!own || (kind && *own != *kind)) return std::nullopt;
     kind = own;
   }
-  SortableValues values{*kind, {}};
-  values.keys.reserve(elements.size());
+  SortableValues values{*kind, {}, {}};
+  const bool numbers = *kind == SortKind::Boolean || *kind == SortKind::Integer;
+  if (numbers) {
+    values.numbers.reserve(elements.size());
+  } else {
+    values.texts.reserve(elements.size());
+  }
   for (const SortableElement& element : elements) {
     std::optional<SortKey> key = collector.key_of(element, *kind);
     if (!key) return std::nullopt;
-    values.keys.push_back(std::move(*key));
+    if (const bool* flag = std::get_if<bool>(&*key)) {
+      values.numbers.push_back(*flag ? 1 : 0);
+    } else if (const std::int64_t* number = std::get_if<std::int64_t>(&*key)) {
+      values.numbers.push_back(*number);
+    } else {
+      values.texts.push_back(std::move(std::get<std::string>(*key)));
+    }
   }
   return values;
 }
 
-std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, comment_directive::SortMethod method) {
-  std::vector<std::uint32_t> order(values.keys.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const auto& keys = values.keys;
-  if (method == comment_directive::SortMethod::VersionSort && values.kind == SortKind::String) {
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return version_sort::compare_version_strings(std::get<std::string>(keys[a]), std::get<std::string>(keys[b])) < 0;
-    });
-    return order;
-  }
-  // Texts compare as unsigned bytes, a prefix first; false before true.
-  // Descending reverses the comparison, not the sorted list: equal values
-  // written apart (0x10 and 16) keep their order, so a second run leaves them.
-  if (method == comment_directive::SortMethod::Descending) {
+namespace {
+
+// Texts compare as unsigned bytes, a prefix first; false before true.
+// Descending reverses the comparison, not the sorted list: equal values
+// written apart (0x10 and 16) keep their order, so a second run leaves them.
+template <class Key>
+void sort_by_keys(std::vector<std::uint32_t>& order, const std::vector<Key>& keys, bool descending) {
+  if (descending) {
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[b] < keys[a]; });
   } else {
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, comment_directive::SortMethod method) {
+  const bool numbers = values.kind == SortKind::Boolean || values.kind == SortKind::Integer;
+  std::vector<std::uint32_t> order(numbers ? values.numbers.size() : values.texts.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const auto& texts = values.texts;
+  if (method == comment_directive::SortMethod::VersionSort && values.kind == SortKind::String) {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return version_sort::compare_version_strings(texts[a], texts[b]) < 0;
+    });
+    return order;
+  }
+  const bool descending = method == comment_directive::SortMethod::Descending;
+  if (numbers) {
+    sort_by_keys(order, values.numbers, descending);
+  } else {
+    sort_by_keys(order, texts, descending);
   }
   return order;
 }

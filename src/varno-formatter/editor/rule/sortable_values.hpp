@@ -25,15 +25,19 @@ enum class SortKind : std::uint8_t { Boolean, Integer, String, OffsetDateTime, L
 // A sort key: booleans and integers as they are, the other kinds as text.
 using SortKey = std::variant<bool, std::int64_t, std::string>;
 
+// The keys of a group, one per value in written order, in the one list that
+// their kind uses: booleans (false as 0) and integers as numbers, the other
+// kinds as texts. A long array of numbers costs eight bytes a key.
 struct SortableValues {
   SortKind kind = SortKind::Boolean;
-  std::vector<SortKey> keys;  // one per value, in written order
+  std::vector<std::int64_t> numbers;
+  std::vector<std::string> texts;
 };
 
 // One written value of the group, with its value in the document tree.
 struct SortableElement {
-  std::uint32_t node = 0;  // the value node
   const document::DocumentTreeValue* value = nullptr;
+  std::uint32_t node = 0;                // the value node
   accessor::AccessorIndex position = 0;  // in the whole array
 };
 
