@@ -1,6 +1,8 @@
 #include "varno-validator/validate/table.hpp"
 
+#include <algorithm>
 #include <unordered_map>
+#include <variant>
 #include <utility>
 
 #include "varno-validator/validate/container_frame.hpp"
@@ -353,6 +355,98 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   return merge_validation_results(std::move(own), std::move(*combined));
 }
 
+// Whether a table record asks nothing of a table beyond its entries' keys
+// and values, its required names and key counts, the name lists of
+// "dependencies" and "dependentRequired", and a "not": no pattern, no
+// unevaluated keys, no key schema, no dependent schema, no literal, no
+// deprecation, no conditional and no member list. Most records of a
+// manifest's schema are of this form.
+bool is_plain_table_record(const schema::TableSchema& record) {
+  const schema::SchemaCombinators& combinators = record.combinators;
+  if (record.pattern_properties || record.unevaluated_properties || record.unevaluated_properties_schema ||
+      record.property_names || record.dependent_schemas || record.const_value || record.enum_values ||
+      record.deprecation.is_deprecated() || record.if_then_else || combinators.one_of || combinators.any_of ||
+      combinators.all_of) {
+    return false;
+  }
+  if (!record.dependencies) return true;
+  return std::all_of(record.dependencies->begin(), record.dependencies->end(), [](const auto& pair) {
+    return std::holds_alternative<std::vector<std::string>>(pair.second);
+  });
+}
+
+// The plain table record in force for a table that the general flow would
+// only run through validate_table with no rules and no directives: the
+// record has a node and is known to stay in force for tables, no configured
+// sub-schema can take over, neither the table nor a key carries directives,
+// no key is empty, and the stack has room. Null when the general flow must
+// run.
+const schema::TableSchema* plain_table_record(const document::DocumentTreeTable& table, const CurrentSchema* in_force,
+                                              ValidationRun& run) {
+  if (in_force == nullptr || in_force->node == nullptr || table.has_directive_lists()) return nullptr;
+  const schema::TableSchema* record = in_force->value_schema->as_table();
+  if (record == nullptr || !is_plain_table_record(*record)) return nullptr;
+  if (has_sub_schemas(run.context()) || !run.stack_bound().has_room()) return nullptr;
+  for (const document::TableEntry& entry : table.entries) {
+    if (entry.key.text.empty() || entry.key.comment_directives) return nullptr;
+  }
+  if (!run.type_schema_stays(*in_force, TableKind::json_type, &TableKind::derive_forms)) return nullptr;
+  return record;
+}
+
+// validate_table for a plain record (plain_table_record): the same results
+// and steps, without the phases such a record leaves empty.
+ValidationResult validate_plain_table(const document::DocumentTreeTable& table, const ValuePath& path,
+                                      const schema::TableSchema& record, const CurrentSchema& in_force,
+                                      ValidationRun& run) {
+  if (run.stops_at_failure() && fails_key_counts(table, record)) {
+    ValidationFailure failure;
+    failure.has_error = true;
+    return failure;
+  }
+  TableRun table_run{table, path, record, in_force, run, nullptr, nullptr, TablePatterns{}, run.states_wanted()};
+  if (table_run.materialize_evaluated) {
+    // No pattern and no member list: the properties, or every key under
+    // "additionalProperties".
+    const bool every_key = record.additional_properties.has_value();
+    for (const document::TableEntry& entry : table.entries) {
+      if (every_key || record.properties->contains(entry.key.text)) {
+        table_run.evaluated.evaluated_keys.insert(std::string(entry.key.text));
+      }
+    }
+  }
+  const bool has_not = record.combinators.not_schema.has_value();
+  const Subject<TableKind> subject{table, path, run, nullptr, nullptr};
+  std::optional<ValidationResult> combined;
+  if (has_not && run.stops_at_failure()) {
+    const ValidationRun::StrictDroppedScope strict_dropped(run);
+    combined = validate_with_type_schema(subject, &record.combinators, in_force, &table_run.candidates);
+    if (!combined->matches()) return std::move(*combined);
+  }
+  {
+    const ValidationRun::StatesScope states(run, false);
+    for (const document::TableEntry& entry : table.entries) check_table_entry(entry, table_run);
+    DependentResults no_results;
+    check_whole_table(table_run, no_results, no_results);
+  }
+  table_run.evaluated.score = table_run.score;
+  ValidationResult own;
+  if (!table_run.diagnostics.empty() || table_run.failed) {
+    own = ValidationFailure{std::move(table_run.evaluated), std::move(table_run.diagnostics),
+                            std::move(table_run.score), table_run.failed};
+  } else {
+    own = std::move(table_run.evaluated);
+  }
+  // Without combinators their part is a success that adds nothing.
+  if (!has_not) return own;
+  if (!combined) {
+    const ValidationRun::StrictDroppedScope strict_dropped(run);
+    combined = validate_with_type_schema(subject, &record.combinators, in_force, &table_run.candidates);
+  }
+  if (!combined->is_success()) drop_member_strict_findings(*combined);
+  return merge_validation_results(std::move(own), std::move(*combined));
+}
+
 }  // namespace
 
 void TableRun::report_needless(std::string_view rule_name) {
@@ -475,6 +569,10 @@ bool table_not_target_fails_at_once(const document::DocumentTreeTable& table, co
 
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
+  if (const schema::TableSchema* plain = plain_table_record(table, schema, run)) {
+    run.count_step();
+    return validate_plain_table(table, path, *plain, *schema, run);
+  }
   return validate_container<TableKind>(
       table, path, schema, run, directive::read_table_value_directives,
       [&](const CurrentSchema& in_force, const directive::TableRules* rules,
