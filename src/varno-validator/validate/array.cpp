@@ -416,6 +416,12 @@ ValidationResult validate_array_without_schema(const document::DocumentTreeArray
 
 ValidationResult ArrayKind::validate(const Value& array, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
+  if (container_schema_settled<ArrayKind>(array, schema, run)) {
+    run.count_step();
+    const schema::ArraySchema* record = schema->value_schema->as_array();
+    if (record == nullptr) return validate_other_form(Subject<ArrayKind>{array, path, run, nullptr, nullptr}, *schema);
+    return validate_array(array, path, *record, *schema, run, nullptr, nullptr);
+  }
   return validate_container<ArrayKind>(
       array, path, schema, run, directive::read_array_value_directives,
       [&](const CurrentSchema& in_force, const directive::ArrayRules* rules,

@@ -38,6 +38,19 @@ struct WalkFold {
   }
 };
 
+// Whether the flow below would pass `value` and `schema` on unchanged to the
+// kind's own validation or the other-form step, with no rules and no
+// directives: the schema has a node and is known to stay in force for the
+// kind's JSON type, no configured sub-schema can take over, the container
+// carries no directive list, and the stack has room. Most containers of a
+// document under a schema are met so, and start that step at once.
+template <class Kind>
+bool container_schema_settled(const typename Kind::Value& value, const CurrentSchema* schema, ValidationRun& run) {
+  return schema != nullptr && schema->node != nullptr && !value.has_directive_lists() &&
+         !has_sub_schemas(run.context()) && run.stack_bound().has_room() &&
+         run.type_schema_stays(*schema, Kind::json_type, &Kind::derive_forms);
+}
+
 // `read_directives(value, path)` gives the container's rules and findings;
 // `validate_own(schema, rules, directives)` its own validation when the schema
 // is its kind's record (none otherwise); `validate_without_schema(value, path,

@@ -375,27 +375,19 @@ bool is_plain_table_record(const schema::TableSchema& record) {
   });
 }
 
-// The plain table record in force for a table that the general flow would
-// only run through validate_table with no rules and no directives: the
-// record has a node and is known to stay in force for tables, no configured
-// sub-schema can take over, neither the table nor a key carries directives,
-// no key is empty, and the stack has room. Null when the general flow must
-// run.
-const schema::TableSchema* plain_table_record(const document::DocumentTreeTable& table, const CurrentSchema* in_force,
-                                              ValidationRun& run) {
-  if (in_force == nullptr || in_force->node == nullptr || table.has_directive_lists()) return nullptr;
-  const schema::TableSchema* record = in_force->value_schema->as_table();
-  if (record == nullptr || !is_plain_table_record(*record)) return nullptr;
-  if (has_sub_schemas(run.context()) || !run.stack_bound().has_room()) return nullptr;
+// Whether the table or one of its keys carries a directive, or a key is empty.
+bool holds_directives_or_empty_keys(const document::DocumentTreeTable& table) {
+  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return true;
   for (const document::TableEntry& entry : table.entries) {
-    if (entry.key.text.empty() || entry.key.comment_directives) return nullptr;
+    if (entry.key.text.empty() || entry.key.comment_directives) return true;
   }
-  if (!run.type_schema_stays(*in_force, TableKind::json_type, &TableKind::derive_forms)) return nullptr;
-  return record;
+  return false;
 }
 
-// validate_table for a plain record (plain_table_record): the same results
-// and steps, without the phases such a record leaves empty.
+// validate_table for a plain record (is_plain_table_record) and a table
+// without directives or empty keys (holds_directives_or_empty_keys), with no
+// rules: the same results and steps, without the phases such a
+// record leaves empty.
 ValidationResult validate_plain_table(const document::DocumentTreeTable& table, const ValuePath& path,
                                       const schema::TableSchema& record, const CurrentSchema& in_force,
                                       ValidationRun& run) {
@@ -473,15 +465,6 @@ bool checks_beyond_combinators(const schema::TableSchema& record) {
          record.unevaluated_properties_schema || record.property_names || record.required || record.dependencies ||
          record.dependent_required || record.dependent_schemas || record.min_properties || record.max_properties ||
          record.const_value || record.enum_values || record.deprecation.is_deprecated() || record.if_then_else;
-}
-
-// Whether the table or one of its keys carries a directive, or a key is empty.
-bool holds_directives_or_empty_keys(const document::DocumentTreeTable& table) {
-  if (table.comment_directives() || table.inner_comment_directives() || table.dangling_comment_directives()) return true;
-  for (const document::TableEntry& entry : table.entries) {
-    if (entry.key.text.empty() || entry.key.comment_directives) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -569,9 +552,14 @@ bool table_not_target_fails_at_once(const document::DocumentTreeTable& table, co
 
 ValidationResult TableKind::validate(const Value& table, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
-  if (const schema::TableSchema* plain = plain_table_record(table, schema, run)) {
+  if (container_schema_settled<TableKind>(table, schema, run)) {
     run.count_step();
-    return validate_plain_table(table, path, *plain, *schema, run);
+    const schema::TableSchema* record = schema->value_schema->as_table();
+    if (record == nullptr) return validate_other_form(Subject<TableKind>{table, path, run, nullptr, nullptr}, *schema);
+    if (is_plain_table_record(*record) && !holds_directives_or_empty_keys(table)) {
+      return validate_plain_table(table, path, *record, *schema, run);
+    }
+    return validate_table(table, path, *record, *schema, run, nullptr, nullptr);
   }
   return validate_container<TableKind>(
       table, path, schema, run, directive::read_table_value_directives,
