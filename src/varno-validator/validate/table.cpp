@@ -203,7 +203,6 @@ void check_whole_table(TableRun& table_run, DependentResults& from_dependencies,
   if (table_schema.dependent_schemas) {
     for (const auto& [key, cell] : *table_schema.dependent_schemas) report_dependent_result(table_run, from_schemas, key);
   }
-  check_table_literals(table_run);
 }
 
 // The keys as strings, against "propertyNames" when the schema has one.
@@ -330,6 +329,7 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
     const ValidationRun::StatesScope states(run, false);
     for (const document::TableEntry& entry : table.entries) check_table_entry(entry, table_run);
     check_whole_table(table_run, from_dependencies, from_schemas);
+    check_table_literals(table_run);
     check_keys(table_run);
   }
 
@@ -410,9 +410,10 @@ ValidationResult validate_plain_table(const document::DocumentTreeTable& table, 
   const bool has_not = record.combinators.not_schema.has_value();
   const Subject<TableKind> subject{table, path, run, nullptr, nullptr};
   std::optional<ValidationResult> combined;
+  // The "not" alone makes up the combinator part.
   if (has_not && run.stops_at_failure()) {
     const ValidationRun::StrictDroppedScope strict_dropped(run);
-    combined = validate_with_type_schema(subject, &record.combinators, in_force, &table_run.candidates);
+    combined = validate_not_schema(subject, *record.combinators.not_schema, in_force);
     if (!combined->matches()) return std::move(*combined);
   }
   {
@@ -433,7 +434,7 @@ ValidationResult validate_plain_table(const document::DocumentTreeTable& table, 
   if (!has_not) return own;
   if (!combined) {
     const ValidationRun::StrictDroppedScope strict_dropped(run);
-    combined = validate_with_type_schema(subject, &record.combinators, in_force, &table_run.candidates);
+    combined = validate_not_schema(subject, *record.combinators.not_schema, in_force);
   }
   if (!combined->is_success()) drop_member_strict_findings(*combined);
   return merge_validation_results(std::move(own), std::move(*combined));
