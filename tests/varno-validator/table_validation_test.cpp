@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,64 @@ TEST(TableValidation, KeyChecksAndStrictMode) {
        {warning("deprecated", "`old = 1` is deprecated", "old = 1")}},
       {"dotted keys build tables", R"({"properties": {"a": {"properties": {"b": {"type": "string"}}}}})", "a.b = 1",
        {error("type-mismatch", "expected a value of type String, but found Integer", "1")}},
+  });
+}
+
+// The same case for each of three tables, `t`, `u` and `w`: `toml` and
+// `findings` make one table's text and findings from its key.
+testing::FindingsCase thrice(std::string name, std::string schema,
+                             const std::function<std::string(const std::string&)>& toml,
+                             const std::function<Findings(const std::string&)>& findings) {
+  testing::FindingsCase each{std::move(name), std::move(schema), "", {}};
+  for (const std::string key : {"t", "u", "w"}) {
+    each.toml += toml(key);
+    for (Finding& finding : findings(key)) each.findings.push_back(std::move(finding));
+  }
+  return each;
+}
+
+TEST(TableValidation, RecordsOfEntryChecksAlone) {
+  // Records that check no more than their entries, required names, the name
+  // lists of "dependencies" and a "not" are the most common, and a table
+  // that meets one again is checked by a shorter road: each case has three
+  // tables under the same record. What a table and its keys carry still
+  // counts, and as combinator candidates their results are ranked like any
+  // other.
+  const std::string record = R"({"type": "object", "properties": {"a": {"type": "integer"}, "git": {}, "path": {}},
+                                 "dependencies": {"a": ["git"]}, "not": {"anyOf": [{"required": ["git", "path"]}]}})";
+  const std::string under_each_key = R"({"additionalProperties": )" + record + "}";
+  const auto missing_git = [](const std::string& range) {
+    return error("table-dependency-required", "when \"a\" is present, \"git\" is required", range);
+  };
+  testing::expect_findings({
+      thrice("the name lists of dependencies", under_each_key,
+             [](const std::string& key) { return key + " = { a = 1 }\n"; },
+             [&](const std::string&) { return Findings{missing_git("{ a = 1 }")}; }),
+      thrice("a not over required names alone", under_each_key,
+             [](const std::string& key) { return key + " = { git = 'g', path = 'p' }\n"; },
+             [](const std::string&) {
+               return Findings{error("not-schema-match", "\"not\" schema is matched", "{ git = 'g', path = 'p' }")};
+             }),
+      thrice("an empty key", under_each_key,
+             [](const std::string& key) { return key + " = { git = 'g', \"\" = 1, a = 'x' }\n"; },
+             [](const std::string& key) {
+               return Findings{warning("table-strict-additional-keys", strict_message("`" + key + "`", ""), "\"\" = 1"),
+                               error("type-mismatch", "expected a value of type Integer, but found String", "'x'"),
+                               warning("key-empty", "an empty key is discouraged", "\"\"")};
+             }),
+      thrice("a key's directive switches its rule off",
+             R"({"additionalProperties": {"type": "object", "properties": {"a": {}}, "additionalProperties": false}})",
+             [](const std::string& key) {
+               return "[" + key + "]\nb = 1  # varno: lint.rules.key-not-allowed.disabled = true\nc = 2\n";
+             },
+             [](const std::string&) { return Findings{error("key-not-allowed", "\"c\" is not allowed", "c = 2")}; }),
+      thrice("the closest of two candidates reports, strict-mode warnings included",
+             R"({"additionalProperties": {"anyOf": [)" + record + R"(, {"properties": {"c": {}}, "required": ["c"]}]}})",
+             [](const std::string& key) { return key + " = { a = 1, x = 2 }\n"; },
+             [&](const std::string& key) {
+               return Findings{warning("table-strict-additional-keys", strict_message("`" + key + "`", "x"), "x = 2"),
+                               missing_git("{ a = 1, x = 2 }")};
+             }),
   });
 }
 
