@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "varno-validator/validate/container_frame.hpp"
 #include "varno-validator/validate/deprecation.hpp"

@@ -3,7 +3,12 @@
 // schema: a configured sub-schema, a table record rebuilt from a schema that
 // may describe tables, or the one in force; then it reads the table's
 // directives and runs `validate_table` for a table record, a combinator step
-// for a combinator, or a fixed answer.
+// for a combinator, or a fixed answer. A schema known to stay in force for
+// a table without directive lists, where no sub-schema is configured, goes
+// to that step at once; a record that checks no more than the entries, the
+// required names, the key counts, the name lists of dependencies and a
+// "not", met by a table without directives or empty keys, is checked by a
+// shorter form of `validate_table` made of those phases alone.
 //
 // `validate_table` works in phases: the keys the schema evaluates, the
 // dependent schemas and the conditional; each entry's key and value
