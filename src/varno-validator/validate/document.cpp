@@ -185,6 +185,8 @@ std::optional<std::vector<document::Diagnostic>> validate_document_tree(const do
     if (!gathered.failed) return std::nullopt;
     return without_duplicates(std::move(gathered.diagnostics));
   }
+  // Nothing reads the keys the root's result evaluated.
+  const ValidationRun::StatesScope states(run, false);
   ValidationResult result = TableKind::validate(root, run.root_path(), root_schema ? &*root_schema : nullptr, run);
   if (result.is_success()) return std::nullopt;
   return without_duplicates(std::move(result.failure().diagnostics));
