@@ -1,6 +1,7 @@
 #include "varno-schema-store/schema/resolution_memo.hpp"
 
 #include <functional>
+#include <utility>
 
 #include "platform/mix_hash.hpp"
 #include "varno-schema-store/schema/schema_keywords.hpp"
@@ -17,22 +18,13 @@ const std::size_t kListKeyHash = StringKeyHash{}("[]");
 
 std::uint64_t address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
-template <class Map>
-auto find_in(const Map& map, std::uint64_t hash, const void* slot, std::string_view key, const CurrentSchema& referrer,
-             std::uint64_t version) -> decltype(&map.begin()->second.answer) {
-  const auto [first, last] = map.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    if (it->second.key.names(slot, key, referrer, version)) return &it->second.answer;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_key, const CurrentSchema& referrer,
                                 std::uint64_t other_version) const {
-  if (slot.get() != other_slot || version != other_version || key != other_key) return false;
+  if (slot.get() != other_slot || version != other_version) return false;
   if (definitions != referrer.definitions || base_uri != referrer.base_uri || strict != referrer.strict) return false;
+  if (key != other_key) return false;
   if (scope_uris.shares_list_with(referrer.scope_uris)) return true;
   if (scope_uris.size() != referrer.scope_uris.size() ||
       scope_uris.address_fold() != referrer.scope_uris.address_fold()) {
@@ -57,8 +49,42 @@ std::uint64_t ResolutionMemo::hash(const void* slot, std::string_view key, std::
 
 ResolutionMemo::Key ResolutionMemo::key_of(std::shared_ptr<const void> slot, std::string_view key,
                                            const CurrentSchema& referrer, std::uint64_t version) {
-  return Key{std::move(slot),      std::string(key), referrer.definitions, referrer.base_uri,
-             referrer.scope_uris, referrer.strict,  version};
+  return Key{std::move(slot),  version,             referrer.definitions, referrer.base_uri,
+             referrer.strict, referrer.scope_uris, std::string(key)};
+}
+
+template <class Answer>
+const Answer* ResolutionMemo::AnswerTable<Answer>::find(std::uint64_t hash, const void* slot, std::string_view key,
+                                                        const CurrentSchema& referrer, std::uint64_t version) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask; slots_[at].entry != nullptr; at = (at + 1) & mask) {
+    if (slots_[at].hash == hash && slots_[at].entry->key.names(slot, key, referrer, version)) {
+      return &slots_[at].entry->answer;
+    }
+  }
+  return nullptr;
+}
+
+template <class Answer>
+const Answer& ResolutionMemo::AnswerTable<Answer>::insert(std::uint64_t hash, Entry<Answer> entry) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) {
+    const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : slots_.size() * 2));
+    for (const Slot& slot : old) {
+      if (slot.entry != nullptr) place(slot);
+    }
+  }
+  const Entry<Answer>& kept = *entries_.emplace_back(std::make_unique<const Entry<Answer>>(std::move(entry)));
+  place(Slot{hash, &kept});
+  return kept.answer;
+}
+
+template <class Answer>
+void ResolutionMemo::AnswerTable<Answer>::place(const Slot& slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = slot.hash & mask;
+  while (slots_[at].entry != nullptr) at = (at + 1) & mask;
+  slots_[at] = slot;
 }
 
 bool ResolutionMemo::sighted(std::uint64_t hash) {
@@ -143,12 +169,12 @@ ResolutionMemo::Lookup<std::optional<CurrentSchema>> ResolutionMemo::find(const 
     // an answer that could not go there stays with the run, under the
     // run's version. Either is kept at its first lookup.
     const std::uint64_t at = hash(slot, key, key_hash, referrer, 0);
-    const std::optional<CurrentSchema>* kept = find_in(thread_->entries, at, slot, key, referrer, 0);
-    if (kept == nullptr) kept = find_in(entries_, at, slot, key, referrer, version);
+    const std::optional<CurrentSchema>* kept = thread_->entries.find(at, slot, key, referrer, 0);
+    if (kept == nullptr) kept = entries_.find(at, slot, key, referrer, version);
     return {at, kept, true, true};
   }
   const std::uint64_t at = hash(slot, key, key_hash, referrer, version);
-  const std::optional<CurrentSchema>* kept = find_in(entries_, at, slot, key, referrer, version);
+  const std::optional<CurrentSchema>* kept = entries_.find(at, slot, key, referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
 }
 
@@ -158,10 +184,9 @@ const std::optional<CurrentSchema>& ResolutionMemo::store(const Lookup<std::opti
                                                           std::optional<CurrentSchema> answer) {
   const bool lasting = lookup.lasting && lasting_answer(answer);
   auto& entries = lasting ? thread_->entries : entries_;
-  auto it = entries.emplace(lookup.hash, Entry<std::optional<CurrentSchema>>{
-                                             key_of(std::move(slot), key, referrer, lasting ? 0 : version),
-                                             std::move(answer)});
-  return it->second.answer;
+  return entries.insert(lookup.hash, Entry<std::optional<CurrentSchema>>{
+                                         key_of(std::move(slot), key, referrer, lasting ? 0 : version),
+                                         std::move(answer)});
 }
 
 ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(const void* list,
@@ -171,12 +196,12 @@ ResolutionMemo::Lookup<ResolutionMemo::Members> ResolutionMemo::find_members(con
   // sightings: the key tells them apart.
   if (lasting_at(referrer, version)) {
     const std::uint64_t at = hash(list, "[]", kListKeyHash, referrer, 0);
-    const Members* kept = find_in(thread_->members, at, list, "[]", referrer, 0);
-    if (kept == nullptr) kept = find_in(members_, at, list, "[]", referrer, version);
+    const Members* kept = thread_->members.find(at, list, "[]", referrer, 0);
+    if (kept == nullptr) kept = members_.find(at, list, "[]", referrer, version);
     return {at, kept, true, true};
   }
   const std::uint64_t at = hash(list, "[]", kListKeyHash, referrer, version);
-  const Members* kept = find_in(members_, at, list, "[]", referrer, version);
+  const Members* kept = members_.find(at, list, "[]", referrer, version);
   return {at, kept, kept != nullptr || sighted(at)};
 }
 
@@ -184,8 +209,8 @@ void ResolutionMemo::store_members(const Lookup<Members>& lookup, std::shared_pt
                                    const CurrentSchema& referrer, std::uint64_t version, Members members) {
   const bool lasting = lookup.lasting && lasting_answer(members);
   auto& lists = lasting ? thread_->members : members_;
-  lists.emplace(lookup.hash, Entry<Members>{key_of(std::move(list), "[]", referrer, lasting ? 0 : version),
-                                            std::move(members)});
+  lists.insert(lookup.hash, Entry<Members>{key_of(std::move(list), "[]", referrer, lasting ? 0 : version),
+                                           std::move(members)});
 }
 
 }  // namespace varno::schema

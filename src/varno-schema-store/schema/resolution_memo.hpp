@@ -39,7 +39,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "varno-schema-store/schema/current_schema.hpp"
@@ -101,14 +100,16 @@ class ResolutionMemo {
                      std::uint64_t version, Members members);
 
  private:
+  // The fields a lookup compares come first, the raw identities before the
+  // key's text, so that a match is told within the entry's first line.
   struct Key {
     std::shared_ptr<const void> slot;
-    std::string key;
+    std::uint64_t version;
     SchemaTablePtr definitions;
     UrlPtr base_uri;
-    ScopeUris scope_uris;
     std::optional<bool> strict;
-    std::uint64_t version;
+    ScopeUris scope_uris;
+    std::string key;
 
     bool names(const void* other_slot, std::string_view other_key, const CurrentSchema& referrer,
                std::uint64_t other_version) const;
@@ -119,6 +120,31 @@ class ResolutionMemo {
     Answer answer;
   };
 
+  // Answers by the hash of their key, open-addressed: a slot holds an
+  // entry's hash and address, so a probe reads the slot array and then only
+  // the entries whose hash is the one looked for. Entries sharing a hash
+  // (different keys, or the same key stored twice) sit in later slots of
+  // the same probe. Each entry is allocated on its own and never moves, so
+  // a borrowed answer stays.
+  template <class Answer>
+  class AnswerTable {
+   public:
+    const Answer* find(std::uint64_t hash, const void* slot, std::string_view key, const CurrentSchema& referrer,
+                       std::uint64_t version) const;
+    const Answer& insert(std::uint64_t hash, Entry<Answer> entry);
+    std::size_t size() const { return entries_.size(); }
+
+   private:
+    struct Slot {
+      std::uint64_t hash = 0;
+      const Entry<Answer>* entry = nullptr;  // null marks a free slot
+    };
+    void place(const Slot& slot);
+
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::vector<std::unique_ptr<const Entry<Answer>>> entries_;
+  };
+
   static std::uint64_t hash(const void* slot, std::string_view key, std::size_t key_hash,
                             const CurrentSchema& referrer, std::uint64_t version);
   static Key key_of(std::shared_ptr<const void> slot, std::string_view key, const CurrentSchema& referrer,
@@ -127,8 +153,8 @@ class ResolutionMemo {
   bool sighted(std::uint64_t hash);
 
   struct Tables {
-    std::unordered_multimap<std::uint64_t, Entry<std::optional<CurrentSchema>>> entries;
-    std::unordered_multimap<std::uint64_t, Entry<Members>> members;
+    AnswerTable<std::optional<CurrentSchema>> entries;
+    AnswerTable<Members> members;
   };
   // The answers kept on this thread for the runs that follow. The built-in
   // documents have a fixed number of entries and places, which a table of
@@ -146,8 +172,8 @@ class ResolutionMemo {
   // takes more answers.
   bool still_clean() const;
 
-  std::unordered_multimap<std::uint64_t, Entry<std::optional<CurrentSchema>>> entries_;
-  std::unordered_multimap<std::uint64_t, Entry<Members>> members_;
+  AnswerTable<std::optional<CurrentSchema>> entries_;
+  AnswerTable<Members> members_;
   const SchemaSource* store_ = nullptr;  // set when the thread's table is drawn on
   std::uint64_t clean_version_ = 0;
   LastingTables lasting_;
