@@ -120,10 +120,18 @@ std::optional<SchemaDocumentEntry> SchemaStore::find_document_entry(const platfo
 }
 
 std::optional<schema::SchemaResourceEntry> SchemaStore::find_resource_entry(const platform::Url& uri) const {
-  const platform::Url key = uri.without_fragment();
+  std::optional<platform::Url> stripped;
+  const platform::Url& key = uri.fragment() ? stripped.emplace(uri.without_fragment()) : uri;
   std::shared_lock lock(resources_mutex_);
   const auto found = resources_.find(key.href());
   if (found == resources_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<schema::SchemaResourceEntry> SchemaStore::resource_held_elsewhere(const platform::Url& document_uri) const {
+  std::shared_lock lock(resources_mutex_);
+  const auto found = resources_.find(document_uri.href());
+  if (found == resources_.end() || found->second.document_uri.href() == document_uri.href()) return std::nullopt;
   return found->second;
 }
 
@@ -230,7 +238,9 @@ StoreResult<DocumentSchemaPtr> SchemaStore::get_schema_document(const platform::
   }
   const std::optional<std::string> fragment =
       uri.fragment() ? std::optional(std::string(*uri.fragment())) : std::nullopt;
-  const platform::Url document_uri = uri.without_fragment();
+  // A URI without a fragment names its document as it is: it is not copied.
+  std::optional<platform::Url> stripped;
+  const platform::Url& document_uri = fragment ? stripped.emplace(uri.without_fragment()) : uri;
   auto document = find_or_load(document_uri, *scope);
   if (!document || !*document || !fragment) return document;
   return apply_fragment(*document, document_uri, *fragment);
@@ -245,8 +255,7 @@ StoreResult<DocumentSchemaPtr> SchemaStore::find_or_load(const platform::Url& do
     return building->second;
   }
   const std::optional<SchemaDocumentEntry> known = find_document_entry(document_uri);
-  if (const std::optional<schema::SchemaResourceEntry> entry = find_resource_entry(document_uri);
-      entry && entry->document_uri.href() != document_uri.href()) {
+  if (const std::optional<schema::SchemaResourceEntry> entry = resource_held_elsewhere(document_uri)) {
     if (!entry->document.expired()) return resource_of_other_document(document_uri, *entry, known, scope);
     remove_resource_entry(document_uri.href());
   }

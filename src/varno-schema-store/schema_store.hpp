@@ -143,6 +143,9 @@ class SchemaStore final : public schema::SchemaSource {
   void register_resources(const schema::LoadedSchemaDocumentPtr& document);
 
   std::optional<SchemaDocumentEntry> find_document_entry(const platform::Url& document_uri) const;
+  // The registry's entry under `document_uri` (no fragment) when a document
+  // other than the one of that URI registered it; none otherwise.
+  std::optional<schema::SchemaResourceEntry> resource_held_elsewhere(const platform::Url& document_uri) const;
   void remove_resource_entry(const std::string& key);
 
   // The roads of `load_source` by scheme.
