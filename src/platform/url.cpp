@@ -1,5 +1,6 @@
 #include "platform/url.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -536,7 +537,23 @@ Url UrlParser::finish() {
 
 // ---- Url ----
 
-Expected<Url, UrlError> Url::parse(std::string_view text) { return UrlParser(text, nullptr).parse(); }
+Expected<Url, UrlError> Url::parse(std::string_view text) {
+  // A thread parses the same absolute URL again and again (a document's
+  // "#:schema" comment at every lint of it): the last one it parsed is kept
+  // with its text, and a copy of it costs a fraction of the parse.
+  struct LastParsed {
+    std::string text;
+    std::optional<Url> url;
+  };
+  thread_local LastParsed last;
+  if (last.url && last.text == text) return *last.url;
+  auto parsed = UrlParser(text, nullptr).parse();
+  if (parsed) {
+    last.text.assign(text);
+    last.url = *parsed;
+  }
+  return parsed;
+}
 
 Expected<Url, UrlError> Url::resolve(std::string_view reference) const {
   return UrlParser(reference, this).parse();
