@@ -200,6 +200,12 @@ class PropertyMap {
 using PropertyMapPtr = std::shared_ptr<PropertyMap>;
 
 // ---- per-kind records ----
+//
+// Each record lists first the keywords a value is checked against, then its
+// deprecation, combinators and conditionals, and last what only messages,
+// editors and the formatter read (title, description, range, defaults,
+// examples, orders): a check then reads the first few cache lines of the
+// record and not one line here and one there across all of it.
 
 struct NotSchema {
   SchemaCellPtr schema;
@@ -234,16 +240,16 @@ struct ArrayValuesOrderSpec {
 
 // The fields one-of, any-of and all-of records share.
 struct CombinatorFields {
+  MemberListPtr schemas;  // never null
+  std::optional<NotSchema> not_schema;
+  std::optional<IfThenElseSchema> if_then_else;
+  Deprecation deprecation;
+  std::optional<TableKeysOrder> keys_order;
   std::optional<std::string> title;
   std::optional<std::string> description;
   text::Span range;
-  MemberListPtr schemas;  // never null
   std::optional<platform::JsonValue> default_value;
   std::optional<std::vector<platform::JsonValue>> examples;
-  Deprecation deprecation;
-  std::optional<TableKeysOrder> keys_order;
-  std::optional<NotSchema> not_schema;
-  std::optional<IfThenElseSchema> if_then_else;
 };
 
 struct OneOfSchema : CombinatorFields {};
@@ -276,81 +282,78 @@ struct SchemaCombinators {
 };
 
 struct BooleanSchema {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  text::Span range;
   std::optional<std::vector<bool>> enum_values;
-  std::optional<std::vector<bool>> examples;
-  std::optional<bool> default_value;
   std::optional<bool> const_value;
+  std::optional<bool> default_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
   // "if", "then" and "else", applied to the value after its own checks.
   std::optional<IfThenElseSchema> if_then_else;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  text::Span range;
+  std::optional<std::vector<bool>> examples;
 };
 
 template <class Number>
 struct NumberSchema {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  text::Span range;
   std::optional<Number> minimum;
   std::optional<Number> maximum;
   std::optional<Number> exclusive_minimum;
   std::optional<Number> exclusive_maximum;
   std::optional<Number> multiple_of;
   std::optional<std::vector<Number>> enum_values;
-  std::optional<std::vector<Number>> examples;
-  std::optional<Number> default_value;
   std::optional<Number> const_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
   // "if", "then" and "else", applied to the value after its own checks.
   std::optional<IfThenElseSchema> if_then_else;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  text::Span range;
+  std::optional<std::vector<Number>> examples;
+  std::optional<Number> default_value;
 };
 using IntegerSchema = NumberSchema<std::int64_t>;
 using FloatSchema = NumberSchema<double>;
 
 struct StringSchema {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  text::Span range;
   std::optional<std::uint32_t> min_length;
   std::optional<std::uint32_t> max_length;
   std::optional<StringFormat> format;
-  std::optional<std::string> content_encoding;
-  std::optional<std::string> content_media_type;
-  std::optional<platform::JsonValue> content_schema;  // kept as a plain value
-  std::optional<std::string> pattern;                 // as written, not compiled
+  std::optional<std::string> pattern;  // as written, not compiled
   std::optional<std::vector<std::string>> enum_values;
-  std::optional<std::vector<std::string>> examples;
-  std::optional<std::string> default_value;
   std::optional<std::string> const_value;
   Deprecation deprecation;
   SchemaCombinators combinators;
   // "if", "then" and "else", applied to the value after its own checks.
   std::optional<IfThenElseSchema> if_then_else;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  text::Span range;
+  std::optional<std::string> content_encoding;
+  std::optional<std::string> content_media_type;
+  std::optional<platform::JsonValue> content_schema;  // kept as a plain value
+  std::optional<std::vector<std::string>> examples;
+  std::optional<std::string> default_value;
 };
 
 // The record of the four date-time kinds; the variant tells which.
 struct DateTimeSchema {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  text::Span range;
   std::optional<std::vector<std::string>> enum_values;  // as written
-  std::optional<std::string> default_value;
   std::optional<std::string> const_value;
-  std::optional<std::vector<std::string>> examples;
   Deprecation deprecation;
   SchemaCombinators combinators;
   // "if", "then" and "else", applied to the value after its own checks.
   std::optional<IfThenElseSchema> if_then_else;
-};
-
-struct ArraySchema {
   std::optional<std::string> title;
   std::optional<std::string> description;
   text::Span range;
+  std::optional<std::string> default_value;
+  std::optional<std::vector<std::string>> examples;
+};
+
+struct ArraySchema {
   SchemaCellPtr items;
   std::optional<std::vector<SchemaCellPtr>> prefix_items;
   std::optional<bool> additional_items;
@@ -364,22 +367,22 @@ struct ArraySchema {
   std::optional<std::uint32_t> max_items;
   std::optional<bool> unique_items;
   std::optional<std::vector<platform::JsonValue>> enum_values;
-  std::optional<platform::JsonValue> default_value;  // an array
-  std::optional<platform::JsonValue> const_value;    // an array
-  std::optional<std::vector<platform::JsonValue>> examples;
-  std::optional<ArrayValuesOrderSpec> values_order;
+  std::optional<platform::JsonValue> const_value;  // an array
   Deprecation deprecation;
   SchemaCombinators combinators;
   std::optional<IfThenElseSchema> if_then_else;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  text::Span range;
+  std::optional<platform::JsonValue> default_value;  // an array
+  std::optional<std::vector<platform::JsonValue>> examples;
+  std::optional<ArrayValuesOrderSpec> values_order;
 };
 
 // Required names, or a schema that applies when the key is present.
 using Dependency = std::variant<std::vector<std::string>, SchemaCellPtr>;
 
 struct TableSchema {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  text::Span range;
   PropertyMapPtr properties;          // never null
   PropertyMapPtr pattern_properties;  // null when "patternProperties" is no object
   std::optional<bool> additional_properties;  // absent, false and true differ
@@ -394,16 +397,19 @@ struct TableSchema {
   std::shared_ptr<const OrderedMap<SchemaCellPtr>> dependent_schemas;
   std::optional<std::uint32_t> min_properties;
   std::optional<std::uint32_t> max_properties;
+  std::optional<platform::JsonObject> const_value;
+  std::optional<std::vector<platform::JsonObject>> enum_values;
+  Deprecation deprecation;
+  SchemaCombinators combinators;
+  std::optional<IfThenElseSchema> if_then_else;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  text::Span range;
+  std::optional<std::string> additional_key_label;
   std::optional<TableKeysOrderSpec> keys_order;
   std::optional<std::string> array_values_order_by;
   std::optional<platform::JsonObject> default_value;
-  std::optional<platform::JsonObject> const_value;
-  std::optional<std::vector<platform::JsonObject>> enum_values;
   std::optional<std::vector<platform::JsonObject>> examples;
-  Deprecation deprecation;
-  std::optional<std::string> additional_key_label;
-  SchemaCombinators combinators;
-  std::optional<IfThenElseSchema> if_then_else;
 };
 
 struct NullSchema {};
