@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "schema_text.hpp"
 #include "varno-json/json_value_conversion.hpp"
 #include "varno-schema-store/schema/accessor_pattern_lookup.hpp"
@@ -180,6 +184,30 @@ TEST(ResolutionMemo, KeptPerEntryPlaceAndVersion) {
   ASSERT_NE(kept.kept, nullptr);
   EXPECT_EQ((*kept.kept)->size(), 1u);
   EXPECT_EQ(memo.find(list.get(), "", place, 7).kept, nullptr);  // lists and entries are kept apart
+}
+
+// Answers borrowed early stay where they were while the memo takes many more
+// (its table grows several times over), and each entry still finds its own.
+TEST(ResolutionMemo, BorrowedAnswersOutlastGrowth) {
+  ResolutionMemo memo;
+  auto cell = std::make_shared<int>(0);
+  CurrentSchema place;
+  std::vector<std::string> keys;
+  std::vector<std::shared_ptr<const ValueSchema>> schemas;
+  std::vector<const std::optional<CurrentSchema>*> borrowed;
+  for (int i = 0; i < 500; ++i) {
+    keys.push_back("key-" + std::to_string(i));
+    CurrentSchema answer;
+    answer.value_schema = schemas.emplace_back(std::make_shared<const ValueSchema>(NullSchema{}));
+    memo.find(cell.get(), keys.back(), place, 7);
+    borrowed.push_back(&memo.store(memo.find(cell.get(), keys.back(), place, 7), cell, keys.back(), place, 7, answer));
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto hit = memo.find(cell.get(), keys[i], place, 7);
+    ASSERT_EQ(hit.kept, borrowed[i]) << keys[i];
+    EXPECT_EQ((*hit.kept)->value_schema, schemas[i]);
+  }
+  EXPECT_EQ(memo.find(cell.get(), "key-500", place, 7).kept, nullptr);
 }
 
 TEST(AccessorPatternLookup, MostExactMatchesFirstAmongEquals) {
