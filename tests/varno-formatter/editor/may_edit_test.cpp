@@ -98,6 +98,12 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[\"\\u0061\".b]\n['a'.b.d]\n[a.c]\n", false},
       {"[\"\\u0061\".b]\n[a.c]\n['a'.b.d]\n", true},
       {"[a.b]\n[x]\n['a'.c]\n", true},
+      // A header key beside its twin written another way (bare, quoted, with
+      // an escape), before and after it; a bare key that one version rejects.
+      {"[a.b]\n[\"a\".c]\n['a'.d.e]\n[\"\\u0061\".f]\n[a.g]\n", false},
+      {"[\"a\".b]\n[a.c]\n[x]\n['a'.d]\n", true},
+      {"[\"é\".b]\n[é.c]\n", false, TomlVersion::V1_1_0},
+      {"[\"é\".b]\n[é.c]\n", true},
       {"x = [{ a.x = 1, b = 3, a.y = 2 }]\n", true},
       // Dotted keys and commas below the items of the containers around them.
       {"t = { u = { a.x = 1, b = 2, a.y = 3 } }\n", true},

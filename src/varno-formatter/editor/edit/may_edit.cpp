@@ -27,6 +27,7 @@ using lexer::SyntaxKind;
 // "array-values-order", holds one of their endings or an escape.
 bool comment_may_edit(std::string_view comment) {
   if (comment.starts_with("#:")) return true;
+  if (!ast::may_hold_varno_colon_directive(comment)) return false;
   const std::optional<ast::CommentDirectiveText> directive = ast::match_varno_colon_directive(comment, 0);
   if (!directive) return false;
   const std::string_view content = directive->content;
@@ -39,18 +40,27 @@ bool is_key_kind(SyntaxKind kind) {
   return kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING;
 }
 
+// The text of a token, read off its entry and the next one.
+std::string_view token_text(const parser::SyntaxTape& tape, std::uint32_t token) {
+  const text::Span span = tape.span(token);
+  return tape.source().substr(span.start, span.end - span.start);
+}
+
+// The token of a key node: the one the parser writes right after it, as a
+// look through it would find first; else the one that look finds.
+std::uint32_t key_token(const parser::SyntaxTape& tape, std::uint32_t key) {
+  const std::uint32_t token = key + 1;
+  if (tape.subtree_end(key) > token && tape.is_token(token) && tape.kind(token) == tape.kind(key)) return token;
+  return ast::text_node_token(tape, key);
+}
+
 // The text of a BARE_KEY node holding a plain bare key: its own text under
 // every version, which decoding would give, taken without decoding. None for
 // any other key.
 std::optional<std::string_view> plain_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
   if (tape.kind(key) != SyntaxKind::BARE_KEY) return std::nullopt;
-  // A key node holding its BARE_KEY token alone, as the parser writes it,
-  // has that token next; any other is looked through.
-  std::uint32_t token = key + 1;
-  if (tape.subtree_end(key) != key + 2 || !tape.is_token(token) || tape.kind(token) != SyntaxKind::BARE_KEY) {
-    token = ast::text_node_token(tape, key);
-  }
-  const std::string_view text = tape.source_text(token);
+  const std::uint32_t token = key_token(tape, key);
+  const std::string_view text = token_text(tape, token);
   if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
   return text;
 }
@@ -291,6 +301,8 @@ class HeaderTree {
 
 class MayEdit {
  public:
+  static constexpr std::uint32_t kNoEntry = std::numeric_limits<std::uint32_t>::max();
+
   MayEdit(const parser::Parsed& parsed, text::TomlVersion version)
       : tape_(parsed.tape), marks_(parsed.marks), version_(version) {}
 
@@ -331,7 +343,7 @@ class MayEdit {
         !tape_.is_token(token) || tape_.kind(token) != SyntaxKind::BARE_KEY) {
       return std::nullopt;
     }
-    const std::string_view text = tape_.source_text(token);
+    const std::string_view text = token_text(tape_, token);
     if (!ast::is_plain_bare_key(tape_, token, text)) return std::nullopt;
     return text;
   }
@@ -394,84 +406,141 @@ class MayEdit {
   // one that comes back to an element after leaving it comes back to the
   // array's own prefix first, which is. A key that does not decode under the
   // version in force leaves the question to the editor.
+  //
+  // The path before and the one being read share one list: a step that
+  // matches the one of the path before at its place is kept, and where the
+  // path leaves that one, the rest of it is cut off. A shared step leads to
+  // the node the path before reached, found without looking it up.
   bool headers_move() {
     HeaderTree tree;
-    std::vector<Step> previous;
-    std::vector<Step> current;
-    // The tree node each step of the path leads to. A path that shares its
-    // steps so far with the one before leads to the nodes that one led to,
-    // which are found without looking them up.
-    std::vector<std::uint32_t> previous_nodes;
-    std::vector<std::uint32_t> current_nodes;
-    bool sharing = true;  // every step of `current` so far is the one of `previous` at its place
-    // Adds a step; true when the path before shares it and the ones before it.
-    const auto add = [&](const Step& step, std::uint32_t node) {
-      sharing = sharing && current.size() < previous.size() && previous[current.size()] == step;
-      current.push_back(step);
-      current_nodes.push_back(node);
-      return sharing;
-    };
+    header_path_.clear();
     bool empty_element_met = false;
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
       if (kind != SyntaxKind::TABLE && kind != SyntaxKind::ARRAY_OF_TABLE) continue;
       const bool array_of_tables = kind == SyntaxKind::ARRAY_OF_TABLE;
-      const std::optional<ast::Keys> keys =
-          array_of_tables ? ast::ArrayOfTable(tape_, child).keys() : ast::Table(tape_, child).keys();
-      current.clear();
-      current_nodes.clear();
-      sharing = true;
-      if (keys) {
-        header_keys_.clear();
-        for (const parser::SyntaxElement key : keys->key_nodes()) header_keys_.push_back(key.index);
-        const std::size_t count = header_keys_.size();
-        if (array_of_tables && count == 0 && !add({{}, 0, true}, HeaderTree::kNone)) {
-          if (empty_element_met) return true;
-          empty_element_met = true;
-        }
+      read_ = 0;
+      sharing_ = true;
+      const std::uint32_t keys = keys_child(child);
+      if (keys != kNoEntry) {
         std::uint32_t node = 0;
-        std::size_t position = 0;
-        for (const std::uint32_t key : header_keys_) {
-          std::string_view tree_key;
-          if (const std::optional<std::string_view> plain = plain_key_text(tape_, key)) {
-            tree_key = *plain;
-          } else {
-            toml_text::DecodedText decoded = ast::text_node_text(tape_, key, version_);
-            if (decoded.has_error()) return true;
-            tree_key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+        bool first = true;
+        for (std::uint32_t key = next_key_node(keys + 1, tape_.subtree_end(keys)); key != kNoEntry;
+             key = next_key_node(tape_.subtree_end(key), tape_.subtree_end(keys))) {
+          // The element below the key before: the open one of an array of
+          // tables standing there. The last key of an array of tables'
+          // header opens a new one instead, below.
+          if (!first) node = open_element_step(tree, node);
+          first = false;
+          const std::optional<std::uint32_t> next = key_step(tree, node, key);
+          if (!next) return true;
+          node = *next;
+        }
+        if (first && array_of_tables) {
+          // No keys: an element of its own, the same for every such header.
+          if (!take_step({{}, HeaderTree::kNone, true, false})) {
+            if (empty_element_met) return true;
+            empty_element_met = true;
           }
-          // A step shared with the path before leads where that one's did:
-          // the same key under the same node.
-          const std::size_t step = current.size();
-          if (sharing && step < previous.size() && previous[step] == Step{tree_key, 0, false}) {
-            // `add` would find the same: the path still shares its steps.
-            node = previous_nodes[step];
-            current.push_back({tree_key, 0, false});
-            current_nodes.push_back(node);
-          } else {
-            const auto [next, added] = tree.child(node, tree_key);
-            add({tree_key, 0, false}, next);
-            if (!added) return true;
-            node = next;
-          }
-          // The element the path takes here: a new one where the key closes
-          // an array of tables' header, else the open one of an array of
-          // tables standing here.
-          if (array_of_tables && position + 1 == count) {
-            node = tree.add_element(node);
-            add({{}, node, true}, node);
-          } else if (const std::uint32_t element = tree.open_element(node); element != HeaderTree::kNone) {
-            node = element;
-            add({{}, node, true}, node);
-          }
-          ++position;
+        } else if (!first && array_of_tables) {
+          node = tree.add_element(node);
+          take_step({{}, node, true, false});
+        } else if (!first) {
+          open_element_step(tree, node);
         }
       }
-      if (sharing && previous.size() > current.size()) return true;
-      std::swap(previous, current);
-      std::swap(previous_nodes, current_nodes);
+      if (sharing_ && header_path_.size() > read_) return true;
+      header_path_.resize(read_);
     }
     return false;
+  }
+
+  // One step of a header path: a key by its text, or an element of an array
+  // of tables, and the tree node it leads to. `plain` marks a key read as a
+  // plain bare key, whose text is its token's own.
+  struct HeaderStep {
+    std::string_view key;
+    std::uint32_t node = 0;
+    bool element = false;
+    bool plain = false;
+
+    bool same_step(const HeaderStep& other) const {
+      return element == other.element && (element ? node == other.node : key == other.key);
+    }
+  };
+
+  // Takes `step` as the next step of the path being read; true when the
+  // path before has it at that place and shares every step before it.
+  bool take_step(const HeaderStep& step) {
+    if (sharing_ && read_ < header_path_.size() && header_path_[read_].same_step(step)) {
+      ++read_;
+      return true;
+    }
+    if (sharing_) {
+      header_path_.resize(read_);
+      sharing_ = false;
+    }
+    header_path_.push_back(step);
+    ++read_;
+    return false;
+  }
+
+  // The step into the open element of an array of tables at `node`, where
+  // one stands: the node the path goes on from.
+  std::uint32_t open_element_step(HeaderTree& tree, std::uint32_t node) {
+    const std::uint32_t element = tree.open_element(node);
+    if (element == HeaderTree::kNone) return node;
+    take_step({{}, element, true, false});
+    return element;
+  }
+
+  // The step of the key node `key` below `node`: the node it leads to, or
+  // none where a prefix is met again or the key does not decode. A plain
+  // bare key whose token reads as the plain key of the path before at this
+  // place is that step, taken without checking or hashing its text again.
+  std::optional<std::uint32_t> key_step(HeaderTree& tree, std::uint32_t node, std::uint32_t key) {
+    const std::uint32_t token = key_token(tape_, key);
+    const SyntaxKind kind = tape_.kind(token);
+    const std::string_view raw = token_text(tape_, token);
+    if (kind == SyntaxKind::BARE_KEY && sharing_ && read_ < header_path_.size()) {
+      const HeaderStep& before = header_path_[read_];
+      if (before.plain && before.key == raw) {
+        ++read_;
+        return before.node;
+      }
+    }
+    HeaderStep step{raw, 0, false, ast::is_plain_bare_key(tape_, token, raw)};
+    if (!step.plain) {
+      toml_text::DecodedText decoded = ast::decode_token_text(tape_, token, version_);
+      if (decoded.has_error()) return std::nullopt;
+      step.key = decoded.is_owned() ? paths_.keep(std::move(decoded).to_string()) : decoded.text();
+    }
+    if (sharing_ && read_ < header_path_.size() && header_path_[read_].same_step(step)) {
+      ++read_;
+      return header_path_[read_ - 1].node;
+    }
+    const auto [next, added] = tree.child(node, step.key);
+    if (!added) return std::nullopt;
+    step.node = next;
+    take_step(step);
+    return next;
+  }
+
+  // The KEYS child of a header, or kNoEntry.
+  std::uint32_t keys_child(std::uint32_t header) const {
+    const std::uint32_t end = tape_.subtree_end(header);
+    for (std::uint32_t child = header + 1; child < end; child = tape_.subtree_end(child)) {
+      if (!tape_.is_token(child) && tape_.kind(child) == SyntaxKind::KEYS) return child;
+    }
+    return kNoEntry;
+  }
+
+  // The first key node among the siblings from `from` to `end`, or kNoEntry.
+  std::uint32_t next_key_node(std::uint32_t from, std::uint32_t end) const {
+    for (std::uint32_t child = from; child < end; child = tape_.subtree_end(child)) {
+      if (!tape_.is_token(child) && is_key_kind(tape_.kind(child))) return child;
+    }
+    return kNoEntry;
   }
 
   // The comma rule moves a comment or adds a comma in one of the groups.
@@ -529,14 +598,15 @@ class MayEdit {
       if (comment_may_edit(tape_.source_text(comment))) return true;
     }
     if (marks_.comma_missing) return true;
-    if (!comments.empty()) {
-      for (const std::uint32_t container : marks_.containers) {
-        // The first comment after the container's own entry, if it lies
-        // inside the container.
-        const auto inside = std::upper_bound(comments.begin(), comments.end(), container);
-        if (inside == comments.end() || *inside >= tape_.subtree_end(container)) continue;
-        if (commas_change_in(container)) return true;
-      }
+    // Both lists are in tape order: the first comment after each container's
+    // own entry moves only forward.
+    auto inside = comments.begin();
+    for (const std::uint32_t container : marks_.containers) {
+      while (inside != comments.end() && *inside <= container) ++inside;
+      if (inside == comments.end()) break;
+      // That comment lies inside the container.
+      if (*inside >= tape_.subtree_end(container)) continue;
+      if (commas_change_in(container)) return true;
     }
     for (const parser::TapeMarks::Keys& keys : marks_.keys) {
       if (tape_.kind(keys.keys) != SyntaxKind::KEYS || !has_dotted_keys(keys.keys)) continue;
@@ -549,7 +619,9 @@ class MayEdit {
   const parser::TapeMarks& marks_;
   text::TomlVersion version_;
   std::vector<std::uint32_t> dotted_groups_;  // key-value groups holding a dotted key
-  std::vector<std::uint32_t> header_keys_;    // the key nodes of the header being read
+  std::vector<HeaderStep> header_path_;       // the header path before, as far as the one being read shares it
+  std::size_t read_ = 0;                      // the steps of the header path being read
+  bool sharing_ = true;                       // all of them are the ones of the path before at their place
   bool check_headers_ = false;                // a header has more than one step
   PathList paths_;                   // the decoded key texts the paths view
   std::vector<Step> previous_path_;  // the paths of a group being checked: the one before
