@@ -423,10 +423,11 @@ class MayEdit {
       sharing_ = true;
       const std::uint32_t keys = keys_child(child);
       if (keys != kNoEntry) {
+        const std::uint32_t keys_end = tape_.subtree_end(keys);
         std::uint32_t node = 0;
         bool first = true;
-        for (std::uint32_t key = next_key_node(keys + 1, tape_.subtree_end(keys)); key != kNoEntry;
-             key = next_key_node(tape_.subtree_end(key), tape_.subtree_end(keys))) {
+        for (std::uint32_t key = next_key_token(keys + 1, keys_end); key != kNoEntry;
+             key = next_key_token(key + 1, keys_end)) {
           // The element below the key before: the open one of an array of
           // tables standing there. The last key of an array of tables'
           // header opens a new one instead, below.
@@ -494,12 +495,12 @@ class MayEdit {
     return element;
   }
 
-  // The step of the key node `key` below `node`: the node it leads to, or
-  // none where a prefix is met again or the key does not decode. A plain
-  // bare key whose token reads as the plain key of the path before at this
-  // place is that step, taken without checking or hashing its text again.
-  std::optional<std::uint32_t> key_step(HeaderTree& tree, std::uint32_t node, std::uint32_t key) {
-    const std::uint32_t token = key_token(tape_, key);
+  // The step of the key whose token is `token` below `node`: the node it
+  // leads to, or none where a prefix is met again or the key does not
+  // decode. A plain bare key whose token reads as the plain key of the path
+  // before at this place is that step, taken without checking or hashing its
+  // text again.
+  std::optional<std::uint32_t> key_step(HeaderTree& tree, std::uint32_t node, std::uint32_t token) {
     const SyntaxKind kind = tape_.kind(token);
     const std::string_view raw = token_text(tape_, token);
     if (kind == SyntaxKind::BARE_KEY && sharing_ && read_ < header_path_.size()) {
@@ -535,12 +536,16 @@ class MayEdit {
     return kNoEntry;
   }
 
-  // The first key node among the siblings from `from` to `end`, or kNoEntry.
-  std::uint32_t next_key_node(std::uint32_t from, std::uint32_t end) const {
-    for (std::uint32_t child = from; child < end; child = tape_.subtree_end(child)) {
-      if (!tape_.is_token(child) && is_key_kind(tape_.kind(child))) return child;
-    }
-    return kNoEntry;
+  // The token of the first key from `from` on in a KEYS node ending at
+  // `end`, or kNoEntry. A KEYS node holds key nodes, dots and spaces alone,
+  // and a key node its own token, so the entries are scanned as they lie, up
+  // to the bracket that closes the header at the latest.
+  std::uint32_t next_key_token(std::uint32_t from, std::uint32_t end) const {
+    const std::uint32_t at = tape_.next_where(from, [](SyntaxKind kind, parser::ElementFlag flag) {
+      if (flag == parser::ElementFlag::Node) return false;
+      return is_key_kind(kind) || kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::DOUBLE_BRACKET_END;
+    });
+    return at < end && is_key_kind(tape_.kind(at)) ? at : kNoEntry;
   }
 
   // The comma rule moves a comment or adds a comma in one of the groups.
