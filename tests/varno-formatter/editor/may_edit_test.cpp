@@ -93,6 +93,11 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       // Keys compare by their decoded text.
       {"a.x = 1\n\"a\".y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\n\"\\u0061\".y = 2\n", true},
+      // Bare keys beyond the plain ones: their text as written, whether the
+      // version takes them or not.
+      {"\u00e9.x = 1\n\u00e9.y = 2\nb = 3\n", false, TomlVersion::V1_1_0},
+      {"\u00e9.x = 1\nb = 2\n\"\u00e9\".y = 3\n", true, TomlVersion::V1_1_0},
+      {"\u00e9.x = 1\nb = 2\n\u00e9.y = 3\n", true},
       // A decoded key read against the keys after it, in a group and in headers.
       {"\"\\u0061\".x = 1\na.y = 2\nb.d = 3\n\"b\".c = 4\n", false},
       {"[\"\\u0061\".b]\n['a'.b.d]\n[a.c]\n", false},

@@ -46,23 +46,17 @@ std::string_view token_text(const parser::SyntaxTape& tape, std::uint32_t token)
   return tape.source().substr(span.start, span.end - span.start);
 }
 
-// The token of a key node: the one the parser writes right after it, as a
-// look through it would find first; else the one that look finds.
-std::uint32_t key_token(const parser::SyntaxTape& tape, std::uint32_t key) {
+// The text of a BARE_KEY node holding its token alone: the token's text,
+// which is what decoding gives where the key decodes and what the keys order
+// reads as written where it does not, so it is taken without either. None
+// for any other key.
+std::optional<std::string_view> bare_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
   const std::uint32_t token = key + 1;
-  if (tape.subtree_end(key) > token && tape.is_token(token) && tape.kind(token) == tape.kind(key)) return token;
-  return ast::text_node_token(tape, key);
-}
-
-// The text of a BARE_KEY node holding a plain bare key: its own text under
-// every version, which decoding would give, taken without decoding. None for
-// any other key.
-std::optional<std::string_view> plain_key_text(const parser::SyntaxTape& tape, std::uint32_t key) {
-  if (tape.kind(key) != SyntaxKind::BARE_KEY) return std::nullopt;
-  const std::uint32_t token = key_token(tape, key);
-  const std::string_view text = token_text(tape, token);
-  if (!ast::is_plain_bare_key(tape, token, text)) return std::nullopt;
-  return text;
+  if (tape.kind(key) != SyntaxKind::BARE_KEY || tape.subtree_end(key) != token + 1 || !tape.is_token(token) ||
+      tape.kind(token) != SyntaxKind::BARE_KEY) {
+    return std::nullopt;
+  }
+  return token_text(tape, token);
 }
 
 // One step of a key path as the keys order compares them: a key by its
@@ -100,7 +94,7 @@ class PathList {
   }
   // That text alone; a decoded text is kept as long as the list.
   std::string_view key_text(const parser::SyntaxTape& tape, std::uint32_t key, text::TomlVersion version) {
-    if (const std::optional<std::string_view> plain = plain_key_text(tape, key)) return *plain;
+    if (const std::optional<std::string_view> bare = bare_key_text(tape, key)) return *bare;
     toml_text::DecodedText decoded = ast::text_node_text(tape, key, version);
     if (decoded.has_error()) return tape.source_text(key);
     if (decoded.is_owned()) return keep(std::move(decoded).to_string());
@@ -326,11 +320,11 @@ class MayEdit {
     }
   }
 
-  // The text of a key-value's keys where they are one plain bare key, as
-  // `add_keys` would take it, read straight off the entries: the key-value's
-  // first node is its KEYS node, which holds a BARE_KEY node and its token
-  // alone. None for any other keys.
-  std::optional<std::string_view> single_plain_key(std::uint32_t key_value) const {
+  // The text of a key-value's keys where they are one bare key, as
+  // `add_keys` would take it (bare_key_text), read straight off the entries:
+  // the key-value's first node is its KEYS node, which holds a BARE_KEY node
+  // and its token alone. None for any other keys.
+  std::optional<std::string_view> single_bare_key(std::uint32_t key_value) const {
     const std::uint32_t end = tape_.subtree_end(key_value);
     std::uint32_t keys = key_value + 1;
     while (keys < end && tape_.is_token(keys)) ++keys;
@@ -343,9 +337,7 @@ class MayEdit {
         !tape_.is_token(token) || tape_.kind(token) != SyntaxKind::BARE_KEY) {
       return std::nullopt;
     }
-    const std::string_view text = token_text(tape_, token);
-    if (!ast::is_plain_bare_key(tape_, token, text)) return std::nullopt;
-    return text;
+    return token_text(tape_, token);
   }
 
   // The key-values of a group (a body's, or one of an inline table's), in the
@@ -363,7 +355,7 @@ class MayEdit {
       if (++count >= 2 && !keeps) return true;
       if (!keeps) continue;
       current_path_.clear();
-      if (const std::optional<std::string_view> key = single_plain_key(child)) {
+      if (const std::optional<std::string_view> key = single_bare_key(child)) {
         current_path_.push_back({*key, 0, false});
       } else if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) {
         add_keys(*keys, current_path_);
