@@ -87,6 +87,11 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"a = [\n  1\n\n  2,\n]\n", true},
       {"t = {\n  b = 1 # bee\n  , a = 2\n}\n", true, TomlVersion::V1_1_0},
       {"a = [\n  1,\n  2 # last\n]\n", false},
+      // Comments after an opening bracket or a comma end no item; one after
+      // a nested array does, before its comma.
+      {"a = [  # open\n  # own line\n  1,  # one\n  { b = 2 },  # two\n]\n", false},
+      {"t = {  # open\n  a = 1,  # one\n  b = 2\n}\n", false, TomlVersion::V1_1_0},
+      {"a = [  # open\n  [1, 2] # pair\n  , 3,  # three\n]\n", true},
       // Dotted keys and headers: grouped by their first keys as written, or not.
       {"a.x = 1\na.y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\na.y = 2\n", true},

@@ -554,6 +554,28 @@ class MayEdit {
     return commas_change(groups);
   }
 
+  // Whether one of the comments from `first` on, before `end`, may be the
+  // trailing comment of an item, the last token of its node: the only kind
+  // the comma rule moves, and, with no comma missing, all it changes. An
+  // item's node ends in its value, so a comment that follows a comma or an
+  // opening bracket, past spaces, line breaks and comments, ends none.
+  bool may_end_an_item(std::vector<std::uint32_t>::const_iterator first, std::uint32_t end) const {
+    for (auto at = first; at != marks_.comments.end() && *at < end; ++at) {
+      if (!follows_a_separator(*at)) return true;
+    }
+    return false;
+  }
+
+  bool follows_a_separator(std::uint32_t comment) const {
+    for (std::uint32_t entry = comment; entry-- > 0;) {
+      if (!tape_.is_token(entry)) continue;
+      const SyntaxKind kind = tape_.kind(entry);
+      if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK || kind == SyntaxKind::COMMENT) continue;
+      return kind == SyntaxKind::COMMA || kind == SyntaxKind::BRACKET_START || kind == SyntaxKind::BRACE_START;
+    }
+    return true;
+  }
+
   // Whether the KEYS node at `keys` holds more than one key node.
   bool has_dotted_keys(std::uint32_t keys) const {
     std::uint32_t count = 0;
@@ -602,8 +624,9 @@ class MayEdit {
       while (inside != comments.end() && *inside <= container) ++inside;
       if (inside == comments.end()) break;
       // That comment lies inside the container.
-      if (*inside >= tape_.subtree_end(container)) continue;
-      if (commas_change_in(container)) return true;
+      const std::uint32_t end = tape_.subtree_end(container);
+      if (*inside >= end) continue;
+      if (may_end_an_item(inside, end) && commas_change_in(container)) return true;
     }
     for (const parser::TapeMarks::Keys& keys : marks_.keys) {
       if (tape_.kind(keys.keys) != SyntaxKind::KEYS || !has_dotted_keys(keys.keys)) continue;
