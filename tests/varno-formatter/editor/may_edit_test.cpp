@@ -95,6 +95,9 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       // Dotted keys and headers: grouped by their first keys as written, or not.
       {"a.x = 1\na.y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\na.y = 2\n", true},
+      // A key of one step opens its prefix as a dotted key's first key does.
+      {"b = 1\na.x = 2\nb.y = 3\n", true},
+      {"c = 1\na.x = 2\na.y = 3\nb = 4\n", false},
       // Keys compare by their decoded text.
       {"a.x = 1\n\"a\".y = 2\nb = 3\n", false},
       {"a.x = 1\nb = 3\n\"\\u0061\".y = 2\n", true},

@@ -193,6 +193,24 @@ class GroupingCheck {
   // Room for the prefixes of about `count` paths.
   void reserve(std::size_t count) { opened_.reserve(count); }
   bool follows(std::span<const Step> previous, std::span<const Step> path) {
+    // Most paths are one key after a path that starts with another (or after
+    // none): the set alone answers, without the walk below.
+    if (path.size() == 1 && (previous.empty() || !(previous[0] == path[0]))) {
+      if (prefix_hashes_.empty()) prefix_hashes_.resize(1);
+      prefix_hashes_[0] = prefix_hash(0, path[0], 0);
+      return opened_.insert(prefix_hashes_[0]);
+    }
+    return follows_walked(previous, path);
+  }
+
+ private:
+  // The hash of a path up to its step `k`, from the hash `before` of the
+  // path up to the step before it. A first step's own hash is mixed already.
+  static std::uint64_t prefix_hash(std::uint64_t before, const Step& step, std::size_t k) {
+    return k == 0 ? step_hash(step) : mix_hash(before * 0x9E3779B97F4A7C15ull + step_hash(step) + k);
+  }
+
+  [[gnu::noinline]] bool follows_walked(std::span<const Step> previous, std::span<const Step> path) {
     std::size_t common = 0;
     const std::size_t shorter = std::min(previous.size(), path.size());
     while (common < shorter && previous[common] == path[common]) ++common;
@@ -202,14 +220,13 @@ class GroupingCheck {
     if (prefix_hashes_.size() < path.size()) prefix_hashes_.resize(path.size());
     std::uint64_t hash = common == 0 ? 0 : prefix_hashes_[common - 1];
     for (std::size_t k = common; k < path.size(); ++k) {
-      hash = mix_hash(hash * 0x9E3779B97F4A7C15ull + step_hash(path[k]) + k);
+      hash = prefix_hash(hash, path[k], k);
       prefix_hashes_[k] = hash;
       if (!opened_.insert(hash)) return false;
     }
     return true;
   }
 
- private:
   HashSet opened_;
   std::vector<std::uint64_t> prefix_hashes_;  // per step of the last path read: the hash of the path up to it
 };
@@ -354,12 +371,16 @@ class MayEdit {
       if (tape_.kind(child) != SyntaxKind::KEY_VALUE) continue;
       if (++count >= 2 && !keeps) return true;
       if (!keeps) continue;
-      current_path_.clear();
       if (const std::optional<std::string_view> key = single_bare_key(child)) {
-        current_path_.push_back({*key, 0, false});
-      } else if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) {
-        add_keys(*keys, current_path_);
+        // A path of one step, kept in place of the one before.
+        const Step step{*key, 0, false};
+        keeps = grouping_.follows(previous_path_, std::span<const Step>(&step, 1));
+        previous_path_.resize(1);
+        previous_path_.front() = step;
+        continue;
       }
+      current_path_.clear();
+      if (const std::optional<ast::Keys> keys = ast::KeyValue(tape_, child).keys()) add_keys(*keys, current_path_);
       keeps = grouping_.follows(previous_path_, current_path_);
       std::swap(previous_path_, current_path_);
     }
