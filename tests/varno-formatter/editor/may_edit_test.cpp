@@ -137,6 +137,10 @@ TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
       {"[[a]]\n[a.b]\n[[a]]\n[a.b]\n[a.c]\n", false},
       {"[[a]]\n[a.b]\n[a.c]\n[a.b.d]\n", true},
       {"[[a]]\n[[a]]\n[a.b]\n[[a.b.c]]\n[a.x]\n[[a]]\n[a.b]\n", false},
+      // Headers that repeat the keys of the header before, or go on past them.
+      {"[[a.b]]\n[a.b.c]\n[[a.b]]\n[a.b.c]\n[a.b.d]\n", false},
+      {"[[a.b]]\n[a.b.c]\n[[a.b]]\n[a.b.c]\n[x]\n[a.b.d]\n", true},
+      {"[a]\n[a . b]\n[ a.b.c ]\n[a.d]\n", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(may_edit(c.source, c.version), c.may_edit) << c.source;

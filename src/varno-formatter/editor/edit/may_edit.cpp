@@ -40,9 +40,16 @@ bool is_key_kind(SyntaxKind kind) {
   return kind == SyntaxKind::BARE_KEY || kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING;
 }
 
-// The text of a token, read off its entry and the next one.
-std::string_view token_text(const parser::SyntaxTape& tape, std::uint32_t token) {
+// The text of a token, read off its entry and the next one. Inlined: the
+// readers call it once a key.
+[[gnu::always_inline]] inline std::string_view token_text(const parser::SyntaxTape& tape, std::uint32_t token) {
   const text::Span span = tape.span(token);
+  return tape.source().substr(span.start, span.end - span.start);
+}
+
+// The source text of a node.
+std::string_view node_text(const parser::SyntaxTape& tape, std::uint32_t node) {
+  const text::Span span = tape.span(node);
   return tape.source().substr(span.start, span.end - span.start);
 }
 
@@ -427,6 +434,7 @@ class MayEdit {
   bool headers_move() {
     HeaderTree tree;
     header_path_.clear();
+    std::string_view previous_keys;  // the text of the header before's keys, if it has any
     bool empty_element_met = false;
     for (const std::uint32_t child : tape_.children(0)) {
       const SyntaxKind kind = tape_.kind(child);
@@ -435,31 +443,58 @@ class MayEdit {
       read_ = 0;
       sharing_ = true;
       const std::uint32_t keys = keys_child(child);
-      if (keys != kNoEntry) {
+      if (keys == kNoEntry) {
+        previous_keys = {};
+      } else {
         const std::uint32_t keys_end = tape_.subtree_end(keys);
+        const std::string_view keys_text = node_text(tape_, keys);
         std::uint32_t node = 0;
-        bool first = true;
-        for (std::uint32_t key = next_key_token(keys + 1, keys_end); key != kNoEntry;
+        bool any = false;      // a key was read
+        bool pending = false;  // the element step below the key read last is still to take
+        std::uint32_t from = keys + 1;
+        // Keys written as the header before wrote all of its keys are its
+        // keys: the path so far is that header's, taken whole. Where they go
+        // on past a dot, the rest is read from there; where they are all,
+        // only the last key's element is left to take.
+        if (!previous_keys.empty() && !header_path_.empty() && keys_text.starts_with(previous_keys)) {
+          if (keys_text.size() == previous_keys.size()) {
+            read_ = header_path_.size();
+            if (header_path_[read_ - 1].element) --read_;
+            node = header_path_[read_ - 1].node;
+            any = true;
+            from = keys_end;
+          } else if (keys_text[previous_keys.size()] == '.') {
+            read_ = header_path_.size();
+            node = header_path_.back().node;
+            any = true;
+            const std::uint32_t dot = tape_.start(keys) + static_cast<std::uint32_t>(previous_keys.size());
+            const auto at_dot = [dot](const parser::PackedEntry& entry) { return entry.start() >= dot; };
+            from = tape_.next_packed_where(keys + 1, at_dot);
+          }
+        }
+        previous_keys = keys_text;
+        for (std::uint32_t key = next_key_token(from, keys_end); key != kNoEntry;
              key = next_key_token(key + 1, keys_end)) {
           // The element below the key before: the open one of an array of
           // tables standing there. The last key of an array of tables'
           // header opens a new one instead, below.
-          if (!first) node = open_element_step(tree, node);
-          first = false;
+          if (pending) node = open_element_step(tree, node);
           const std::optional<std::uint32_t> next = key_step(tree, node, key);
           if (!next) return true;
           node = *next;
+          any = true;
+          pending = true;
         }
-        if (first && array_of_tables) {
+        if (!any && array_of_tables) {
           // No keys: an element of its own, the same for every such header.
           if (!take_step({{}, HeaderTree::kNone, true, false})) {
             if (empty_element_met) return true;
             empty_element_met = true;
           }
-        } else if (!first && array_of_tables) {
+        } else if (any && array_of_tables) {
           node = tree.add_element(node);
           take_step({{}, node, true, false});
-        } else if (!first) {
+        } else if (any) {
           open_element_step(tree, node);
         }
       }
