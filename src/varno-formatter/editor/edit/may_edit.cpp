@@ -520,7 +520,8 @@ class MayEdit {
 
   // Takes `step` as the next step of the path being read; true when the
   // path before has it at that place and shares every step before it.
-  bool take_step(const HeaderStep& step) {
+  // Inlined: it runs for most steps.
+  [[gnu::always_inline]] bool take_step(const HeaderStep& step) {
     if (sharing_ && read_ < header_path_.size() && header_path_[read_].same_step(step)) {
       ++read_;
       return true;
