@@ -2,10 +2,13 @@
 
 namespace varno::format {
 
+bool replaces_date_time_delimiter(std::string_view text, char delimiter) {
+  return text.size() > kDateTimeSeparator && text[kDateTimeSeparator] != delimiter;
+}
+
 std::string replace_date_time_delimiter(std::string_view text, char delimiter) {
-  constexpr std::size_t kSeparator = 10;  // after "YYYY-MM-DD"
   std::string result(text);
-  if (result.size() > kSeparator) result[kSeparator] = delimiter;
+  if (result.size() > kDateTimeSeparator) result[kDateTimeSeparator] = delimiter;
   return result;
 }
 

@@ -92,12 +92,13 @@ bool format_plain_key_value(FormatContext& context, const ast::KeyValue& key_val
   const std::uint32_t from = tape.start(keys + 1);
   const std::uint32_t keys_end = tape.end(keys);
   const std::uint32_t token_start = tape.start(token);
+  const std::uint32_t token_end = tape.end(token);
   const std::string_view equals = context.settings().key_value_equals_sign;
-  if (scalar_written_as_is(context.settings(), kind) && token_start >= keys_end &&
-      source.substr(keys_end, token_start - keys_end) == equals) {
+  if (token_start >= keys_end && source.substr(keys_end, token_start - keys_end) == equals &&
+      scalar_written_as_is(context.settings(), kind, source.substr(token_start, token_end - token_start))) {
     // The source reads as the layout writes it up to the scalar's end: the
     // keys, the equals sign and the scalar go in one piece.
-    context.write_str(source.substr(from, tape.end(token) - from));
+    context.write_str(source.substr(from, token_end - from));
     const std::uint32_t last = value_end - 1;
     if (tape.kind(last) == SyntaxKind::COMMENT) {
       format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);

@@ -2,11 +2,13 @@
 
 namespace varno::format {
 
+bool requotes(std::string_view token, char quote) {
+  return token.size() >= 2 && token.find('\\') == std::string_view::npos &&
+         token.find(quote) == std::string_view::npos;
+}
+
 std::string requote_string(std::string_view token, char quote) {
-  if (token.size() < 2 || token.find('\\') != std::string_view::npos ||
-      token.find(quote) != std::string_view::npos) {
-    return std::string(token);
-  }
+  if (!requotes(token, quote)) return std::string(token);
   std::string result(token);
   result.front() = quote;
   result.back() = quote;

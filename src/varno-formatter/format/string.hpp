@@ -11,5 +11,7 @@ namespace varno::format {
 // never reinterpreted, and a literal backslash never becomes an escape) or the
 // target quote itself.
 std::string requote_string(std::string_view token, char quote);
+// Whether `requote_string` changes the token.
+bool requotes(std::string_view token, char quote);
 
 }  // namespace varno::format

@@ -15,34 +15,24 @@ namespace {
 
 using lexer::SyntaxKind;
 
-// The scalar token as the style writes it.
+// The scalar token as the style writes it, in pieces of the source's text:
+// a changed quote or delimiter is one character.
 void write_scalar_text(FormatContext& context, SyntaxKind kind, std::string_view token) {
-  const FormatSettings& settings = context.settings();
-  switch (kind) {
-    case SyntaxKind::BASIC_STRING:
-      if (settings.string_quote_style == config::StringQuoteStyle::Single) {
-        context.write_str(requote_string(token, '\''));
-        return;
-      }
-      break;
-    case SyntaxKind::LITERAL_STRING:
-      if (settings.string_quote_style == config::StringQuoteStyle::Double) {
-        context.write_str(requote_string(token, '"'));
-        return;
-      }
-      break;
-    case SyntaxKind::OFFSET_DATE_TIME:
-    case SyntaxKind::LOCAL_DATE_TIME:
-      if (settings.date_time_delimiter) {
-        context.write_str(replace_date_time_delimiter(token, *settings.date_time_delimiter));
-        return;
-      }
-      break;
-    default:
-      break;
+  if (scalar_written_as_is(context.settings(), kind, token)) {
+    context.write_str(token);
+    return;
   }
-  // Numbers, booleans, multi-line strings, dates and times: as written.
-  context.write_str(token);
+  if (kind == SyntaxKind::BASIC_STRING || kind == SyntaxKind::LITERAL_STRING) {
+    const std::string_view quote = kind == SyntaxKind::BASIC_STRING ? "'" : "\"";
+    context.write_str(quote);
+    context.write_str(token.substr(1, token.size() - 2));
+    context.write_str(quote);
+    return;
+  }
+  // A date-time whose delimiter changes.
+  context.write_str(token.substr(0, kDateTimeSeparator));
+  context.write_str(std::string_view(&*context.settings().date_time_delimiter, 1));
+  context.write_str(token.substr(kDateTimeSeparator + 1));
 }
 
 // A scalar node's own token (the first token of the node's kind inside it)
@@ -82,12 +72,15 @@ void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::op
 
 }  // namespace
 
-bool scalar_written_as_is(const FormatSettings& settings, SyntaxKind kind) {
+bool scalar_written_as_is(const FormatSettings& settings, SyntaxKind kind, std::string_view token) {
   switch (kind) {
-    case SyntaxKind::BASIC_STRING: return settings.string_quote_style != config::StringQuoteStyle::Single;
-    case SyntaxKind::LITERAL_STRING: return settings.string_quote_style != config::StringQuoteStyle::Double;
+    case SyntaxKind::BASIC_STRING:
+      return settings.string_quote_style != config::StringQuoteStyle::Single || !requotes(token, '\'');
+    case SyntaxKind::LITERAL_STRING:
+      return settings.string_quote_style != config::StringQuoteStyle::Double || !requotes(token, '"');
     case SyntaxKind::OFFSET_DATE_TIME:
-    case SyntaxKind::LOCAL_DATE_TIME: return !settings.date_time_delimiter;
+    case SyntaxKind::LOCAL_DATE_TIME:
+      return !settings.date_time_delimiter || !replaces_date_time_delimiter(token, *settings.date_time_delimiter);
     default: return true;
   }
 }

@@ -16,9 +16,9 @@ namespace varno::format {
 // when trailing-comment alignment is on; nested values hand it on.
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
 
-// Whether the style writes a scalar token of `kind` as it stands in the
-// source, whatever its text.
-bool scalar_written_as_is(const FormatSettings& settings, lexer::SyntaxKind kind);
+// Whether the style writes the scalar token `token` of `kind` as it stands
+// in the source.
+bool scalar_written_as_is(const FormatSettings& settings, lexer::SyntaxKind kind, std::string_view token);
 
 // A scalar value whose node opens with its own token (no comment before it)
 // and holds tokens alone, from `token` to `last`: the token as the style
