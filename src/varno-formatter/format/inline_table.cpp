@@ -10,6 +10,7 @@
 #include "varno-formatter/format/key.hpp"
 #include "varno-formatter/format/key_value.hpp"
 #include "varno-formatter/format/multi_line.hpp"
+#include "varno-formatter/format/one_line_source.hpp"
 #include "varno-formatter/format/value.hpp"
 
 namespace varno::format {
@@ -111,6 +112,12 @@ void format_multi_line(FormatContext& context, const ast::InlineTable& table,
 
 void format_inline_table(FormatContext& context, const ast::InlineTable& table,
                          std::optional<std::uint64_t> comment_column) {
+  if (!context.settings().line_width || context.directive_content()) {
+    if (const auto text = one_line_source(context.settings(), table.tape(), table.index())) {
+      write_one_line_source(context, table, *text, comment_column);
+      return;
+    }
+  }
   if (takes_multi_line_form(context, table)) {
     format_multi_line(context, table, comment_column);
   } else {

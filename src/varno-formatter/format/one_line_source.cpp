@@ -1,0 +1,122 @@
+#include "varno-formatter/format/one_line_source.hpp"
+
+#include <array>
+
+#include "varno-formatter/format/value.hpp"
+
+namespace varno::format {
+namespace {
+
+using lexer::SyntaxKind;
+
+bool is_blank(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK; }
+
+// The spaces the layout writes inside the brackets or braces of the
+// container that `close` closes, and after its commas.
+std::string_view inside_space(const FormatSettings& settings, SyntaxKind close) {
+  return close == SyntaxKind::BRACKET_END ? settings.array_bracket_space : settings.inline_table_brace_space;
+}
+
+std::string_view comma_space(const FormatSettings& settings, SyntaxKind close) {
+  return close == SyntaxKind::BRACKET_END ? settings.array_comma_space : settings.inline_table_comma_space;
+}
+
+SyntaxKind closing_of(SyntaxKind opening) {
+  return opening == SyntaxKind::BRACKET_START ? SyntaxKind::BRACKET_END : SyntaxKind::BRACE_END;
+}
+
+bool is_opening(SyntaxKind kind) { return kind == SyntaxKind::BRACKET_START || kind == SyntaxKind::BRACE_START; }
+
+}  // namespace
+
+std::optional<std::string_view> one_line_source(const FormatSettings& settings, const parser::SyntaxTape& tape,
+                                                std::uint32_t container) {
+  const std::string_view source = tape.source();
+  const std::uint32_t end = tape.subtree_end(container);
+  std::uint32_t open = container + 1;
+  while (open < end && tape.is_token(open) && is_blank(tape.kind(open))) ++open;
+  if (open >= end || !tape.is_token(open) || !is_opening(tape.kind(open))) return std::nullopt;
+  // The layout writes no line break inside: a source spread over lines is
+  // told at once, without reading its entries.
+  const std::uint32_t from = tape.start(open);
+  if (source.substr(from, tape.end(container) - from).find('\n') != std::string_view::npos) return std::nullopt;
+
+  // Deeper nesting than this is rare; it takes the general road.
+  constexpr std::size_t kDeepest = 16;
+  std::array<SyntaxKind, kDeepest> closes;  // of the containers open, innermost last
+  std::size_t depth = 0;
+  closes[depth++] = closing_of(tape.kind(open));
+  SyntaxKind previous = tape.kind(open);
+  std::uint32_t previous_end = tape.start(open) + 1;
+  std::uint32_t close = 0;
+  for (std::uint32_t i = open + 1; i < end && close == 0; ++i) {
+    if (!tape.is_token(i)) continue;
+    const SyntaxKind kind = tape.kind(i);
+    if (is_blank(kind)) continue;
+    const SyntaxKind close_here = closes[depth - 1];
+    const bool at_key = previous == SyntaxKind::DOT ||
+                        (close_here == SyntaxKind::BRACE_END &&
+                         (previous == SyntaxKind::BRACE_START || previous == SyntaxKind::COMMA));
+    // What the layout writes between the previous token and this one.
+    std::string_view gap;
+    if (kind == SyntaxKind::COMMA) {
+      gap = "";
+    } else if (previous == SyntaxKind::COMMA) {
+      if (kind == close_here) return std::nullopt;  // a comma after the last element
+      gap = comma_space(settings, close_here);
+    } else if (is_opening(previous)) {
+      gap = kind == close_here ? "" : inside_space(settings, close_here);
+    } else if (kind == close_here) {
+      gap = inside_space(settings, close_here);
+    } else if (kind == SyntaxKind::DOT || previous == SyntaxKind::DOT) {
+      gap = "";
+    } else if (kind == SyntaxKind::EQUAL || previous == SyntaxKind::EQUAL) {
+      gap = settings.key_value_equals_sign_space;
+    } else {
+      return std::nullopt;
+    }
+    const std::uint32_t start = tape.start(i);
+    if (source.substr(previous_end, start - previous_end) != gap) return std::nullopt;
+
+    if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
+      if (kind != close_here) return std::nullopt;
+      if (--depth == 0) close = i;
+    } else if (is_opening(kind)) {
+      if (at_key || depth == kDeepest) return std::nullopt;
+      closes[depth++] = closing_of(kind);
+    } else if (kind == SyntaxKind::BARE_KEY) {
+      if (!at_key) return std::nullopt;
+    } else if (lexer::is_scalar(kind)) {
+      if (at_key || kind == SyntaxKind::MULTI_LINE_BASIC_STRING || kind == SyntaxKind::MULTI_LINE_LITERAL_STRING ||
+          !scalar_written_as_is(settings, kind, tape.source_text(i))) {
+        return std::nullopt;
+      }
+    } else if (kind != SyntaxKind::COMMA && kind != SyntaxKind::DOT && kind != SyntaxKind::EQUAL) {
+      return std::nullopt;
+    }
+    previous = kind;
+    previous_end = tape.end(i);
+  }
+  if (close == 0) return std::nullopt;
+  for (std::uint32_t i = close + 1; i < end; ++i) {
+    if (!tape.is_token(i)) return std::nullopt;
+    const SyntaxKind kind = tape.kind(i);
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::COMMENT) return std::nullopt;
+  }
+  return source.substr(from, tape.start(close) + 1 - from);
+}
+
+void write_one_line_source(FormatContext& context, const ast::SyntaxView& container, std::string_view text,
+                           std::optional<std::uint64_t> comment_column) {
+  context.write_indent();
+  context.write_str(text);
+  // Past a width budget the layout stops before the closing token and what follows.
+  if (context.width_exceeded()) return;
+  const parser::SyntaxTape& tape = container.tape();
+  const std::uint32_t last = tape.subtree_end(container.index()) - 1;
+  if (tape.kind(last) == SyntaxKind::COMMENT) {
+    format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);
+  }
+}
+
+}  // namespace varno::format
