@@ -9,6 +9,7 @@
 #include "varno-formatter/format/comma.hpp"
 #include "varno-formatter/format/comment.hpp"
 #include "varno-formatter/format/key.hpp"
+#include "varno-formatter/format/one_line_source.hpp"
 #include "varno-formatter/format/value.hpp"
 
 namespace varno::format {
@@ -94,18 +95,22 @@ bool format_plain_key_value(FormatContext& context, const ast::KeyValue& key_val
   const std::uint32_t token_start = tape.start(token);
   const std::uint32_t token_end = tape.end(token);
   const std::string_view equals = context.settings().key_value_equals_sign;
-  if (token_start >= keys_end && source.substr(keys_end, token_start - keys_end) == equals &&
-      scalar_written_as_is(context.settings(), kind, source.substr(token_start, token_end - token_start))) {
+  // Pieces of the source by their bounds, which the tape keeps within it.
+  const auto piece = [&](std::uint32_t start, std::uint32_t stop) {
+    return std::string_view(source.data() + start, stop - start);
+  };
+  if (source_reads(source, keys_end, token_start, equals) &&
+      scalar_written_as_is(context.settings(), kind, piece(token_start, token_end))) {
     // The source reads as the layout writes it up to the scalar's end: the
     // keys, the equals sign and the scalar go in one piece.
-    context.write_str(source.substr(from, token_end - from));
+    context.write_str(piece(from, token_end));
     const std::uint32_t last = value_end - 1;
     if (tape.kind(last) == SyntaxKind::COMMENT) {
       format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);
     }
     return true;
   }
-  context.write_str(source.substr(from, keys_end - from));
+  context.write_str(piece(from, keys_end));
   context.write_str(equals);
   format_scalar_tokens(context, kind, tape, token, value_end - 1, comment_column);
   return true;

@@ -49,10 +49,13 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   SyntaxKind previous = tape.kind(open);
   std::uint32_t previous_end = tape.start(open) + 1;
   std::uint32_t close = 0;
-  for (std::uint32_t i = open + 1; i < end && close == 0; ++i) {
-    if (!tape.is_token(i)) continue;
+  // Token by token, past white space and the nodes around the tokens.
+  const auto significant = [](SyntaxKind kind, parser::ElementFlag flag) {
+    return flag != parser::ElementFlag::Node && !is_blank(kind);
+  };
+  for (std::uint32_t i = tape.next_where(open + 1, significant); i < end && close == 0;
+       i = tape.next_where(i + 1, significant)) {
     const SyntaxKind kind = tape.kind(i);
-    if (is_blank(kind)) continue;
     const SyntaxKind close_here = closes[depth - 1];
     const bool at_key = previous == SyntaxKind::DOT ||
                         (close_here == SyntaxKind::BRACE_END &&
@@ -76,7 +79,8 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
       return std::nullopt;
     }
     const std::uint32_t start = tape.start(i);
-    if (source.substr(previous_end, start - previous_end) != gap) return std::nullopt;
+    if (!source_reads(source, previous_end, start, gap)) return std::nullopt;
+    const std::uint32_t token_end = tape.end(i);
 
     if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
       if (kind != close_here) return std::nullopt;
@@ -88,14 +92,14 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
       if (!at_key) return std::nullopt;
     } else if (lexer::is_scalar(kind)) {
       if (at_key || kind == SyntaxKind::MULTI_LINE_BASIC_STRING || kind == SyntaxKind::MULTI_LINE_LITERAL_STRING ||
-          !scalar_written_as_is(settings, kind, tape.source_text(i))) {
+          !scalar_written_as_is(settings, kind, source.substr(start, token_end - start))) {
         return std::nullopt;
       }
     } else if (kind != SyntaxKind::COMMA && kind != SyntaxKind::DOT && kind != SyntaxKind::EQUAL) {
       return std::nullopt;
     }
     previous = kind;
-    previous_end = tape.end(i);
+    previous_end = token_end;
   }
   if (close == 0) return std::nullopt;
   for (std::uint32_t i = close + 1; i < end; ++i) {

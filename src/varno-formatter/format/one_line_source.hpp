@@ -13,6 +13,17 @@
 
 namespace varno::format {
 
+// Whether the source bytes from `from` to `to` are `text`, a short piece
+// (an equals sign, a gap of spaces): compared byte by byte, which costs less
+// than a call for so few. False when `to` lies before `from`.
+inline bool source_reads(std::string_view source, std::uint32_t from, std::uint32_t to, std::string_view text) {
+  if (to < from || to - from != text.size()) return false;
+  for (const char c : text) {
+    if (source[from++] != c) return false;
+  }
+  return true;
+}
+
 // The source of the ARRAY or INLINE_TABLE node `container` from its opening
 // to its closing bracket or brace, when that text is what its one-line layout
 // writes: no comment, line break or multi-line string anywhere, bare keys,
