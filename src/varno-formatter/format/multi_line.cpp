@@ -313,8 +313,8 @@ bool comma_before(const parser::SyntaxTape& tape, std::uint32_t open, std::uint3
 // through a comment anywhere between its brackets; through a multi-line
 // string holding a line feed, a comma after the last element, its own or a
 // nested container's (an inline table under v1.0.0 is forced by comments
-// alone, and passes nothing on to the array around it, which the full facts
-// decide). None for a container holding deeper nesting or of a shape the walk
+// alone, and passes no more than its comments on to the array around it).
+// None for a container holding deeper nesting or of a shape the walk
 // does not recognise: its full facts decide. Each entry is read by its own
 // container and the one around it at most, so the walks stay linear however
 // deep the nesting.
@@ -342,24 +342,29 @@ std::optional<bool> shallow_shape_forces(const ast::SyntaxView& container, text:
   };
   std::uint32_t nested = 0;      // the nested container being read
   std::uint32_t nested_end = 0;  // its subtree end; 0 outside one
+  // The nested container is an inline table under v1.0.0: only its comments
+  // count for the array around it.
+  bool nested_comments_alone = false;
   std::uint32_t close = 0;
   for (std::uint32_t i = tape.next_where(open + 1, stops); i < end; i = tape.next_where(i + 1, stops)) {
     if (i >= nested_end) nested_end = 0;
     const SyntaxKind kind = tape.kind(i);
     if (!tape.is_token(i)) {
-      if (nested_end != 0 || comments_alone || (kind == SyntaxKind::INLINE_TABLE && v1_0)) return std::nullopt;
+      if (nested_end != 0 || comments_alone) return std::nullopt;
       nested = i;
       nested_end = tape.subtree_end(i);
+      nested_comments_alone = kind == SyntaxKind::INLINE_TABLE && v1_0;
       continue;
     }
     if (kind == SyntaxKind::COMMENT) return true;
+    const bool counts = !comments_alone && !(nested_end != 0 && nested_comments_alone);
     if (is_multi_line_string(kind)) {
-      if (!comments_alone && tape.source_text(i).find('\n') != std::string_view::npos) return true;
+      if (counts && tape.source_text(i).find('\n') != std::string_view::npos) return true;
       continue;
     }
     if (nested_end != 0) {
       // The nested container's own closing token: it holds no container.
-      if (comma_before(tape, nested, i)) return true;
+      if (counts && comma_before(tape, nested, i)) return true;
       continue;
     }
     if (kind != closing) return std::nullopt;
