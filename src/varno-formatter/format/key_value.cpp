@@ -1,6 +1,7 @@
 #include "varno-formatter/format/key_value.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "platform/internal_error.hpp"
@@ -11,6 +12,7 @@
 #include "varno-formatter/format/key.hpp"
 #include "varno-formatter/format/one_line_source.hpp"
 #include "varno-formatter/format/value.hpp"
+#include "varno-text/span.hpp"
 
 namespace varno::format {
 namespace {
@@ -61,59 +63,85 @@ KeysAndValue keys_and_value(const ast::KeyValue& key_value) {
 
 // A key-value of plain bare keys (`plain_bare_keys`) and a scalar whose node
 // opens with its token and holds tokens alone, with nothing but line breaks
-// and white space before the keys: most lines are one. Laid out straight
-// from its entries, writing what the general road below writes for it: the
-// indentation, the keys' text, the equals sign and the scalar with its
-// trailing comment. False, having written nothing, for any other key-value.
-bool format_plain_key_value(FormatContext& context, const ast::KeyValue& key_value,
-                            std::optional<std::uint64_t> comment_column) {
+// and white space before the keys: most lines are one. Where its pieces
+// stand in the source, and whether the source reads as the layout writes it
+// up to the scalar's end (the equals sign as the layout writes it, the scalar
+// as the style writes it).
+struct PlainKeyValue {
+  std::uint32_t from = 0;      // where the keys start
+  std::uint32_t keys_end = 0;
+  std::uint32_t token = 0;     // the scalar's token
+  std::uint32_t token_end = 0;
+  std::uint32_t last = 0;      // the key-value's last entry, its trailing comment when it is one
+  lexer::SyntaxKind kind = lexer::SyntaxKind::TOMBSTONE;
+  bool as_written = false;
+};
+
+std::optional<PlainKeyValue> plain_key_value(const FormatContext& context, const ast::KeyValue& key_value) {
   using lexer::SyntaxKind;
   const parser::SyntaxTape& tape = key_value.tape();
   const std::uint32_t end = tape.subtree_end(key_value.index());
   std::uint32_t keys = key_value.index() + 1;
   for (; keys < end && tape.is_token(keys); ++keys) {
     const SyntaxKind kind = tape.kind(keys);
-    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return false;
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return std::nullopt;
   }
-  if (keys >= end || tape.kind(keys) != SyntaxKind::KEYS || !plain_bare_keys(tape, keys)) return false;
+  if (keys >= end || tape.kind(keys) != SyntaxKind::KEYS || !plain_bare_keys(tape, keys)) return std::nullopt;
   // The tokens between the keys and the value are "=" and white space.
   std::uint32_t value = tape.subtree_end(keys);
   while (value < end && tape.is_token(value)) ++value;
-  if (value >= end) return false;
+  if (value >= end) return std::nullopt;
   const SyntaxKind kind = tape.kind(value);
-  if (!lexer::is_scalar(kind)) return false;
+  if (!lexer::is_scalar(kind)) return std::nullopt;
   const std::uint32_t value_end = tape.subtree_end(value);
   const std::uint32_t token = value + 1;
-  if (token >= value_end || !tape.is_token(token) || tape.kind(token) != kind) return false;
+  if (token >= value_end || !tape.is_token(token) || tape.kind(token) != kind) return std::nullopt;
   for (std::uint32_t i = token + 1; i < value_end; ++i) {
-    if (!tape.is_token(i)) return false;
+    if (!tape.is_token(i)) return std::nullopt;
+  }
+  const std::string_view source = tape.source();
+  PlainKeyValue plain{tape.start(keys + 1), tape.end(keys), token, tape.end(token), value_end - 1, kind, false};
+  const std::uint32_t token_start = tape.start(token);
+  plain.as_written =
+      source_reads(source, plain.keys_end, token_start, context.settings().key_value_equals_sign) &&
+      scalar_written_as_is(context.settings(), kind,
+                           std::string_view(source.data() + token_start, plain.token_end - token_start));
+  return plain;
+}
+
+// Laid out straight from its entries, writing what the general road below
+// writes for it: the indentation, the keys' text, the equals sign and the
+// scalar with its trailing comment.
+void format_plain_key_value(FormatContext& context, const parser::SyntaxTape& tape, const PlainKeyValue& plain,
+                            std::optional<std::uint64_t> comment_column) {
+  const std::string_view source = tape.source();
+  context.write_indent();
+  if (plain.as_written) {
+    // The keys, the equals sign and the scalar go in one piece.
+    context.write_str(std::string_view(source.data() + plain.from, plain.token_end - plain.from));
+    if (tape.kind(plain.last) == lexer::SyntaxKind::COMMENT) {
+      format_aligned_trailing_comment(context, ast::Comment(tape, plain.last), comment_column);
+    }
+    return;
+  }
+  context.write_str(std::string_view(source.data() + plain.from, plain.keys_end - plain.from));
+  context.write_str(context.settings().key_value_equals_sign);
+  format_scalar_tokens(context, plain.kind, tape, plain.token, plain.last, comment_column);
+}
+
+// `format_key_value` of a key-value that is not plain, or under equals-sign
+// padding: its leading comments, keys, equals sign and value.
+void format_general_key_value(FormatContext& context, const ast::KeyValue& key_value,
+                              std::optional<std::uint64_t> equals_width, std::optional<std::uint64_t> comment_column) {
+  const KeysAndValue parts = keys_and_value(key_value);
+  if (parts.leading_comment && !context.measure_mode()) {
+    format_leading_comments(context, ast::leading_comments(key_value));
   }
   context.write_indent();
-  const std::string_view source = tape.source();
-  const std::uint32_t from = tape.start(keys + 1);
-  const std::uint32_t keys_end = tape.end(keys);
-  const std::uint32_t token_start = tape.start(token);
-  const std::uint32_t token_end = tape.end(token);
-  const std::string_view equals = context.settings().key_value_equals_sign;
-  // Pieces of the source by their bounds, which the tape keeps within it.
-  const auto piece = [&](std::uint32_t start, std::uint32_t stop) {
-    return std::string_view(source.data() + start, stop - start);
-  };
-  if (source_reads(source, keys_end, token_start, equals) &&
-      scalar_written_as_is(context.settings(), kind, piece(token_start, token_end))) {
-    // The source reads as the layout writes it up to the scalar's end: the
-    // keys, the equals sign and the scalar go in one piece.
-    context.write_str(piece(from, token_end));
-    const std::uint32_t last = value_end - 1;
-    if (tape.kind(last) == SyntaxKind::COMMENT) {
-      format_aligned_trailing_comment(context, ast::Comment(tape, last), comment_column);
-    }
-    return true;
-  }
-  context.write_str(piece(from, keys_end));
-  context.write_str(equals);
-  format_scalar_tokens(context, kind, tape, token, value_end - 1, comment_column);
-  return true;
+  format_keys(context, parts.keys, equals_width);
+  context.write_str(context.settings().key_value_equals_sign);
+  context.set_skip_next_indent();
+  format_value(context, parts.value, comment_column);
 }
 
 // Each key-value of the group and the comma after it, walked anew on every
@@ -153,18 +181,51 @@ void format_key_value_group(FormatContext& context, const ast::KeyValueGroup& gr
     comment_column = widest;
   }
 
+  // Key-values at depth 0 without padding, a comma or a trailing comment
+  // whose source reads as their layout make runs, one per line with the
+  // layout's line ending between them: a run is the source from its first
+  // keys to its last scalar, written in one piece when it ends.
+  const bool runs = !equals_width && !comment_column && context.indent_depth() == 0 && !context.skip_next_indent();
+  const std::string_view source = group.tape().source();
+  std::optional<text::Span> run;
+  const auto end_run = [&] {
+    if (run) context.write_str(std::string_view(source.data() + run->start, run->end - run->start));
+    run.reset();
+  };
+
   bool first = true;
   for_each_pair(group, [&](const ast::KeyValueWithComma& pair) {
+    std::optional<PlainKeyValue> plain;
+    if (!equals_width) plain = plain_key_value(context, pair.key_value);
+    if (runs && !pair.comma) {
+      if (plain && plain->as_written && group.tape().kind(plain->last) != lexer::SyntaxKind::COMMENT) {
+        if (run && source_reads(source, run->end, plain->from, context.line_ending())) {
+          run->end = plain->token_end;
+          return;
+        }
+        end_run();
+        if (!first) context.write_line_ending();
+        first = false;
+        run = text::Span{plain->from, plain->token_end};
+        return;
+      }
+    }
+    end_run();
     if (!first) context.write_line_ending();
     first = false;
     // What the memories hold concerns earlier key-values; kept small, they stay fast.
     if (!context.directive_content()) context.bound_memories();
-    format_key_value(context, pair.key_value, equals_width, comment_column);
+    if (plain) {
+      format_plain_key_value(context, group.tape(), *plain, comment_column);
+    } else {
+      format_general_key_value(context, pair.key_value, equals_width, comment_column);
+    }
     if (pair.comma) {
       const bool trailing = value_trailing_comment(ast::value_view(key_value_value(pair.key_value))).has_value();
       format_body_comma(context, *pair.comma, trailing, comment_column);
     }
   });
+  end_run();
 }
 
 }  // namespace
@@ -186,16 +247,13 @@ void format_body_groups(FormatContext& context, std::span<const ast::BodyGroup> 
 
 void format_key_value(FormatContext& context, const ast::KeyValue& key_value, std::optional<std::uint64_t> equals_width,
                       std::optional<std::uint64_t> comment_column) {
-  if (!equals_width && format_plain_key_value(context, key_value, comment_column)) return;
-  const KeysAndValue parts = keys_and_value(key_value);
-  if (parts.leading_comment && !context.measure_mode()) {
-    format_leading_comments(context, ast::leading_comments(key_value));
+  if (!equals_width) {
+    if (const auto plain = plain_key_value(context, key_value)) {
+      format_plain_key_value(context, key_value.tape(), *plain, comment_column);
+      return;
+    }
   }
-  context.write_indent();
-  format_keys(context, parts.keys, equals_width);
-  context.write_str(context.settings().key_value_equals_sign);
-  context.set_skip_next_indent();
-  format_value(context, parts.value, comment_column);
+  format_general_key_value(context, key_value, equals_width, comment_column);
 }
 
 }  // namespace varno::format
