@@ -105,22 +105,24 @@ void format_multi_line(FormatContext& context, const ast::Array& array, std::opt
   }
 }
 
-// An array of scalars without comments: white space and line breaks before
-// "[", between the brackets scalars (no multi-line string) and commas whose
-// nodes hold their token and white space or line breaks alone, and after "]"
-// white space and the trailing comment at most. Its shape forces several
-// lines only by a comma after the last value. Most arrays are one, and are
-// laid out below in one pass over their entries.
+// An array of scalars: white space and line breaks before "[", between the
+// brackets scalars (no multi-line string) whose nodes hold their token and
+// white space or line breaks alone, and commas that hold their "," after
+// white space and line breaks, then at most white space and a comment; after
+// "]" white space and the trailing comment at most. Its shape forces several
+// lines by a comma after the last value or a comment after a comma alone.
+// Most arrays are one, and are laid out below in one pass over their entries.
 struct PlainScalarArray {
   bool comma_after_last = false;
+  bool comment = false;  // after a comma
 };
 
 bool is_blank(lexer::SyntaxKind kind) {
   return kind == lexer::SyntaxKind::WHITESPACE || kind == lexer::SyntaxKind::LINE_BREAK;
 }
 
-// The token of a scalar or comma node that holds it with white space and line
-// breaks alone; none for any other node.
+// The token of a scalar node that holds it with white space and line breaks
+// alone; none for any other node.
 std::optional<std::uint32_t> lone_token(const parser::SyntaxTape& tape, std::uint32_t node,
                                         const parser::TapeEntry& entry) {
   std::optional<std::uint32_t> token;
@@ -132,6 +134,27 @@ std::optional<std::uint32_t> lone_token(const parser::SyntaxTape& tape, std::uin
     token = i;
   }
   return token;
+}
+
+// A comma node of a plain array: its "," after white space and line breaks,
+// then at most white space and the comment that trails it. None for any
+// other.
+struct PlainComma {
+  std::optional<std::uint32_t> comment;
+};
+
+std::optional<PlainComma> plain_comma(const parser::SyntaxTape& tape, std::uint32_t node,
+                                      const parser::TapeEntry& entry) {
+  using lexer::SyntaxKind;
+  std::uint32_t i = node + 1;
+  while (i < entry.subtree_end && tape.is_token(i) && is_blank(tape.kind(i))) ++i;
+  if (i >= entry.subtree_end || !tape.is_token(i) || tape.kind(i) != SyntaxKind::COMMA) return std::nullopt;
+  ++i;
+  if (i < entry.subtree_end && tape.is_token(i) && tape.kind(i) == SyntaxKind::WHITESPACE) ++i;
+  PlainComma comma;
+  if (i < entry.subtree_end && tape.is_token(i) && tape.kind(i) == SyntaxKind::COMMENT) comma.comment = i++;
+  if (i != entry.subtree_end) return std::nullopt;
+  return comma;
 }
 
 std::optional<PlainScalarArray> plain_scalar_array(const parser::SyntaxTape& tape, std::uint32_t array) {
@@ -158,11 +181,14 @@ std::optional<PlainScalarArray> plain_scalar_array(const parser::SyntaxTape& tap
       continue;
     }
     const bool comma = entry.kind == SyntaxKind::COMMA;
-    if (!comma && (!lexer::is_scalar(entry.kind) || entry.kind == SyntaxKind::MULTI_LINE_BASIC_STRING ||
-                   entry.kind == SyntaxKind::MULTI_LINE_LITERAL_STRING)) {
+    if (comma) {
+      const auto plain = plain_comma(tape, i, entry);
+      if (!plain) return std::nullopt;
+      shape.comment = shape.comment || plain->comment;
+    } else if (!lexer::is_scalar(entry.kind) || entry.kind == SyntaxKind::MULTI_LINE_BASIC_STRING ||
+               entry.kind == SyntaxKind::MULTI_LINE_LITERAL_STRING || !lone_token(tape, i, entry)) {
       return std::nullopt;
     }
-    if (!lone_token(tape, i, entry)) return std::nullopt;
     shape.comma_after_last = comma;
     i = entry.subtree_end;
   }
@@ -240,6 +266,9 @@ void format_plain_multi_line(FormatContext& context, const ast::Array& array,
       ++i;
     } else if (entry.kind == lexer::SyntaxKind::COMMA) {
       context.write_str(",");
+      if (const auto comment = plain_comma(tape, i, entry)->comment) {
+        format_aligned_trailing_comment(context, ast::Comment(tape, *comment), comment_column);
+      }
       i = entry.subtree_end;
     } else {
       if (!first_in_group) context.write_line_ending();
@@ -271,12 +300,13 @@ void format_array(FormatContext& context, const ast::Array& array, std::optional
   };
   const bool width_applies = context.settings().line_width && !context.directive_content();
   if (!width_applies && copy_source()) return;
-  // A plain array takes several lines for a comma after its last value, or
-  // for the line width; in directive content, where that comma would be
-  // dropped, the general road below lays it out.
+  // A plain array takes several lines for a comma after its last value or a
+  // comment, or for the line width; in directive content, where it takes one
+  // line whatever its shape, the general road below lays those out.
   const auto plain = plain_scalar_array(array.tape(), array.index());
-  if (plain && !(plain->comma_after_last && context.directive_content())) {
-    if (plain->comma_after_last || is_multi_line(context, array)) {
+  const bool forced = plain && (plain->comma_after_last || plain->comment);
+  if (plain && !(forced && context.directive_content())) {
+    if (forced || is_multi_line(context, array)) {
       format_plain_multi_line(context, array, comment_column);
     } else if (!width_applies || !copy_source()) {
       format_plain_single_line(context, array, comment_column);
