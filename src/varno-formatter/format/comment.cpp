@@ -32,8 +32,15 @@ void write_plain_comment(FormatContext& context, std::string_view text, bool col
   } else {
     while (at < text.size() && text[at] == '#') ++at;
   }
+  // Most comments already have their one space after the marks, and no run
+  // to collapse after it: written as they stand.
+  const bool one_space = at < text.size() && text[at] == ' ' &&
+                         !(collapse && at + 1 < text.size() && (text[at + 1] == ' ' || text[at + 1] == '\t'));
+  if (one_space || at == text.size()) {
+    context.write_str(text);
+    return;
+  }
   context.write_str(text.substr(0, at));
-  if (at == text.size()) return;
   context.write_str(" ");
   if (text[at] == ' ' || text[at] == '\t') {
     ++at;
