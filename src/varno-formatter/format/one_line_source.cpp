@@ -80,7 +80,8 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
     }
     const std::uint32_t start = tape.start(i);
     if (!source_reads(source, previous_end, start, gap)) return std::nullopt;
-    const std::uint32_t token_end = tape.end(i);
+    // A token inside the container ends where the entry after it starts.
+    const std::uint32_t token_end = i + 1 < end ? tape.start(i + 1) : tape.end(i);
 
     if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
       if (kind != close_here) return std::nullopt;
@@ -92,7 +93,7 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
       if (!at_key) return std::nullopt;
     } else if (lexer::is_scalar(kind)) {
       if (at_key || kind == SyntaxKind::MULTI_LINE_BASIC_STRING || kind == SyntaxKind::MULTI_LINE_LITERAL_STRING ||
-          !scalar_written_as_is(settings, kind, source.substr(start, token_end - start))) {
+          !scalar_written_as_is(settings, kind, std::string_view(source.data() + start, token_end - start))) {
         return std::nullopt;
       }
     } else if (kind != SyntaxKind::COMMA && kind != SyntaxKind::DOT && kind != SyntaxKind::EQUAL) {

@@ -72,19 +72,6 @@ void format_scalar(FormatContext& context, const ast::SyntaxView& value, std::op
 
 }  // namespace
 
-bool scalar_written_as_is(const FormatSettings& settings, SyntaxKind kind, std::string_view token) {
-  switch (kind) {
-    case SyntaxKind::BASIC_STRING:
-      return settings.string_quote_style != config::StringQuoteStyle::Single || !requotes(token, '\'');
-    case SyntaxKind::LITERAL_STRING:
-      return settings.string_quote_style != config::StringQuoteStyle::Double || !requotes(token, '"');
-    case SyntaxKind::OFFSET_DATE_TIME:
-    case SyntaxKind::LOCAL_DATE_TIME:
-      return !settings.date_time_delimiter || !replaces_date_time_delimiter(token, *settings.date_time_delimiter);
-    default: return true;
-  }
-}
-
 void format_scalar_tokens(FormatContext& context, SyntaxKind kind, const parser::SyntaxTape& tape, std::uint32_t token,
                           std::uint32_t last, std::optional<std::uint64_t> comment_column) {
   write_scalar_text(context, kind, tape.source_text(token));

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "varno-ast-syntax/views.hpp"
+#include "varno-formatter/format/date_time.hpp"
 #include "varno-formatter/format/format_context.hpp"
+#include "varno-formatter/format/string.hpp"
 
 namespace varno::format {
 
@@ -17,8 +19,20 @@ namespace varno::format {
 void format_value(FormatContext& context, const ast::Value& value, std::optional<std::uint64_t> comment_column);
 
 // Whether the style writes the scalar token `token` of `kind` as it stands
-// in the source.
-bool scalar_written_as_is(const FormatSettings& settings, lexer::SyntaxKind kind, std::string_view token);
+// in the source. Inline: it is asked of nearly every scalar.
+inline bool scalar_written_as_is(const FormatSettings& settings, lexer::SyntaxKind kind, std::string_view token) {
+  using lexer::SyntaxKind;
+  switch (kind) {
+    case SyntaxKind::BASIC_STRING:
+      return settings.string_quote_style != config::StringQuoteStyle::Single || !requotes(token, '\'');
+    case SyntaxKind::LITERAL_STRING:
+      return settings.string_quote_style != config::StringQuoteStyle::Double || !requotes(token, '"');
+    case SyntaxKind::OFFSET_DATE_TIME:
+    case SyntaxKind::LOCAL_DATE_TIME:
+      return !settings.date_time_delimiter || !replaces_date_time_delimiter(token, *settings.date_time_delimiter);
+    default: return true;
+  }
+}
 
 // A scalar value whose node opens with its own token (no comment before it)
 // and holds tokens alone, from `token` to `last`: the token as the style
