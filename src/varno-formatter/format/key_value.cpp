@@ -66,11 +66,13 @@ KeysAndValue keys_and_value(const ast::KeyValue& key_value) {
 // and white space before the keys: most lines are one. Where its pieces
 // stand in the source, and whether the source reads as the layout writes it
 // up to the scalar's end (the equals sign as the layout writes it, the scalar
-// as the style writes it).
+// as the style writes it). A key-value whose value is an array or inline
+// table copied as it stands (`one_line_source`) is one too, read as written
+// up to its closing token.
 struct PlainKeyValue {
   std::uint32_t from = 0;      // where the keys start
   std::uint32_t keys_end = 0;
-  std::uint32_t token = 0;     // the scalar's token
+  std::uint32_t token = 0;     // the scalar's token, or the container's node
   std::uint32_t token_end = 0;
   std::uint32_t last = 0;      // the key-value's last entry, its trailing comment when it is one
   lexer::SyntaxKind kind = lexer::SyntaxKind::TOMBSTONE;
@@ -92,8 +94,22 @@ std::optional<PlainKeyValue> plain_key_value(const FormatContext& context, const
   while (value < end && tape.is_token(value)) ++value;
   if (value >= end) return std::nullopt;
   const SyntaxKind kind = tape.kind(value);
-  if (!lexer::is_scalar(kind)) return std::nullopt;
   const std::uint32_t value_end = tape.subtree_end(value);
+  if (kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE) {
+    // A container copied as it stands, where no line width applies.
+    if (context.settings().line_width && !context.directive_content()) return std::nullopt;
+    const auto text = one_line_source(context.settings(), tape, value);
+    if (!text) return std::nullopt;
+    const std::string_view source = tape.source();
+    const auto text_start = static_cast<std::uint32_t>(text->data() - source.data());
+    const auto text_end = static_cast<std::uint32_t>(text_start + text->size());
+    PlainKeyValue plain{tape.start(keys + 1), tape.end(keys), value, text_end, value_end - 1, kind, true};
+    if (!source_reads(source, plain.keys_end, text_start, context.settings().key_value_equals_sign)) {
+      return std::nullopt;
+    }
+    return plain;
+  }
+  if (!lexer::is_scalar(kind)) return std::nullopt;
   const std::uint32_t token = value + 1;
   if (token >= value_end || !tape.is_token(token) || tape.kind(token) != kind) return std::nullopt;
   for (std::uint32_t i = token + 1; i < value_end; ++i) {
