@@ -147,6 +147,8 @@ std::optional<PlainComma> plain_comma(const parser::SyntaxTape& tape, std::uint3
                                       const parser::TapeEntry& entry) {
   using lexer::SyntaxKind;
   std::uint32_t i = node + 1;
+  // Most commas hold their "," alone.
+  if (entry.subtree_end == i + 1 && tape.is_token(i) && tape.kind(i) == SyntaxKind::COMMA) return PlainComma{};
   while (i < entry.subtree_end && tape.is_token(i) && is_blank(tape.kind(i))) ++i;
   if (i >= entry.subtree_end || !tape.is_token(i) || tape.kind(i) != SyntaxKind::COMMA) return std::nullopt;
   ++i;
@@ -266,7 +268,8 @@ void format_plain_multi_line(FormatContext& context, const ast::Array& array,
       ++i;
     } else if (entry.kind == lexer::SyntaxKind::COMMA) {
       context.write_str(",");
-      if (const auto comment = plain_comma(tape, i, entry)->comment) {
+      const bool alone = entry.subtree_end == i + 2;
+      if (const auto comment = alone ? std::nullopt : plain_comma(tape, i, entry)->comment) {
         format_aligned_trailing_comment(context, ast::Comment(tape, *comment), comment_column);
       }
       i = entry.subtree_end;

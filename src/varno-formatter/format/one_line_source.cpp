@@ -37,9 +37,13 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   while (open < end && tape.is_token(open) && is_blank(tape.kind(open))) ++open;
   if (open >= end || !tape.is_token(open) || !is_opening(tape.kind(open))) return std::nullopt;
   // The layout writes no line break inside: a source spread over lines is
-  // told at once, without reading its entries.
+  // told at once, without reading its entries, and mostly by the byte after
+  // its opening token (a closing token follows that one).
   const std::uint32_t from = tape.start(open);
-  if (source.substr(from, tape.end(container) - from).find('\n') != std::string_view::npos) return std::nullopt;
+  if (source[from + 1] == '\n' || source[from + 1] == '\r' ||
+      source.substr(from, tape.end(container) - from).find('\n') != std::string_view::npos) {
+    return std::nullopt;
+  }
 
   // Deeper nesting than this is rare; it takes the general road.
   constexpr std::size_t kDeepest = 16;
