@@ -271,6 +271,9 @@ class OnceSlot {
     if (*held->type != typeid(Value)) platform::internal_failure("tape slot read as another type");
     return *static_cast<const Value*>(held->value.get());
   }
+  // Lets go of the value, which the next get_or_build builds again. Only
+  // while no other thread reads the slot and nothing refers to the value.
+  void reset() const { delete held_.exchange(nullptr, std::memory_order_acq_rel); }
 
  private:
   struct Held {
