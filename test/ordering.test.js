@@ -114,6 +114,9 @@ test('headers grouped by their keys move with their comments, and the blank line
     // Sub-tables indented by how they nest in the new order.
     ['[b]\n[a]\n[b.c]\nx = 1\n[b.c.d]\n', { 'indent-sub-tables': true },
       '[b]\n  [b.c]\n  x = 1\n\n    [b.c.d]\n\n[a]\n'],
+    // Headers the order leaves where they are, indented on the source's own tree.
+    ['[a]\n[a.b]\nx = 1\n[a.b.c]\n[d]\n', { 'indent-sub-tables': true },
+      '[a]\n  [a.b]\n  x = 1\n\n    [a.b.c]\n\n[d]\n'],
   ];
   for (const [source, rules, expected] of cases) {
     const result = varno.formatSync(source, 'x.toml', { config: false, overrideConfig: { format: { rules } } });

@@ -312,6 +312,8 @@ HeaderInfo HeaderIndex::lookup(const parser::SyntaxTape& tape, std::uint32_t hea
   return index.find(header);
 }
 
+void HeaderIndex::release(const parser::SyntaxTape& tape) { tape.header_index().reset(); }
+
 namespace {
 
 void append_key(std::vector<accessor::Accessor>& path, const SyntaxTape& tape, std::uint32_t key,

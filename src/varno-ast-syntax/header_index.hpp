@@ -51,6 +51,9 @@ class HeaderIndex {
   // The info of the header at `header`, building the tape's index first if
   // needed. An entry that is no indexed header gives the empty info.
   static HeaderInfo lookup(const parser::SyntaxTape& tape, std::uint32_t header);
+  // Lets go of the tape's index; a later lookup builds it again. Only for a
+  // tape that no other thread reads, once no info of it is held.
+  static void release(const parser::SyntaxTape& tape);
 
   static HeaderIndex build(const parser::SyntaxTape& tape);
   HeaderInfo find(std::uint32_t header) const;

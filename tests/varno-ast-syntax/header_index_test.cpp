@@ -103,6 +103,17 @@ TEST(HeaderIndex, CountsPerKeyPosition) {
   EXPECT_FALSE(none.last_descendant_header);
 }
 
+TEST(HeaderIndex, ALookupAfterTheReleaseBuildsTheIndexAgain) {
+  const auto doc = parse_text("[[a]]\n[a.b]\n[[a]]\n[a.b]\n[a.b.c]\n");
+  const std::vector<std::string> before = paths(doc);
+  const std::uint32_t last = headers(doc).back();
+  HeaderIndex::release(doc.tape());
+  HeaderIndex::release(doc.tape());  // nothing held: nothing to let go
+  EXPECT_EQ(HeaderIndex::lookup(doc.tape(), last).depth, 2u);
+  EXPECT_EQ(paths(doc), before);
+  EXPECT_EQ(before, (std::vector<std::string>{"a[0]", "a[0].b", "a[1]", "a[1].b", "a[1].b.c"}));
+}
+
 TEST(HeaderIndex, UndecodableKeysAreLeftOutOfThePath) {
   const auto doc = parse_text("[[a]]\n[[\"\\q\"]]\n[[a]]\n[a.\"\\q\"]\n");
   // Such a key shows its raw text, quotes included, quoted once more.

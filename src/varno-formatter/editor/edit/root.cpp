@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "varno-ast-syntax/child_iter.hpp"
+#include "varno-ast-syntax/header_index.hpp"
 #include "varno-comment-directive/node_directives.hpp"
 #include "varno-formatter/editor/edit/node_edits.hpp"
 #include "varno-formatter/editor/rule/root_table_keys_order.hpp"
@@ -127,6 +128,10 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
     if (edit.path && (order.disabled || order.order)) header_directives.push_back({*edit.path, order});
     headers.add(std::move(edit.path));
   }
+  // Every header's path is read: the header index, which neither the keys
+  // order nor a layout without indented sub-tables reads, goes before the
+  // order's lists are made.
+  ast::HeaderIndex::release(tape);
 
   const std::optional<SortOptions> directive =
       read_table_keys_order_option(comment_directive::root_directive_comments(root));

@@ -11,7 +11,9 @@
 namespace varno::editor {
 
 // `root_schema` is the schema the caller gives the root, or null; without one,
-// a "#:schema" comment in the document head names it.
+// a "#:schema" comment in the document head names it. The tape is the
+// caller's alone: the edit lets go of its header index once the headers'
+// paths are read.
 Changes edit_root(const ast::Root& root, const EditContext& context, const CurrentSchema* root_schema);
 
 }  // namespace varno::editor
