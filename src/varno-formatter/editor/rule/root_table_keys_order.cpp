@@ -1,7 +1,5 @@
 #include "varno-formatter/editor/rule/root_table_keys_order.hpp"
 
-#include <algorithm>
-
 #include "varno-ast-syntax/child_iter.hpp"
 #include "varno-formatter/editor/schema_roads.hpp"
 
@@ -34,16 +32,17 @@ std::vector<std::uint32_t> header_nodes(const ast::Root& root, std::size_t count
 Changes headers_reorder(const EditContext& context, const ast::Root& root, RootHeaders& headers,
                         const std::vector<HeaderDirective>& header_directives, std::optional<TableKeysOrder> order,
                         const CurrentSchema* root_schema) {
-  const std::span<const TableKeysOrderEntry> entries = headers.entries();
-  const bool one_key_each = std::all_of(entries.begin(), entries.end(),
-                                        [](const TableKeysOrderEntry& entry) { return entry.length == 1; });
-  if (header_directives.empty() && keys_stay_as_written(order, root_schema, one_key_each)) return {};
+  if (header_directives.empty() && keys_stay_as_written(order, root_schema, headers.one_step_each())) return {};
   // The document tree holds every header under the keys its path names, so it
   // serves as the table of all headers.
   headers.drop_key_index();
-  AccessorPath root_path;
-  auto new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
-                                    TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
+  std::optional<std::vector<std::uint32_t>> new_order;
+  {
+    const std::vector<TableKeysOrderEntry> entries = headers.take_entries();
+    AccessorPath root_path;
+    new_order = order_table_keys(context, headers.keys(), headers.steps(), entries, root_path,
+                                 TreeValue::root_of(context.document_tree), root_schema, &header_directives, order);
+  }
   headers.drop_paths();
   if (!new_order || !is_permutation_of_count(*new_order, headers.size())) return {};
   bool moved = false;
@@ -69,19 +68,39 @@ Changes headers_reorder(const EditContext& context, const ast::Root& root, RootH
 
 }  // namespace
 
-void RootHeaders::reserve(std::size_t count) { entries_.reserve(count); }
+void RootHeaders::reserve(std::size_t count) { ends_.reserve(count); }
 
 void RootHeaders::add(std::optional<AccessorPath> path) {
   ++count_;
-  const auto first = static_cast<std::uint32_t>(steps_.size());
   if (path) {
     for (const Accessor& step : *path) steps_.push_back(keys_.step(step));
   }
-  entries_.push_back({first, static_cast<std::uint32_t>(steps_.size()) - first});
+  ends_.push_back(static_cast<std::uint32_t>(steps_.size()));
+}
+
+bool RootHeaders::one_step_each() const {
+  std::uint32_t first = 0;
+  for (const std::uint32_t end : ends_) {
+    if (end - first != 1) return false;
+    first = end;
+  }
+  return true;
+}
+
+std::vector<TableKeysOrderEntry> RootHeaders::take_entries() {
+  std::vector<TableKeysOrderEntry> entries;
+  entries.reserve(ends_.size());
+  std::uint32_t first = 0;
+  for (const std::uint32_t end : ends_) {
+    entries.push_back({first, end - first});
+    first = end;
+  }
+  std::vector<std::uint32_t>().swap(ends_);
+  return entries;
 }
 
 void RootHeaders::drop_paths() {
-  std::vector<TableKeysOrderEntry>().swap(entries_);
+  std::vector<std::uint32_t>().swap(ends_);
   steps_ = {};
   keys_ = {};
 }

@@ -15,12 +15,14 @@
 
 namespace varno::editor {
 
-// The paths of the document's headers in order, each as an entry of the
-// keys order (empty when its keys cannot be read), whose place is the
+// The paths of the document's headers in order, each to become an entry of
+// the keys order (empty when its keys cannot be read), whose place is the
 // header's. The steps of all paths stand in one list that grows in place,
 // and name their keys by number: a header's path costs four bytes a step,
-// without a list of its own. The header nodes are not kept: a reorder finds
-// them again in the root, once the paths are let go of.
+// without a list of its own, and four bytes where its steps end; the entries
+// are made from those ends only when the order runs. The header nodes are
+// not kept: a reorder finds them again in the root, once the paths are let
+// go of.
 class RootHeaders {
  public:
   void reserve(std::size_t count);
@@ -28,7 +30,10 @@ class RootHeaders {
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  std::span<const TableKeysOrderEntry> entries() const { return entries_; }
+  // Whether every path is one step.
+  bool one_step_each() const;
+  // The entries of the paths, letting go of the ends they are made from.
+  std::vector<TableKeysOrderEntry> take_entries();
   std::span<const KeyStep> steps() const { return steps_.span(); }
   const KeyTable& keys() const { return keys_; }
   // Lets go of the index that numbers the keys: every path is in.
@@ -39,7 +44,7 @@ class RootHeaders {
  private:
   KeyTable keys_;
   platform::GrowableArray<KeyStep> steps_;
-  std::vector<TableKeysOrderEntry> entries_;
+  std::vector<std::uint32_t> ends_;  // where each path's steps end
   std::size_t count_ = 0;
 };
 
