@@ -23,10 +23,6 @@ ValidationResult BooleanKind::check_plain(const Value& value, const PlainRecord&
 
 ValidationResult BooleanKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
-  if (const PlainRecord* plain = plain_record(value, schema, run)) {
-    run.count_step();
-    return check_plain(value, *plain, run);
-  }
   return validate_scalar<BooleanKind>(
       value, path, schema, run, true, directive::read_boolean_value_directives,
       [](const Subject<BooleanKind>& subject, const CurrentSchema& in_force,

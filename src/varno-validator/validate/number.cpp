@@ -36,10 +36,6 @@ ValidationResult IntegerKind::check_plain(const Value& value, const PlainRecord&
 
 ValidationResult IntegerKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                        ValidationRun& run) {
-  if (const PlainRecord* plain = plain_record(value, schema, run)) {
-    run.count_step();
-    return check_plain(value, *plain, run);
-  }
   return validate_scalar<IntegerKind>(
       value, path, schema, run, true, directive::read_integer_value_directives,
       [](const Subject<IntegerKind>& subject, const CurrentSchema& in_force,
@@ -76,10 +72,6 @@ ValidationResult FloatKind::check_plain(const Value& value, const PlainRecord& r
 
 ValidationResult FloatKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                      ValidationRun& run) {
-  if (const PlainRecord* plain = plain_record(value, schema, run)) {
-    run.count_step();
-    return check_plain(value, *plain, run);
-  }
   return validate_scalar<FloatKind>(
       value, path, schema, run, true, directive::read_float_value_directives,
       [](const Subject<FloatKind>& subject, const CurrentSchema& in_force,

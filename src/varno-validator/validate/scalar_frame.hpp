@@ -1,5 +1,6 @@
 #pragma once
-// The flow every scalar kind's validation shares:
+// The flow every scalar kind's validation shares, after the short road of a
+// plain record in force alone:
 // 1. a schema rebuilt for the value's JSON type may replace the one in force
 //    (not for the date-time kinds), restarting the validation with it;
 // 2. the value's directive comments are read once, for their rules;
@@ -38,11 +39,18 @@ void check_value_deprecation(OwnChecks& checks, const schema::Deprecation& depre
 // A scalar kind's own part of the flow. `Reader` reads the value's
 // directives into its rules (common rules first); `Own` runs the own checks
 // when the schema in force is one the kind checks itself, and otherwise
-// gives none.
+// gives none. A kind with a plain record (value_kinds.hpp) takes its short
+// road first wherever the record is in force alone: one step and its checks.
 template <class Kind, class Reader, class Own>
 ValidationResult validate_scalar(const typename Kind::Value& value, const ValuePath& path,
                                  const CurrentSchema* in_force, ValidationRun& run, bool selects_type_schema,
                                  Reader read_directives, Own own_checks) {
+  if constexpr (requires { typename Kind::PlainRecord; }) {
+    if (const typename Kind::PlainRecord* plain = Kind::plain_record(value, in_force, run)) {
+      run.count_step();
+      return Kind::check_plain(value, *plain, run);
+    }
+  }
   return platform::with_stack_room(run.stack_bound(), [&]() -> ValidationResult {
     run.count_step();
     if (selects_type_schema) {

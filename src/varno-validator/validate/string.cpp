@@ -112,10 +112,6 @@ ValidationResult StringKind::check_plain(const Value& string, const PlainRecord&
 
 ValidationResult StringKind::validate(const Value& value, const ValuePath& path, const CurrentSchema* schema,
                                       ValidationRun& run) {
-  if (const PlainRecord* plain = plain_record(value, schema, run)) {
-    run.count_step();
-    return check_plain(value, *plain, run);
-  }
   return validate_scalar<StringKind>(
       value, path, schema, run, true, directive::read_string_value_directives,
       [](const Subject<StringKind>& subject, const CurrentSchema& in_force,
