@@ -117,5 +117,52 @@ TEST(ArrayValidation, ItemsTuplesAndCounts) {
   });
 }
 
+// Three arrays `a`, `b` and `c` holding `value` under the record
+// `each_array` (the schema every key of the root has), and `findings`
+// for each.
+testing::FindingsCase three_arrays(std::string name, const std::string& each_array, const std::string& value,
+                                   const Findings& findings) {
+  testing::FindingsCase each{std::move(name),
+                             R"({"$schema": "https://json-schema.org/draft/2020-12/schema", "additionalProperties": )" +
+                                 each_array + "}",
+                             "a = " + value + "\nb = " + value + "\nc = " + value + "\n",
+                             {}};
+  for (int i = 0; i < 3; ++i) each.findings.insert(each.findings.end(), findings.begin(), findings.end());
+  return each;
+}
+
+TEST(ArrayValidation, RecordsOfItemsAndCountsAlone) {
+  // Records that ask no more than "items", value counts and uniqueness are
+  // the most common, and an array that meets one again is checked by a
+  // shorter road: the three arrays of each case must get the same findings.
+  // The items such a record evaluates count for an "unevaluatedItems"
+  // around it, and as combinator candidates their results are ranked like
+  // any other.
+  const std::string strings = R"({"type": "array", "items": {"type": "string"}, "maxItems": 2, "uniqueItems": true})";
+  const auto not_a_string = [](const std::string& covers) {
+    return error("type-mismatch", "expected a value of type String, but found Integer", covers);
+  };
+  testing::expect_findings({
+      three_arrays("items, counts and uniqueness", strings, "['x', 1, 'x']",
+                   {not_a_string("1"), error("array-max-values", "array must contain at most 2 values, but found 3",
+                                             "['x', 1, 'x']"),
+                    error("array-unique-values", "array values must be unique", "'x'"),
+                    error("array-unique-values", "array values must be unique", "'x'")}),
+      three_arrays("an array of tables under items",
+                   R"({"type": "array", "items": {"type": "object", "required": ["n"], "additionalProperties": true}})", "[{ n = 1 }, { m = 2 }]",
+                   {error("table-key-required", "\"n\" is required", "{ m = 2 }")}),
+      three_arrays("items a member evaluates",
+                   R"({"allOf": [{"type": "array", "items": {"type": "string"}}], "unevaluatedItems": false})",
+                   "['x', 'y']", {}),
+      three_arrays("items no member evaluates",
+                   R"({"allOf": [{"type": "array", "minItems": 1}], "unevaluatedItems": false})", "['x']",
+                   {error("array-unevaluated-item-not-allowed", "unevaluated array item at index 0 is not allowed",
+                          "'x'")}),
+      three_arrays("the closest of two candidates reports",
+                   R"({"anyOf": [{"type": "array", "items": {"type": "integer"}}, {"type": "array", "items": {"type": "string"}}]})",
+                   "['x', 'y', 1]", {not_a_string("1")}),
+  });
+}
+
 }  // namespace
 }  // namespace varno::validate

@@ -3,7 +3,9 @@
 // `validate_array` for an array record. `validate_array` works in phases:
 // "if"/"then"/"else"; the combinators; the item schemas ("prefixItems",
 // "items", "additionalItems"); "contains"; "unevaluatedItems"; "const" and
-// "enum"; the counts and uniqueness; and last the deprecation.
+// "enum"; the counts and uniqueness; and last the deprecation. A settled
+// array under a record of items and counts alone (is_plain_array_record)
+// takes validate_plain_array, the same phases without those left empty.
 
 #include <algorithm>
 #include <array>
@@ -106,6 +108,30 @@ struct ArrayRun {
   bool failed = false;
 
   std::size_t size() const { return array.values.size(); }
+
+  // Points `evaluated` at the inline marks, or at marks on the heap for a
+  // longer array.
+  void use_marks() {
+    if (size() <= kInlineMarks) {
+      evaluated = inline_marks.data();
+    } else {
+      heap_marks.assign(size(), 0);
+      evaluated = heap_marks.data();
+    }
+  }
+
+  // The array's own result: its state, with the evaluated items when
+  // `states_wanted`, and its findings.
+  ValidationResult result(bool states_wanted) && {
+    if (states_wanted) {
+      for (std::size_t i = 0; i < size(); ++i) {
+        if (evaluated[i]) state.evaluated_indices.insert(i);
+      }
+    }
+    if (diagnostics.empty() && !failed) return std::move(state);
+    EvaluationScore score = state.score;
+    return ValidationFailure{std::move(state), std::move(diagnostics), std::move(score), failed};
+  }
 
   void report_needless(std::string_view rule_name) {
     directive::report_unused_rule_disables_in_chain(diagnostics, directives_of(array.comment_directives()),
@@ -339,12 +365,7 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
                                 ValidationRun& run, const directive::ArrayRules* rules,
                                 const document::DirectiveList* directives) {
   ArrayRun array_run{array, path, array_schema, in_force, run, rules, directives};
-  if (array.values.size() <= ArrayRun::kInlineMarks) {
-    array_run.evaluated = array_run.inline_marks.data();
-  } else {
-    array_run.heap_marks.assign(array.values.size(), 0);
-    array_run.evaluated = array_run.heap_marks.data();
-  }
+  array_run.use_marks();
   // The evaluated items are read only by a validation of this same array
   // against another schema; a parent's walk over its children reads none.
   const bool states_wanted = run.states_wanted();
@@ -383,21 +404,34 @@ ValidationResult validate_array(const document::DocumentTreeArray& array, const 
   array_run.check_literals();
   array_run.check_counts();
   array_run.check_deprecation();
+  return merge_validation_results(std::move(array_run).result(states_wanted), std::move(combined));
+}
 
-  if (states_wanted) {
-    for (std::size_t i = 0; i < array.values.size(); ++i) {
-      if (array_run.evaluated[i]) array_run.state.evaluated_indices.insert(i);
-    }
+// Whether an array record asks nothing of an array beyond its items under
+// "items", its value counts and whether its values are unique: no tuple,
+// "contains", unevaluated items, literal, deprecation, conditional or
+// combinator. Most array records of a manifest's schema are of this form.
+bool is_plain_array_record(const schema::ArraySchema& record) {
+  return !record.prefix_items && !record.contains && !record.unevaluated_items_schema &&
+         record.unevaluated_items != false && !record.const_value && !record.enum_values &&
+         !record.deprecation.is_deprecated() && !record.if_then_else && !has_combinators(&record.combinators);
+}
+
+// validate_array for a plain record (is_plain_array_record) and an array
+// without directives: the same results and steps, without the phases such a
+// record leaves empty.
+ValidationResult validate_plain_array(const document::DocumentTreeArray& array, const ValuePath& path,
+                                      const schema::ArraySchema& record, const CurrentSchema& in_force,
+                                      ValidationRun& run) {
+  ArrayRun array_run{array, path, record, in_force, run, nullptr, nullptr};
+  array_run.use_marks();
+  const bool states_wanted = run.states_wanted();
+  {
+    const ValidationRun::StatesScope states(run, false);
+    array_run.check_items(false);
   }
-  ValidationResult own;
-  if (!array_run.diagnostics.empty() || array_run.failed) {
-    EvaluationScore score = array_run.state.score;
-    own = ValidationFailure{std::move(array_run.state), std::move(array_run.diagnostics), std::move(score),
-                            array_run.failed};
-  } else {
-    own = std::move(array_run.state);
-  }
-  return merge_validation_results(std::move(own), std::move(combined));
+  array_run.check_counts();
+  return std::move(array_run).result(states_wanted);
 }
 
 // An array that no schema describes: its items are still walked.
@@ -420,6 +454,7 @@ ValidationResult ArrayKind::validate(const Value& array, const ValuePath& path, 
     run.count_step();
     const schema::ArraySchema* record = schema->value_schema->as_array();
     if (record == nullptr) return validate_other_form(Subject<ArrayKind>{array, path, run, nullptr, nullptr}, *schema);
+    if (is_plain_array_record(*record)) return validate_plain_array(array, path, *record, *schema, run);
     return validate_array(array, path, *record, *schema, run, nullptr, nullptr);
   }
   return validate_container<ArrayKind>(
