@@ -39,8 +39,7 @@ std::optional<ValidationResult> plain_any_of_match(const Subject<Kind>& subject,
     bool any_plain = false;
     for (std::size_t i = 0; i < schemas.size(); ++i) {
       const CurrentSchema& member = schemas[i];
-      const SchemaKind kind = member.value_schema->kind();
-      if (kind < SchemaKind::OneOf && !Kind::own_form(kind) && schema_names_types(member)) continue;
+      if (is_mismatch_candidate<Kind>(member)) continue;
       records[i] = Kind::plain_record(subject.value, &member, subject.run);
       if (records[i] == nullptr) return std::nullopt;
       any_plain = true;

@@ -19,6 +19,7 @@
 // combinators.hpp includes them all.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,15 @@ inline bool schema_names_types(const CurrentSchema& schema);
 // it names types, else only its combinator part.
 template <class Kind>
 ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const CurrentSchema& in_force);
+
+// Whether a member is a record of another kind than the value's that names
+// types: the value's validation against it is a type mismatch of one step.
+template <class Kind>
+bool is_mismatch_candidate(const CurrentSchema& member);
+
+// The type mismatch of such a member, without its step.
+template <class Kind>
+ValidationResult mismatch_candidate(const Subject<Kind>& subject, const CurrentSchema& member);
 
 // One member of an "anyOf" or "oneOf"; none when the member does not apply
 // (a null schema, or the member already in progress for this value).
@@ -132,7 +142,10 @@ class TrialResults {
 // most of what candidates find is dropped. Those whose findings the step
 // may then report are validated again in full: a match with warnings (for a
 // "oneOf" only the single match), or, when none matches, every failure, so
-// that keep_better_failure can rank them.
+// that keep_better_failure can rank them. A type mismatch is read only when
+// no candidate matches: its step is counted in its turn, and its result is
+// made only then (else its slot stays empty, as the steps skip failures
+// once a candidate matched).
 template <class Kind>
 TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
                               CandidateResults::Slots* known, bool one_of) {
@@ -144,7 +157,22 @@ TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<Cu
     const ValidationRun::TextsScope texts(subject.run, !tried && texted);
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(subject.run);
-    for (std::size_t i = 0; i < members.size(); ++i) results[i] = validate_candidate(subject, members[i]);
+    std::uint64_t mismatches = 0;  // by bit, for the first 64 members
+    bool matched = false;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i < 64 && is_mismatch_candidate<Kind>(members[i])) {
+        subject.run.count_step();
+        mismatches |= std::uint64_t{1} << i;
+        continue;
+      }
+      results[i] = validate_candidate(subject, members[i]);
+      matched |= results[i] && results[i]->matches();
+    }
+    if (!matched) {
+      for (std::size_t i = 0; mismatches != 0; ++i, mismatches >>= 1) {
+        if (mismatches & 1) results[i] = mismatch_candidate(subject, members[i]);
+      }
+    }
   }
   if (!tried) return results;
   std::size_t matches = 0;

@@ -76,6 +76,20 @@ std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& sub
 bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, const CurrentSchema& candidate,
                                    ValidationRun& run);
 
+template <class Kind>
+bool is_mismatch_candidate(const CurrentSchema& member) {
+  const SchemaKind kind = member.value_schema->kind();
+  return kind < SchemaKind::OneOf && !Kind::own_form(kind) && schema_names_types(member);
+}
+
+template <class Kind>
+ValidationResult mismatch_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
+  ValidationResult mismatch = validate_resolved_schema(subject, member);
+  const schema::SchemaKeywords* keywords = member.node ? member.node->as_keywords() : nullptr;
+  if (keywords && keywords->type) ++score_of(mismatch).type_checks;
+  return mismatch;
+}
+
 // Candidates recur through combinator members without a kind's validation
 // between them, so they keep the machine stack themselves.
 template <class Kind>
@@ -84,13 +98,9 @@ std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject,
   // looks at nothing else, so its validation never nests: it cannot be in
   // progress further up, and needs neither the guard nor the stack check.
   // Most candidates of a combinator that admits several kinds end here.
-  const SchemaKind kind = member.value_schema->kind();
-  if (kind < SchemaKind::OneOf && !Kind::own_form(kind) && schema_names_types(member)) {
+  if (is_mismatch_candidate<Kind>(member)) {
     subject.run.count_step();
-    ValidationResult mismatch = validate_resolved_schema(subject, member);
-    const schema::SchemaKeywords* keywords = member.node ? member.node->as_keywords() : nullptr;
-    if (keywords && keywords->type) ++score_of(mismatch).type_checks;
-    return mismatch;
+    return mismatch_candidate(subject, member);
   }
   return platform::with_stack_room(subject.run.stack_bound(), [&] { return validate_candidate_here(subject, member); });
 }
