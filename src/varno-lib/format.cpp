@@ -146,19 +146,22 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
     // each list of directive texts is read into a table once while the
     // editor runs.
     const comment_directive::DirectiveTableScope directive_tables;
-    // Where only the headers may move, no schema is in force, and the editor
-    // reads of the tree only which keys hold tables and which arrays of
-    // tables, which the paths of a document free of errors show: the tree is
-    // built for its errors and keys, looked at, and let go before the edit,
-    // so that the edit's lists never stand beside it.
+    // Where no schema is in force and either only the headers may move or no
+    // comment can name a values order, the editor reads of the tree only
+    // which keys hold tables, inline tables, arrays and arrays of tables,
+    // which the paths and nodes of a document free of errors show: the tree
+    // is built for its errors and keys, looked at, and let go before the
+    // edit, so that the edit's lists never stand beside it.
     const bool headers_only = reach == editor::EditReach::HeadersOnly;
+    const bool values_unread =
+        headers_only || (!schema.source_schema && editor::values_unread_without_schema(source));
     std::optional<ast::DecodedTextPool> pool = ast::DecodedTextPool::build(parsed.tape, parsed.marks.escaped, version);
     const document_tree::TreeUse use =
-        headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
+        values_unread ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values;
     std::optional<document_tree::DocumentTree> tree =
         document_tree::into_document_tree(ast::Root(parsed), version, *pool, use);
     if (!tree->errors.empty()) return {};
-    if (headers_only) {
+    if (values_unread) {
       tree.reset();
       pool.reset();
     }

@@ -108,10 +108,12 @@ struct EditContext {
   // ordering, for every schema alike. Null when the configuration has none.
   const config::SchemaOverviewOptions* schema_options = nullptr;
   // The tree built from the source before any edit, read and never changed.
-  // Null where only the headers may move: the tree was built for its errors
-  // alone and let go before the edit, since no schema is in force and a
+  // Null where no schema is in force and either only the headers may move or
+  // no comment can name a values order (values_unread_without_schema): the
+  // tree was built for its errors alone and let go before the edit, since a
   // document free of errors shows in its paths which keys hold tables and
-  // which arrays of tables.
+  // which arrays of tables, and in its nodes which values are inline tables
+  // and arrays.
   const document::DocumentTreeTable* document_tree;
   // The document's file path: a relative "#:schema" URL is taken from its
   // directory.

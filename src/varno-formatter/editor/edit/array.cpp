@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "varno-ast-syntax/child_iter.hpp"
@@ -56,7 +57,7 @@ bool layout_keeps_groups(const ast::Array& array, const std::vector<std::vector<
 
 Changes edit_array(const EditContext& context, const ast::Array& array, const EditPlace& place) {
   const document::DocumentTreeArray* tree = place.value.array();
-  if (!tree) return {};
+  if (!tree && !place.value.unheld()) return {};
   // The array's schema in force (a configured sub-schema for its path, the
   // member of a combinator that validates it) and its single `items` schema.
   const PlaceSchema array_schema = schema_at_place(context, place.schema, place.value, place.path);
@@ -66,13 +67,18 @@ Changes edit_array(const EditContext& context, const ast::Array& array, const Ed
 
   const parser::SyntaxTape& tape = array.tape();
   std::vector<std::vector<CommaItem>> groups = array_value_groups(array);
+  constexpr std::size_t kEveryItem = std::numeric_limits<std::size_t>::max();
+  Changes changes = comma_first_pass(tape, groups, tree ? tree->values.size() : kEveryItem,
+                                     [&](const CommaItem& item, std::size_t n) {
+                                       const PathRestore restore(place.path);
+                                       place.path.emplace_back(static_cast<accessor::AccessorIndex>(n));
+                                       const EditPlace element{tree ? TreeValue(tree->values[n]) : place.value,
+                                                               place.path, items_schema};
+                                       return edit_value(context, *ast::value_cast(tape, item.node), element);
+                                     });
+  // Without a tree neither a schema nor a comment names an order of values.
+  if (!tree) return changes;
   const auto& values = tree->values;
-  Changes changes = comma_first_pass(tape, groups, values.size(), [&](const CommaItem& item, std::size_t n) {
-    const PathRestore restore(place.path);
-    place.path.emplace_back(static_cast<accessor::AccessorIndex>(n));
-    const EditPlace element{TreeValue(values[n]), place.path, items_schema};
-    return edit_value(context, *ast::value_cast(tape, item.node), element);
-  });
 
   const std::optional<SortOptions> directive =
       read_array_values_order_option(comment_directive::array_directive_comments(array));

@@ -6,7 +6,8 @@
 // down the schema is the step's schema of the one above. At the end the
 // node's own edit runs there. A step that the tree does not hold (a missing
 // key, an index past the end, a scalar on the way), or a combinator whose
-// members do not resolve, ends the walk with no change.
+// members do not resolve, ends the walk with no change. Where the run holds no
+// tree, the walk only extends the path.
 //
 // Each step only ever continues the walk, so it is a loop; its length is the
 // number of keys of one dotted key or header, which the parser bounds.
@@ -34,6 +35,14 @@ Changes dispatch_edit(const EditContext& context, const CurrentSchema* schema, A
     if (keys.empty()) return std::forward<NodeEdit>(node_edit)(EditPlace{value, path, in_force.get()});
     const Accessor& step = keys.front();
     const document::DocumentTreeValue* child = nullptr;
+    if (value.unheld()) {
+      // Without a tree no schema is in force, and every step of a document
+      // free of errors is held: the walk goes on without values.
+      path.push_back(step);
+      keys = keys.subspan(1);
+      schema = nullptr;
+      continue;
+    }
     if (step.is_key()) {
       if (const document::DocumentTreeTable* table = value.table()) child = table->find(step.key());
     } else if (const document::DocumentTreeArray* array = value.array()) {

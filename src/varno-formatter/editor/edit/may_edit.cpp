@@ -712,6 +712,11 @@ EditReach edit_reach_without_schema(const parser::Parsed& parsed, text::TomlVers
   return MayEdit(parsed, version).reach();
 }
 
+bool values_unread_without_schema(std::string_view source) {
+  return source.find("values-order") == std::string_view::npos && source.find("#:") == std::string_view::npos &&
+         source.find('\\') == std::string_view::npos;
+}
+
 bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
                               text::TomlVersion version) {
   // Each path is checked as it ends against the one before, which is all

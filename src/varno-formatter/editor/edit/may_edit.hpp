@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "varno-ast-syntax/views.hpp"
 #include "varno-parser/parsed.hpp"
@@ -26,6 +27,13 @@ namespace varno::editor {
 enum class EditReach { Nothing, HeadersOnly, Anything };
 // `parsed` is a parse free of errors; its marks stand for its tape.
 EditReach edit_reach_without_schema(const parser::Parsed& parsed, text::TomlVersion version);
+
+// True when no comment of `source` can name a values order or a schema: the
+// text holds no "values-order", no "#:" and no escape. The editor then reads
+// nothing of the document tree that the paths of a document free of errors
+// do not show (which keys hold tables, inline tables and arrays), and runs
+// without it. False may also be said where none can.
+bool values_unread_without_schema(std::string_view source);
 
 // True when gathering the key-values under their first keys, level by level,
 // as the keys order does when it has nothing to sort by, leaves every one
