@@ -155,6 +155,16 @@ class HashSet {
     ++size_;
     return true;
   }
+  bool contains(std::uint64_t hash) const {
+    if (slots_.empty()) return false;
+    const std::uint64_t tag = hash >> kGenerationBits;
+    const std::uint64_t entry = (tag << kGenerationBits) | generation_;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(tag) & mask; taken(slots_[at]); at = (at + 1) & mask) {
+      if (slots_[at] == entry) return true;
+    }
+    return false;
+  }
   void clear() {
     size_ = 0;
     if (++generation_ <= kGenerationMask) return;
@@ -191,9 +201,12 @@ class HashSet {
 // level the paths that end there come before the longer ones, and the paths
 // that share the next step stand together: no prefix opens again once a path
 // without it followed. Prefixes are remembered by hash, so a clash can only
-// say that the paths move.
+// say that the paths move. Where the paths are known to be those of a
+// document free of errors, no later path extends a whole path: it is looked
+// up but not remembered, which halves the set of a table of two-step keys.
 class GroupingCheck {
  public:
+  explicit GroupingCheck(bool free_of_errors = false) : free_of_errors_(free_of_errors) {}
   // The paths one at a time, each read against the one before it: `path`
   // after `previous` (empty for the first).
   void start() { opened_.clear(); }
@@ -205,7 +218,7 @@ class GroupingCheck {
     if (path.size() == 1 && (previous.empty() || !(previous[0] == path[0]))) {
       if (prefix_hashes_.empty()) prefix_hashes_.resize(1);
       prefix_hashes_[0] = prefix_hash(0, path[0], 0);
-      return opened_.insert(prefix_hashes_[0]);
+      return free_of_errors_ ? !opened_.contains(prefix_hashes_[0]) : opened_.insert(prefix_hashes_[0]);
     }
     return follows_walked(previous, path);
   }
@@ -229,11 +242,13 @@ class GroupingCheck {
     for (std::size_t k = common; k < path.size(); ++k) {
       hash = prefix_hash(hash, path[k], k);
       prefix_hashes_[k] = hash;
-      if (!opened_.insert(hash)) return false;
+      const bool remembered = !free_of_errors_ || k + 1 < path.size();
+      if (remembered ? !opened_.insert(hash) : opened_.contains(hash)) return false;
     }
     return true;
   }
 
+  bool free_of_errors_;
   HashSet opened_;
   std::vector<std::uint64_t> prefix_hashes_;  // per step of the last path read: the hash of the path up to it
 };
@@ -720,11 +735,11 @@ bool values_unread_without_schema(std::string_view source) {
 bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
                               text::TomlVersion version) {
   // Each path is checked as it ends against the one before, which is all
-  // that is kept of them. A path mostly adds one prefix not met before (its
-  // last), so the set is sized for one a path up front and grows only past
-  // that.
+  // that is kept of them. A path of dotted keys mostly adds one prefix not
+  // met before (its last but one), so the set is sized for one a path up
+  // front and grows only past that.
   PathList paths;
-  GroupingCheck grouping;
+  GroupingCheck grouping(true);
   grouping.start();
   grouping.reserve(key_values.size() + 1);
   for (const std::uint32_t node : key_values) {

@@ -40,7 +40,7 @@ bool values_unread_without_schema(std::string_view source);
 // where it is. Their keys are read as the keys order reads them (decoded, or
 // as written where they do not decode; no keys make an empty path). False may
 // also be said where they stay. The key-values are the KEY_VALUE nodes of
-// `tape` numbered in `key_values`.
+// `tape` numbered in `key_values`, a document free of errors.
 bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
                               text::TomlVersion version);
 
