@@ -26,19 +26,20 @@ using text::TomlVersion;
 // editor does not run on it (errors in the parse or the tree).
 // The text the root edit without a schema makes of the source (the source
 // itself without changes); none when the editor does not run on it (errors
-// in the parse or the tree). `headers_only` passes over the key-values' edits,
-// and runs on no tree once one built for its errors and keys has none, as the
-// format operation does.
+// in the parse or the tree). `headers_only` passes over the key-values' edits;
+// it and `without_tree` run on no tree once one built for its errors and keys
+// has none, as the format operation does.
 std::optional<std::optional<std::string>> edited_text(std::string_view source, TomlVersion version,
-                                                      bool headers_only = false) {
+                                                      bool headers_only = false, bool without_tree = false) {
+  without_tree = without_tree || headers_only;
   const parser::Parsed parsed = parser::parse(source);
   if (!parsed.errors.empty()) return std::nullopt;
   const ast::DecodedTextPool pool = ast::DecodedTextPool::build(parsed.tape, version);
   const document_tree::DocumentTree tree = document_tree::into_document_tree(
       ast::Root(parsed), version, pool,
-      headers_only ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values);
+      without_tree ? document_tree::TreeUse::ErrorsAndKeys : document_tree::TreeUse::Values);
   if (!tree.errors.empty()) return std::nullopt;
-  EditContext context{version, nullptr, headers_only ? nullptr : tree.root.get(), std::nullopt};
+  EditContext context{version, nullptr, without_tree ? nullptr : tree.root.get(), std::nullopt};
   context.headers_only = headers_only;
   std::vector<Change> changes = edit_root(ast::Root(parsed), context, nullptr);
   if (changes.empty()) return std::optional<std::string>(std::string(source));
@@ -227,6 +228,44 @@ TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
     }
   }
   EXPECT_GT(headers_only, 0);
+}
+
+// Where no comment can name a values order or a schema, the edit without a
+// tree makes the same text as the one on the tree: inline tables and arrays
+// are told by their nodes, and the walks go on by their paths.
+TEST(MayEdit, EditsWithoutATreeWhereNoValueIsRead) {
+  const struct {
+    const char* source;
+    bool unread;
+  } cases[] = {
+      {"t = { b = 1, a = { d = [2, 1], c = 1 } }  # varno: format.rules.table-keys-order = \"ascending\"\n", true},
+      {"# varno: format.rules.table-keys-order = \"descending\"\n\nx.b = [{ z = 1, y = [1,\n# c\n2] }, 3]\nx.a = 1\n"
+       "[[p]]\nq = { k2.a = 1, k1.a = 1 }  # varno: format.rules.table-keys-order = \"ascending\"\n", true},
+      {"a = [2, 1]  # varno: format.rules.array-values-order = \"ascending\"\n", false},
+      {"a = [2, 1]  # varno: format.rules.\"array-values-\\u006frder\" = \"ascending\"\n", false},
+      {"#:schema ./s.json\nt = { b = 1, a = 1 }\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(values_unread_without_schema(c.source), c.unread) << c.source;
+    if (c.unread) {
+      EXPECT_EQ(edit_changes(c.source, TomlVersion::V1_0_0), std::optional<bool>(true)) << c.source;
+      EXPECT_EQ(edited_text(c.source, TomlVersion::V1_0_0, false, true), edited_text(c.source, TomlVersion::V1_0_0))
+          << c.source;
+    }
+  }
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
+  int unread = 0;
+  for (const auto& file : fs::recursive_directory_iterator(data)) {
+    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
+    const std::string source = test_support::read_file(file.path());
+    if (!values_unread_without_schema(source)) continue;
+    ++unread;
+    for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
+      EXPECT_EQ(edited_text(source, version, false, true), edited_text(source, version)) << file.path();
+    }
+  }
+  EXPECT_GT(unread, 0);
 }
 
 // Every TOML text of the test data under both versions: where the look says

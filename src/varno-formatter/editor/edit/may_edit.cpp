@@ -728,8 +728,9 @@ EditReach edit_reach_without_schema(const parser::Parsed& parsed, text::TomlVers
 }
 
 bool values_unread_without_schema(std::string_view source) {
-  return source.find("values-order") == std::string_view::npos && source.find("#:") == std::string_view::npos &&
-         source.find('\\') == std::string_view::npos;
+  // An escape, the most common of the three, is looked for first.
+  return source.find('\\') == std::string_view::npos && source.find("#:") == std::string_view::npos &&
+         source.find("values-order") == std::string_view::npos;
 }
 
 bool key_values_keep_grouping(const parser::SyntaxTape& tape, std::span<const std::uint32_t> key_values,
