@@ -67,9 +67,17 @@ template <class Kind>
 ValidationResult mismatch_candidate(const Subject<Kind>& subject, const CurrentSchema& member);
 
 // One member of an "anyOf" or "oneOf"; none when the member does not apply
-// (a null schema, or the member already in progress for this value).
+// (a null schema, or the member already in progress for this value), or
+// when `bare_deferred` is given and set: the member is a table record the
+// table fails at once (table_candidate_fails_at_once), whose bare failure
+// bare_candidate_failure makes.
 template <class Kind>
-std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member);
+std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member,
+                                                   bool* bare_deferred = nullptr);
+
+// The bare failure of a table member that the table fails at once, with the
+// member's "type" counted.
+inline ValidationResult bare_candidate_failure(const CurrentSchema& member);
 
 template <class Kind>
 ValidationResult validate_all_of(const Subject<Kind>& subject, const schema::AllOfSchema& all_of,
@@ -142,10 +150,11 @@ class TrialResults {
 // most of what candidates find is dropped. Those whose findings the step
 // may then report are validated again in full: a match with warnings (for a
 // "oneOf" only the single match), or, when none matches, every failure, so
-// that keep_better_failure can rank them. A type mismatch is read only when
-// no candidate matches: its step is counted in its turn, and its result is
-// made only then (else its slot stays empty, as the steps skip failures
-// once a candidate matched).
+// that keep_better_failure can rank them. A type mismatch, and the bare
+// failure of a table member that the table fails at once, are read only
+// when no candidate matches: their steps are counted in their turn, and
+// their results are made only then (else their slots stay empty, as the
+// steps skip failures once a candidate matched).
 template <class Kind>
 TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<CurrentSchema>& members,
                               CandidateResults::Slots* known, bool one_of) {
@@ -157,7 +166,9 @@ TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<Cu
     const ValidationRun::TextsScope texts(subject.run, !tried && texted);
     std::optional<ValidationRun::TrialScope> trial;
     if (tried) trial.emplace(subject.run);
-    std::uint64_t mismatches = 0;  // by bit, for the first 64 members
+    // By bit, for the first 64 members.
+    std::uint64_t mismatches = 0;
+    std::uint64_t bare_failures = 0;
     bool matched = false;
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i < 64 && is_mismatch_candidate<Kind>(members[i])) {
@@ -165,12 +176,15 @@ TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<Cu
         mismatches |= std::uint64_t{1} << i;
         continue;
       }
-      results[i] = validate_candidate(subject, members[i]);
+      bool bare = false;
+      results[i] = validate_candidate(subject, members[i], i < 64 ? &bare : nullptr);
+      if (bare) bare_failures |= std::uint64_t{1} << i;
       matched |= results[i] && results[i]->matches();
     }
     if (!matched) {
-      for (std::size_t i = 0; mismatches != 0; ++i, mismatches >>= 1) {
+      for (std::size_t i = 0; (mismatches | bare_failures) != 0; ++i, mismatches >>= 1, bare_failures >>= 1) {
         if (mismatches & 1) results[i] = mismatch_candidate(subject, members[i]);
+        if (bare_failures & 1) results[i] = bare_candidate_failure(members[i]);
       }
     }
   }

@@ -64,8 +64,12 @@ ValidationResult validate_resolved_schema(const Subject<Kind>& subject, const Cu
   return validate_with_type_schema(subject, in_force.value_schema->combinators(), in_force);
 }
 
+// With `bare_deferred`, a table member that fails at once gives none and
+// sets it instead of making the bare failure (bare_candidate_failure makes
+// it later); its steps are counted all the same.
 template <class Kind>
-std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member);
+std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member,
+                                                        bool* bare_deferred = nullptr);
 
 // Whether a table tried against a table record `candidate` is known to fail
 // without the table's own validation being set up: only a failure as such is
@@ -90,10 +94,22 @@ ValidationResult mismatch_candidate(const Subject<Kind>& subject, const CurrentS
   return mismatch;
 }
 
+inline ValidationResult bare_candidate_failure(const CurrentSchema& member) {
+  ValidationFailure failure;
+  failure.has_error = true;
+  const schema::SchemaKeywords* keywords = member.node ? member.node->as_keywords() : nullptr;
+  if (keywords && keywords->type) {
+    ++failure.score.type_checks;
+    ++failure.score.type_check_matches;
+  }
+  return failure;
+}
+
 // Candidates recur through combinator members without a kind's validation
 // between them, so they keep the machine stack themselves.
 template <class Kind>
-std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member) {
+std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject, const CurrentSchema& member,
+                                                   bool* bare_deferred) {
   // A record of another kind that names types gives a type mismatch and
   // looks at nothing else, so its validation never nests: it cannot be in
   // progress further up, and needs neither the guard nor the stack check.
@@ -102,11 +118,13 @@ std::optional<ValidationResult> validate_candidate(const Subject<Kind>& subject,
     subject.run.count_step();
     return mismatch_candidate(subject, member);
   }
-  return platform::with_stack_room(subject.run.stack_bound(), [&] { return validate_candidate_here(subject, member); });
+  return platform::with_stack_room(subject.run.stack_bound(),
+                                   [&] { return validate_candidate_here(subject, member, bare_deferred); });
 }
 
 template <class Kind>
-std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member) {
+std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& subject, const CurrentSchema& member,
+                                                        bool* bare_deferred) {
   subject.run.count_step();
   auto guard = subject.run.enter(member, subject.path);
   if (!guard) return std::nullopt;
@@ -122,12 +140,14 @@ std::optional<ValidationResult> validate_candidate_here(const Subject<Kind>& sub
     if constexpr (std::is_same_v<Kind, TableKind>) {
       if (table_candidate_fails_at_once(subject.value, member, subject.run)) {
         subject.run.count_step();  // the step the table's own validation counts
-        ValidationFailure failure;
-        failure.has_error = true;
-        counted.emplace(std::move(failure));
+        if (bare_deferred) {
+          *bare_deferred = true;
+          return std::nullopt;
+        }
+        return bare_candidate_failure(member);
       }
     }
-    if (!counted) counted = Kind::validate(subject.value, subject.path, &member, subject.run);
+    counted = Kind::validate(subject.value, subject.path, &member, subject.run);
     own = true;
   } else {
     switch (kind) {
