@@ -289,6 +289,17 @@ bool fails_key_counts(const document::DocumentTreeTable& table, const schema::Ta
   if (failure.diagnostics.empty() && !failure.has_error) combined = std::move(failure.state);
 }
 
+// The table's own checks as a result: a failure when they made a finding
+// or failed, else the keys they evaluated. Takes the run's state.
+ValidationResult own_result(TableRun& table_run) {
+  table_run.evaluated.score = table_run.score;
+  if (!table_run.diagnostics.empty() || table_run.failed) {
+    return ValidationFailure{std::move(table_run.evaluated), std::move(table_run.diagnostics),
+                             std::move(table_run.score), table_run.failed};
+  }
+  return std::move(table_run.evaluated);
+}
+
 ValidationResult validate_table(const document::DocumentTreeTable& table, const ValuePath& path,
                                 const schema::TableSchema& table_schema, const CurrentSchema& in_force,
                                 ValidationRun& run, const directive::TableRules* rules,
@@ -338,14 +349,7 @@ ValidationResult validate_table(const document::DocumentTreeTable& table, const 
   }
   if (condition) [[unlikely]] take_table_condition(table_run, *condition);
 
-  table_run.evaluated.score = table_run.score;
-  ValidationResult own;
-  if (!table_run.diagnostics.empty() || table_run.failed) {
-    own = ValidationFailure{std::move(table_run.evaluated), std::move(table_run.diagnostics),
-                            std::move(table_run.score), table_run.failed};
-  } else {
-    own = std::move(table_run.evaluated);
-  }
+  ValidationResult own = own_result(table_run);
 
   if (!combined) {
     const ValidationRun::StrictDroppedScope strict_dropped(run);
@@ -422,14 +426,7 @@ ValidationResult validate_plain_table(const document::DocumentTreeTable& table, 
     DependentResults no_results;
     check_whole_table(table_run, no_results, no_results);
   }
-  table_run.evaluated.score = table_run.score;
-  ValidationResult own;
-  if (!table_run.diagnostics.empty() || table_run.failed) {
-    own = ValidationFailure{std::move(table_run.evaluated), std::move(table_run.diagnostics),
-                            std::move(table_run.score), table_run.failed};
-  } else {
-    own = std::move(table_run.evaluated);
-  }
+  ValidationResult own = own_result(table_run);
   // Without combinators their part is a success that adds nothing.
   if (!has_not) return own;
   if (!combined) {
