@@ -22,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using text::TomlVersion;
 
-// Whether the root edit without a schema changes the source; none when the
-// editor does not run on it (errors in the parse or the tree).
 // The text the root edit without a schema makes of the source (the source
 // itself without changes); none when the editor does not run on it (errors
 // in the parse or the tree). `headers_only` passes over the key-values' edits;
@@ -60,6 +58,17 @@ EditReach reach(std::string_view source, TomlVersion version) {
 }
 
 bool may_edit(std::string_view source, TomlVersion version) { return reach(source, version) != EditReach::Nothing; }
+
+// Calls `check` with the path and text of every TOML file of the test data.
+template <class Check>
+void for_each_test_text(const Check& check) {
+  const fs::path data = test_support::test_data_directory();
+  ASSERT_FALSE(data.empty());
+  for (const auto& file : fs::recursive_directory_iterator(data)) {
+    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
+    check(file.path(), test_support::read_file(file.path()));
+  }
+}
 
 TEST(MayEdit, TellsTheDocumentsTheEditCanChange) {
   const struct {
@@ -215,18 +224,14 @@ TEST(MayEdit, TellsWhereOnlyTheHeadersMayMove) {
     }
   }
   // The test data: every text where only the headers may move.
-  const fs::path data = test_support::test_data_directory();
-  ASSERT_FALSE(data.empty());
   int headers_only = 0;
-  for (const auto& file : fs::recursive_directory_iterator(data)) {
-    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
-    const std::string source = test_support::read_file(file.path());
+  for_each_test_text([&](const fs::path& file, const std::string& source) {
     for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
       if (reach(source, version) != EditReach::HeadersOnly) continue;
       ++headers_only;
-      EXPECT_EQ(edited_text(source, version, true), edited_text(source, version)) << file.path();
+      EXPECT_EQ(edited_text(source, version, true), edited_text(source, version)) << file;
     }
-  }
+  });
   EXPECT_GT(headers_only, 0);
 }
 
@@ -253,36 +258,28 @@ TEST(MayEdit, EditsWithoutATreeWhereNoValueIsRead) {
           << c.source;
     }
   }
-  const fs::path data = test_support::test_data_directory();
-  ASSERT_FALSE(data.empty());
   int unread = 0;
-  for (const auto& file : fs::recursive_directory_iterator(data)) {
-    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
-    const std::string source = test_support::read_file(file.path());
-    if (!values_unread_without_schema(source)) continue;
+  for_each_test_text([&](const fs::path& file, const std::string& source) {
+    if (!values_unread_without_schema(source)) return;
     ++unread;
     for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
-      EXPECT_EQ(edited_text(source, version, false, true), edited_text(source, version)) << file.path();
+      EXPECT_EQ(edited_text(source, version, false, true), edited_text(source, version)) << file;
     }
-  }
+  });
   EXPECT_GT(unread, 0);
 }
 
 // Every TOML text of the test data under both versions: where the look says
 // no, the edit leaves the text as it is.
 TEST(MayEdit, NeverPassesOverAnEditOfTheTestData) {
-  const fs::path data = test_support::test_data_directory();
-  ASSERT_FALSE(data.empty());
   int passed_over = 0;
-  for (const auto& file : fs::recursive_directory_iterator(data)) {
-    if (!file.is_regular_file() || file.path().extension() != ".toml") continue;
-    const std::string source = test_support::read_file(file.path());
+  for_each_test_text([&](const fs::path& file, const std::string& source) {
     for (const TomlVersion version : {TomlVersion::V1_0_0, TomlVersion::V1_1_0}) {
       if (may_edit(source, version)) continue;
       ++passed_over;
-      EXPECT_NE(edit_changes(source, version), std::optional<bool>(true)) << file.path();
+      EXPECT_NE(edit_changes(source, version), std::optional<bool>(true)) << file;
     }
-  }
+  });
   EXPECT_GT(passed_over, 0);
 }
 
