@@ -117,10 +117,6 @@ struct PlainScalarArray {
   bool comment = false;  // after a comma
 };
 
-bool is_blank(lexer::SyntaxKind kind) {
-  return kind == lexer::SyntaxKind::WHITESPACE || kind == lexer::SyntaxKind::LINE_BREAK;
-}
-
 // The token of a scalar node that holds it with white space and line breaks
 // alone; none for any other node.
 std::optional<std::uint32_t> lone_token(const parser::SyntaxTape& tape, std::uint32_t node,

@@ -9,8 +9,6 @@ namespace {
 
 using lexer::SyntaxKind;
 
-bool is_blank(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK; }
-
 // The spaces the layout writes inside the brackets or braces of the
 // container that `close` closes, and after its commas.
 std::string_view inside_space(const FormatSettings& settings, SyntaxKind close) {

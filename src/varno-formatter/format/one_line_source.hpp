@@ -13,6 +13,11 @@
 
 namespace varno::format {
 
+// White space or a line break: what the layout writes anew around tokens.
+inline bool is_blank(lexer::SyntaxKind kind) {
+  return kind == lexer::SyntaxKind::WHITESPACE || kind == lexer::SyntaxKind::LINE_BREAK;
+}
+
 // Whether the source bytes from `from` to `to` are `text`, a short piece
 // (an equals sign, a gap of spaces): compared byte by byte, which costs less
 // than a call for so few. False when `to` lies before `from`.
