@@ -208,7 +208,7 @@ std::optional<SortableValues> collect_sortable_values(const EditContext& context
     kind = own;
   }
   SortableValues values{*kind, {}, {}};
-  const bool numbers = *kind == SortKind::Boolean || *kind == SortKind::Integer;
+  const bool numbers = SortableValues::by_number(*kind);
   if (numbers) {
     values.numbers.reserve(elements.size());
   } else {
@@ -245,7 +245,7 @@ void sort_by_keys(std::vector<std::uint32_t>& order, const std::vector<Key>& key
 }  // namespace
 
 std::vector<std::uint32_t> sort_values_by_method(const SortableValues& values, comment_directive::SortMethod method) {
-  const bool numbers = values.kind == SortKind::Boolean || values.kind == SortKind::Integer;
+  const bool numbers = SortableValues::by_number(values.kind);
   std::vector<std::uint32_t> order(numbers ? values.numbers.size() : values.texts.size());
   std::iota(order.begin(), order.end(), 0u);
   const auto& texts = values.texts;

@@ -30,8 +30,10 @@ using SortKey = std::variant<bool, std::int64_t, std::string>;
 // kinds as texts. A long array of numbers costs eight bytes a key.
 struct SortableValues {
   SortKind kind = SortKind::Boolean;
-  std::vector<std::int64_t> numbers;
-  std::vector<std::string> texts;
+  std::vector<std::int64_t> numbers;  // for booleans (0 and 1) and integers
+  std::vector<std::string> texts;     // for the other kinds
+
+  static bool by_number(SortKind kind) { return kind == SortKind::Boolean || kind == SortKind::Integer; }
 };
 
 // One written value of the group, with its value in the document tree.
