@@ -1,5 +1,7 @@
 #include "platform/growable_array.hpp"
 
+#include "platform/kept_heap.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -99,6 +101,14 @@ void GrowableStorage::resize(std::size_t new_bytes) {
   if (mapped && to_map) {
     moved = grow_mapping(data, bytes, new_bytes);
   } else if (!mapped && !to_map) {
+    if (data == nullptr) {
+      std::size_t kept_bytes = new_bytes;
+      if (void* kept = take_kept_heap_block(kept_bytes)) {
+        data = kept;
+        bytes = kept_bytes;
+        return;
+      }
+    }
     moved = std::realloc(data, new_bytes);
     if (moved == nullptr) throw std::bad_alloc();
   } else {
@@ -117,7 +127,7 @@ void GrowableStorage::release() noexcept {
   if (bytes >= kMappedBytes) {
     unmap(data, bytes);
   } else {
-    std::free(data);
+    give_kept_heap_block(data, bytes);
   }
   data = nullptr;
   bytes = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/kept_heap.hpp"
+
 namespace varno::document {
 namespace {
 
@@ -78,7 +80,7 @@ TreeArena::~TreeArena() {
     if (block.bytes == kLargestBlockBytes) {
       KeptBlocks::give(block.data);
     } else {
-      std::free(block.data);
+      platform::give_kept_heap_block(block.data, block.bytes);
     }
   }
   for (auto& [data, piece] : large_) piece.release();
@@ -173,10 +175,15 @@ void* TreeArena::allocate_large(std::size_t bytes) {
 
 void* TreeArena::allocate_in_new_block(std::size_t bytes, std::size_t alignment) {
   const std::size_t needed = bytes + alignment;
-  const std::size_t size = needed > next_block_bytes_ ? needed : next_block_bytes_;
+  std::size_t size = needed > next_block_bytes_ ? needed : next_block_bytes_;
   blocks_.reserve(blocks_.size() + 1);  // so that the push below cannot throw after the malloc
-  void* block = size == kLargestBlockBytes ? KeptBlocks::take() : nullptr;
-  if (block == nullptr) block = std::malloc(size);
+  std::size_t kept_bytes = size;
+  void* block = size == kLargestBlockBytes ? KeptBlocks::take() : platform::take_kept_heap_block(kept_bytes);
+  if (block == nullptr) {
+    block = std::malloc(size);
+  } else if (size != kLargestBlockBytes) {
+    size = kept_bytes;
+  }
   if (block == nullptr) throw std::bad_alloc();
   blocks_.push_back({block, size});
   if (next_block_bytes_ < kLargestBlockBytes) next_block_bytes_ *= 2;

@@ -8,14 +8,18 @@
 // as the position comes near, so the window stays bounded whatever the shape.
 
 #include <array>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/kept_heap.hpp"
 #include "varno-lexer/lexer.hpp"
 
 namespace varno::parser {
@@ -23,9 +27,11 @@ namespace varno::parser {
 // An allocator whose growing resize leaves the new room unset: the lexer
 // writes every token in full, so clearing the room first would only cost
 // time. The tokens are plain aggregates, which the allocation itself brings
-// into being.
+// into being. Its storage is a block the thread kept from an earlier window
+// where there is one, so that a parse of a small text allocates none.
 template <class T>
 struct UnsetRoom : std::allocator<T> {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
   template <class U>
   struct rebind {
     using other = UnsetRoom<U>;
@@ -33,6 +39,15 @@ struct UnsetRoom : std::allocator<T> {
   UnsetRoom() = default;
   template <class U>
   UnsetRoom(const UnsetRoom<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    std::size_t bytes = count * sizeof(T);
+    void* data = platform::take_kept_heap_block(bytes);
+    if (data == nullptr) data = std::malloc(count * sizeof(T));
+    if (data == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(data);
+  }
+  void deallocate(T* data, std::size_t count) noexcept { platform::give_kept_heap_block(data, count * sizeof(T)); }
 
   template <class U>
   void construct(U*) noexcept {}
