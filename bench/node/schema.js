@@ -58,19 +58,29 @@ function generated(target = 1 << 20) {
   return [...lines, ...tail, '', '[profile.release]', 'opt-level = 3', 'lto = true', ''].join('\n');
 }
 
-// Calls per second of `call`, over at least `seconds` and three calls.
-function callsPerSecond(seconds, call) {
-  call();  // warm up
-  let calls = 0;
-  const start = process.hrtime.bigint();
-  const end = start + BigInt(Math.round(seconds * 1e9));
-  let now = start;
-  while (now < end || calls < 3) {
-    call();
-    calls += 1;
-    now = process.hrtime.bigint();
+// Calls per second of each of `calls`, taken in turns of about 50 ms each
+// until each has run for `seconds` (and at least three calls), so that a
+// shared machine's changing load falls on all of them alike and their ratios
+// hold even when the rates themselves move.
+function callsPerSecond(seconds, calls) {
+  const turnNanos = 50e6;
+  const spent = calls.map(() => 0);
+  const made = calls.map(() => 0);
+  const batch = calls.map((call) => {
+    const start = process.hrtime.bigint();
+    call();  // warm up, and a first measure of one call
+    const nanos = Number(process.hrtime.bigint() - start);
+    return Math.max(1, Math.floor(turnNanos / Math.max(nanos, 1)));
+  });
+  while (spent.some((nanos, i) => nanos < seconds * 1e9 || made[i] < 3)) {
+    calls.forEach((call, i) => {
+      const start = process.hrtime.bigint();
+      for (let n = 0; n < batch[i]; n++) call();
+      spent[i] += Number(process.hrtime.bigint() - start);
+      made[i] += batch[i];
+    });
   }
-  return calls / (Number(now - start) / 1e9);
+  return made.map((count, i) => count / (spent[i] / 1e9));
 }
 
 function megabytes(bytes, calls) {
@@ -101,7 +111,8 @@ for (const [name, manifest] of [['real manifest', real], ['generated manifest', 
   if (smol) rows.push(['smol-toml parse', () => smol.parse(withSchema)]);
   if (validate) rows.push(['smol-toml parse + ajv', () => validate(smol.parse(withSchema))]);
   console.log(`${name}: ${(bytes / 1024).toFixed(1)} KiB`);
-  const figures = rows.map(([label, call]) => [label, callsPerSecond(seconds, call)]);
+  const rates = callsPerSecond(seconds, rows.map(([, call]) => call));
+  const figures = rows.map(([label], i) => [label, rates[i]]);
   for (const [label, figure] of figures) {
     console.log(`  ${label.padEnd(26)} ${figure.toFixed(1).padStart(9)} calls/s ${megabytes(bytes, figure)} MB/s  ` +
       `(${(figure / figures[0][1] * 100).toFixed(0)}% of lintSync without schema)`);
@@ -115,7 +126,8 @@ for (const [name, target] of [['100 KB', 100 << 10], ['1 MB', 1 << 20], ['10 MB'
   const bytes = Buffer.byteLength(withSchema);
   const rows = [['lintSync with #:schema', () => varno.lintSync(withSchema, 'Cargo.toml', options)]];
   if (validate) rows.push(['smol-toml parse + ajv', () => validate(smol.parse(withSchema))]);
-  const figures = rows.map(([label, call]) => [label, callsPerSecond(seconds, call)]);
+  const rates = callsPerSecond(seconds, rows.map(([, call]) => call));
+  const figures = rows.map(([label], i) => [label, rates[i]]);
   const line = figures.map(([label, figure]) =>
     `${label} ${figure.toFixed(2)} calls/s ${megabytes(bytes, figure)} MB/s`).join('  |  ');
   console.log(`  ${name.padEnd(7)} ${line}`);
