@@ -315,6 +315,13 @@ class SyntaxTape {
   SyntaxElement element(std::uint32_t index) const {
     return {this, index, is_token(index)};
   }
+  // The packed entries from `from` to `to`, checked against the tape once:
+  // for a reader that walks a node's entries itself and reads several
+  // fields of each.
+  std::span<const PackedEntry> packed_entries(std::uint32_t from, std::uint32_t to) const {
+    if (from > to || to > entries_.size()) [[unlikely]] index_out_of_bounds();
+    return {entries_.data() + from, to - from};
+  }
 
   // The first entry from `from` on for which `stop(kind, flag)` holds, or
   // size(): a scan that keeps the tape's fields in registers, for readers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "platform/internal_error.hpp"
@@ -79,49 +80,81 @@ struct PlainKeyValue {
   bool as_written = false;
 };
 
+// The end of the subtree of the entry `k` of a node's entries `entries`,
+// which start at the tape's entry `node`, counted from that node.
+std::uint32_t subtree_end_in(const parser::SyntaxTape& tape, std::span<const parser::PackedEntry> entries,
+                             std::uint32_t node, std::uint32_t k) {
+  const std::uint32_t size = entries[k].size();
+  return size != 0 ? k + size : tape.subtree_end(node + k) - node;  // 0: a size kept on the side
+}
+
+// `plain_bare_keys` read off a node's entries: the KEYS entry `keys` holds
+// bare key nodes of their token alone, with a dot between each two.
+bool plain_bare_keys_in(std::span<const parser::PackedEntry> entries, std::uint32_t keys, std::uint32_t keys_end) {
+  using lexer::SyntaxKind;
+  std::uint32_t i = keys + 1;
+  if (i >= keys_end) return false;
+  while (true) {
+    if (i + 1 >= keys_end || entries[i].is_token() || entries[i].kind() != SyntaxKind::BARE_KEY ||
+        entries[i].size() != 2 || !entries[i + 1].is_token() || entries[i + 1].kind() != SyntaxKind::BARE_KEY) {
+      return false;
+    }
+    i += 2;
+    if (i == keys_end) return true;
+    if (i + 1 >= keys_end || !entries[i].is_token() || entries[i].kind() != SyntaxKind::DOT) return false;
+    i += 1;
+  }
+}
+
 std::optional<PlainKeyValue> plain_key_value(const FormatContext& context, const ast::KeyValue& key_value) {
   using lexer::SyntaxKind;
   const parser::SyntaxTape& tape = key_value.tape();
-  const std::uint32_t end = tape.subtree_end(key_value.index());
-  std::uint32_t keys = key_value.index() + 1;
-  for (; keys < end && tape.is_token(keys); ++keys) {
-    const SyntaxKind kind = tape.kind(keys);
+  const std::uint32_t node = key_value.index();
+  // The key-value's entries, read in one span: most lines are one, and each
+  // field is read off its entry without a check of its own.
+  const std::span<const parser::PackedEntry> entries = tape.packed_entries(node, tape.subtree_end(node));
+  const auto count = static_cast<std::uint32_t>(entries.size());
+  std::uint32_t keys = 1;
+  for (; keys < count && entries[keys].is_token(); ++keys) {
+    const SyntaxKind kind = entries[keys].kind();
     if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::LINE_BREAK) return std::nullopt;
   }
-  if (keys >= end || tape.kind(keys) != SyntaxKind::KEYS || !plain_bare_keys(tape, keys)) return std::nullopt;
+  if (keys >= count || entries[keys].kind() != SyntaxKind::KEYS) return std::nullopt;
+  const std::uint32_t keys_end = subtree_end_in(tape, entries, node, keys);
+  if (!plain_bare_keys_in(entries, keys, keys_end)) return std::nullopt;
   // The tokens between the keys and the value are "=" and white space.
-  std::uint32_t value = tape.subtree_end(keys);
-  while (value < end && tape.is_token(value)) ++value;
-  if (value >= end) return std::nullopt;
-  const SyntaxKind kind = tape.kind(value);
-  const std::uint32_t value_end = tape.subtree_end(value);
+  std::uint32_t value = keys_end;
+  while (value < count && entries[value].is_token()) ++value;
+  if (value >= count) return std::nullopt;
+  const SyntaxKind kind = entries[value].kind();
+  const std::uint32_t value_end = subtree_end_in(tape, entries, node, value);
+  const std::uint32_t from = entries[keys + 1].start();
+  const std::uint32_t keys_text_end = entries[keys_end].start();
+  const std::string_view source = tape.source();
   if (kind == SyntaxKind::ARRAY || kind == SyntaxKind::INLINE_TABLE) {
     // A container copied as it stands, where no line width applies.
     if (context.settings().line_width && !context.directive_content()) return std::nullopt;
-    const auto text = one_line_source(context.settings(), tape, value);
+    const auto text = one_line_source(context.settings(), tape, node + value);
     if (!text) return std::nullopt;
-    const std::string_view source = tape.source();
     const auto text_start = static_cast<std::uint32_t>(text->data() - source.data());
     const auto text_end = static_cast<std::uint32_t>(text_start + text->size());
-    PlainKeyValue plain{tape.start(keys + 1), tape.end(keys), value, text_end, value_end - 1, kind, true};
-    if (!source_reads(source, plain.keys_end, text_start, context.settings().key_value_equals_sign)) {
+    if (!source_reads(source, keys_text_end, text_start, context.settings().key_value_equals_sign)) {
       return std::nullopt;
     }
-    return plain;
+    return PlainKeyValue{from, keys_text_end, node + value, text_end, node + value_end - 1, kind, true};
   }
   if (!lexer::is_scalar(kind)) return std::nullopt;
   const std::uint32_t token = value + 1;
-  if (token >= value_end || !tape.is_token(token) || tape.kind(token) != kind) return std::nullopt;
+  if (token >= value_end || !entries[token].is_token() || entries[token].kind() != kind) return std::nullopt;
   for (std::uint32_t i = token + 1; i < value_end; ++i) {
-    if (!tape.is_token(i)) return std::nullopt;
+    if (!entries[i].is_token()) return std::nullopt;
   }
-  const std::string_view source = tape.source();
-  PlainKeyValue plain{tape.start(keys + 1), tape.end(keys), token, tape.end(token), value_end - 1, kind, false};
-  const std::uint32_t token_start = tape.start(token);
+  const std::uint32_t token_start = entries[token].start();
+  const std::uint32_t token_end = token + 1 < count ? entries[token + 1].start() : tape.end(node);
+  PlainKeyValue plain{from, keys_text_end, node + token, token_end, node + value_end - 1, kind, false};
   plain.as_written =
-      source_reads(source, plain.keys_end, token_start, context.settings().key_value_equals_sign) &&
-      scalar_written_as_is(context.settings(), kind,
-                           std::string_view(source.data() + token_start, plain.token_end - token_start));
+      source_reads(source, keys_text_end, token_start, context.settings().key_value_equals_sign) &&
+      scalar_written_as_is(context.settings(), kind, std::string_view(source.data() + token_start, token_end - token_start));
   return plain;
 }
 

@@ -1,6 +1,7 @@
 #include "varno-formatter/format/one_line_source.hpp"
 
 #include <array>
+#include <span>
 
 #include "varno-formatter/format/value.hpp"
 
@@ -30,16 +31,21 @@ bool is_opening(SyntaxKind kind) { return kind == SyntaxKind::BRACKET_START || k
 std::optional<std::string_view> one_line_source(const FormatSettings& settings, const parser::SyntaxTape& tape,
                                                 std::uint32_t container) {
   const std::string_view source = tape.source();
-  const std::uint32_t end = tape.subtree_end(container);
-  std::uint32_t open = container + 1;
-  while (open < end && tape.is_token(open) && is_blank(tape.kind(open))) ++open;
-  if (open >= end || !tape.is_token(open) || !is_opening(tape.kind(open))) return std::nullopt;
+  // The container's entries, read in one span; a token inside ends where the
+  // entry after it starts, the last one where the container ends.
+  const std::span<const parser::PackedEntry> entries = tape.packed_entries(container, tape.subtree_end(container));
+  const std::uint32_t container_end = tape.end(container);
+  const std::size_t count = entries.size();
+  const auto token_end = [&](std::size_t k) { return k + 1 < count ? entries[k + 1].start() : container_end; };
+  std::size_t open = 1;
+  while (open < count && entries[open].is_token() && is_blank(entries[open].kind())) ++open;
+  if (open >= count || !entries[open].is_token() || !is_opening(entries[open].kind())) return std::nullopt;
   // The layout writes no line break inside: a source spread over lines is
   // told at once, without reading its entries, and mostly by the byte after
   // its opening token (a closing token follows that one).
-  const std::uint32_t from = tape.start(open);
+  const std::uint32_t from = entries[open].start();
   if (source[from + 1] == '\n' || source[from + 1] == '\r' ||
-      source.substr(from, tape.end(container) - from).find('\n') != std::string_view::npos) {
+      source.substr(from, container_end - from).find('\n') != std::string_view::npos) {
     return std::nullopt;
   }
 
@@ -47,17 +53,16 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   constexpr std::size_t kDeepest = 16;
   std::array<SyntaxKind, kDeepest> closes;  // of the containers open, innermost last
   std::size_t depth = 0;
-  closes[depth++] = closing_of(tape.kind(open));
-  SyntaxKind previous = tape.kind(open);
-  std::uint32_t previous_end = tape.start(open) + 1;
-  std::uint32_t close = 0;
+  closes[depth++] = closing_of(entries[open].kind());
+  SyntaxKind previous = entries[open].kind();
+  std::uint32_t previous_end = from + 1;
+  std::size_t close = 0;
   // Token by token, past white space and the nodes around the tokens.
-  const auto significant = [](SyntaxKind kind, parser::ElementFlag flag) {
-    return flag != parser::ElementFlag::Node && !is_blank(kind);
-  };
-  for (std::uint32_t i = tape.next_where(open + 1, significant); i < end && close == 0;
-       i = tape.next_where(i + 1, significant)) {
-    const SyntaxKind kind = tape.kind(i);
+  for (std::size_t k = open + 1; k < count && close == 0; ++k) {
+    const parser::PackedEntry entry = entries[k];
+    if (!entry.is_token()) continue;
+    const SyntaxKind kind = entry.kind();
+    if (is_blank(kind)) continue;
     const SyntaxKind close_here = closes[depth - 1];
     const bool at_key = previous == SyntaxKind::DOT ||
                         (close_here == SyntaxKind::BRACE_END &&
@@ -80,14 +85,13 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
     } else {
       return std::nullopt;
     }
-    const std::uint32_t start = tape.start(i);
+    const std::uint32_t start = entry.start();
     if (!source_reads(source, previous_end, start, gap)) return std::nullopt;
-    // A token inside the container ends where the entry after it starts.
-    const std::uint32_t token_end = i + 1 < end ? tape.start(i + 1) : tape.end(i);
+    const std::uint32_t end = token_end(k);
 
     if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
       if (kind != close_here) return std::nullopt;
-      if (--depth == 0) close = i;
+      if (--depth == 0) close = k;
     } else if (is_opening(kind)) {
       if (at_key || depth == kDeepest) return std::nullopt;
       closes[depth++] = closing_of(kind);
@@ -95,22 +99,22 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
       if (!at_key) return std::nullopt;
     } else if (lexer::is_scalar(kind)) {
       if (at_key || kind == SyntaxKind::MULTI_LINE_BASIC_STRING || kind == SyntaxKind::MULTI_LINE_LITERAL_STRING ||
-          !scalar_written_as_is(settings, kind, std::string_view(source.data() + start, token_end - start))) {
+          !scalar_written_as_is(settings, kind, std::string_view(source.data() + start, end - start))) {
         return std::nullopt;
       }
     } else if (kind != SyntaxKind::COMMA && kind != SyntaxKind::DOT && kind != SyntaxKind::EQUAL) {
       return std::nullopt;
     }
     previous = kind;
-    previous_end = token_end;
+    previous_end = end;
   }
   if (close == 0) return std::nullopt;
-  for (std::uint32_t i = close + 1; i < end; ++i) {
-    if (!tape.is_token(i)) return std::nullopt;
-    const SyntaxKind kind = tape.kind(i);
+  for (std::size_t k = close + 1; k < count; ++k) {
+    if (!entries[k].is_token()) return std::nullopt;
+    const SyntaxKind kind = entries[k].kind();
     if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::COMMENT) return std::nullopt;
   }
-  return source.substr(from, tape.start(close) + 1 - from);
+  return source.substr(from, entries[close].start() + 1 - from);
 }
 
 void write_one_line_source(FormatContext& context, const ast::SyntaxView& container, std::string_view text,
