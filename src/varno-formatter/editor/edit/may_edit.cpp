@@ -364,19 +364,22 @@ class MayEdit {
   // the key-value's first node is its KEYS node, which holds a BARE_KEY node
   // and its token alone. None for any other keys.
   std::optional<std::string_view> single_bare_key(std::uint32_t key_value) const {
-    const std::uint32_t end = tape_.subtree_end(key_value);
-    std::uint32_t keys = key_value + 1;
-    while (keys < end && tape_.is_token(keys)) ++keys;
-    if (keys + 3 > end || tape_.kind(keys) != SyntaxKind::KEYS || tape_.subtree_end(keys) != keys + 3) {
+    // The key-value's entries, read in one span, as this runs for most
+    // key-values of the groups looked at.
+    const std::span<const parser::PackedEntry> entries =
+        tape_.packed_entries(key_value, tape_.subtree_end(key_value));
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    std::uint32_t keys = 1;
+    while (keys < count && entries[keys].is_token()) ++keys;
+    if (keys + 3 > count || entries[keys].kind() != SyntaxKind::KEYS || entries[keys].size() != 3) return std::nullopt;
+    const parser::PackedEntry key = entries[keys + 1];
+    const parser::PackedEntry token = entries[keys + 2];
+    if (key.is_token() || key.kind() != SyntaxKind::BARE_KEY || key.size() != 2 || !token.is_token() ||
+        token.kind() != SyntaxKind::BARE_KEY) {
       return std::nullopt;
     }
-    const std::uint32_t key = keys + 1;
-    const std::uint32_t token = keys + 2;
-    if (tape_.is_token(key) || tape_.kind(key) != SyntaxKind::BARE_KEY || tape_.subtree_end(key) != keys + 3 ||
-        !tape_.is_token(token) || tape_.kind(token) != SyntaxKind::BARE_KEY) {
-      return std::nullopt;
-    }
-    return token_text(tape_, token);
+    const std::uint32_t end = keys + 3 < count ? entries[keys + 3].start() : tape_.end(key_value);
+    return tape_.source().substr(token.start(), end - token.start());
   }
 
   // The key-values of a group (a body's, or one of an inline table's), in the
