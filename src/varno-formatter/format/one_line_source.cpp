@@ -57,12 +57,16 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   SyntaxKind previous = entries[open].kind();
   std::uint32_t previous_end = from + 1;
   std::size_t close = 0;
-  // Token by token, past white space and the nodes around the tokens.
-  for (std::size_t k = open + 1; k < count && close == 0; ++k) {
-    const parser::PackedEntry entry = entries[k];
-    if (!entry.is_token()) continue;
+  // Token by token, past white space and the nodes around the tokens, until
+  // the closing token of the container.
+  const parser::PackedEntry* const first = entries.data();
+  const parser::PackedEntry* const last = first + count;
+  for (const parser::PackedEntry* at = first + open + 1;; ++at) {
+    while (at != last && (!at->is_token() || is_blank(at->kind()))) ++at;
+    if (at == last) break;
+    const parser::PackedEntry entry = *at;
+    const auto k = static_cast<std::size_t>(at - first);
     const SyntaxKind kind = entry.kind();
-    if (is_blank(kind)) continue;
     const SyntaxKind close_here = closes[depth - 1];
     const bool at_key = previous == SyntaxKind::DOT ||
                         (close_here == SyntaxKind::BRACE_END &&
@@ -91,7 +95,10 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
 
     if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
       if (kind != close_here) return std::nullopt;
-      if (--depth == 0) close = k;
+      if (--depth == 0) {
+        close = k;
+        break;
+      }
     } else if (is_opening(kind)) {
       if (at_key || depth == kDeepest) return std::nullopt;
       closes[depth++] = closing_of(kind);
