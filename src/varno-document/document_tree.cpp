@@ -221,67 +221,83 @@ void TableEntries::recycle(TreeArena& arena) {
 namespace {
 
 // Hands back tables and arrays with everything they hold, but `kept`. The
-// tables still to visit wait in a list rather than in a recursion: tables nest
-// as deep as a header has keys. Scalars own nothing to hand back and an
-// array's records go back as soon as it is met, so a table of scalars and
-// arrays of scalars makes no list.
+// walk goes depth first and keeps one step per level of nesting in a list
+// rather than in a recursion (tables nest as deep as a header has keys), so a
+// table of many small tables costs a list as long as its depth, not one as
+// long as its entries. A container's own list goes back once its values are
+// visited, its record then.
 class Recycler {
  public:
   Recycler(TreeArena& arena, const DocumentTreeTable* kept) : arena_(arena), kept_(kept) {}
 
-  void take_value(DocumentTreeValue value) {
-    if (DocumentTreeTable* const inner = value.table_if()) {
-      if (inner != kept_) pending_.push_back(value);
-      return;
-    }
-    if (!value.is_array()) return;
-    DocumentTreeArray& array = value.as_array();
-    for (const DocumentTreeValue& element : array.values) {
-      if (element.is_table() || element.is_array()) pending_.push_back(element);
-    }
-    array.values.recycle(arena_);
-    arena_.recycle(&array, sizeof(DocumentTreeArray));
-  }
-
-  void take_entries(DocumentTreeTable& from) {
-    for (const TableEntry& entry : from.entries) {
-      if (entry.value.is_table() || entry.value.is_array()) take_value(entry.value);
-    }
-    from.entries.recycle(arena_);
-  }
-
-  void finish() {
-    while (!pending_.empty()) {
-      DocumentTreeValue value = pending_.back();
-      pending_.pop_back();
-      DocumentTreeTable* const inner = value.table_if();
-      if (inner == nullptr) {
-        take_value(value);
-      } else if (inner != kept_) {
-        take_entries(*inner);
-        arena_.recycle(inner, sizeof(DocumentTreeTable));
+  // Hands back what `container` (a table or an array) holds, and its record
+  // too when `with_record`.
+  void recycle_below(DocumentTreeValue container, bool with_record) {
+    steps_.push_back({container, 0});
+    while (!steps_.empty()) {
+      if (const DocumentTreeValue* inner = next_container(steps_.back())) {
+        steps_.push_back({*inner, 0});
+        continue;
       }
+      const DocumentTreeValue done = steps_.back().container;
+      steps_.pop_back();
+      release(done, with_record || !steps_.empty());
     }
   }
 
  private:
+  struct Step {
+    DocumentTreeValue container;
+    std::size_t next;  // the position of the next value to look at
+  };
+
+  bool to_recycle(DocumentTreeValue value) const {
+    if (DocumentTreeTable* const inner = value.table_if()) return inner != kept_;
+    return value.is_array();
+  }
+
+  // The next table or array among the step's values, or null once they are
+  // all visited.
+  const DocumentTreeValue* next_container(Step& step) const {
+    if (DocumentTreeTable* const table = step.container.table_if()) {
+      while (step.next < table->entries.size()) {
+        const DocumentTreeValue& value = table->entries[step.next++].value;
+        if (to_recycle(value)) return &value;
+      }
+      return nullptr;
+    }
+    DocumentTreeArray& array = step.container.as_array();
+    while (step.next < array.values.size()) {
+      const DocumentTreeValue& value = array.values[step.next++];
+      if (to_recycle(value)) return &value;
+    }
+    return nullptr;
+  }
+
+  void release(DocumentTreeValue container, bool with_record) {
+    if (DocumentTreeTable* const table = container.table_if()) {
+      table->entries.recycle(arena_);
+      if (with_record) arena_.recycle(table, sizeof(DocumentTreeTable));
+      return;
+    }
+    DocumentTreeArray& array = container.as_array();
+    array.values.recycle(arena_);
+    if (with_record) arena_.recycle(&array, sizeof(DocumentTreeArray));
+  }
+
   TreeArena& arena_;
   const DocumentTreeTable* kept_;
-  std::vector<DocumentTreeValue> pending_;
+  std::vector<Step> steps_;
 };
 
 }  // namespace
 
 void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const DocumentTreeTable* kept) {
-  Recycler recycler(arena, kept);
-  recycler.take_entries(table);
-  recycler.finish();
+  Recycler(arena, kept).recycle_below(DocumentTreeValue(&table), false);
 }
 
 void recycle_value(TreeArena& arena, const DocumentTreeValue& value) {
-  Recycler recycler(arena, nullptr);
-  recycler.take_value(value);
-  recycler.finish();
+  if (value.is_table() || value.is_array()) Recycler(arena, nullptr).recycle_below(value, true);
 }
 
 void TableEntries::rehash(TreeArena& arena) {
