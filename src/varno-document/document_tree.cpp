@@ -166,11 +166,6 @@ DocumentTreeTable& DocumentTreeValue::as_table() { return *payload_as<DocumentTr
 // ---- TableEntries --------------------------------------------------------
 
 namespace {
-// Up to this many entries a table is searched in place: a comparison of
-// lengths passes over most keys, and a table of a dozen keys, a common size,
-// makes no index to hash each key into twice.
-constexpr std::size_t kLinearSearchLimit = 16;
-
 std::size_t hash_key(std::string_view text) { return static_cast<std::size_t>(platform::text_hash(text)); }
 }  // namespace
 
@@ -179,43 +174,70 @@ TableEntry* TableEntries::find(std::string_view key_text) {
 }
 
 const TableEntry* TableEntries::find(std::string_view key_text) const {
-  if (slots_ == nullptr) {
-    for (const TableEntry& entry : entries_) {
+  if (!is_indexed()) {
+    for (const TableEntry& entry : *this) {
       if (entry.key.text == key_text) return &entry;
     }
     return nullptr;
   }
-  const std::size_t mask = slot_count(entries_.size()) - 1;
+  const std::uint32_t* const slots = this->slots();
+  const std::size_t mask = slot_count(capacity_) - 1;
   for (std::size_t slot = hash_key(key_text) & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t position = slots_[slot];
+    const std::uint32_t position = slots[slot];
     if (position == 0) return nullptr;
-    if (entries_[position - 1].key.text == key_text) return &entries_[position - 1];
+    if (data_[position - 1].key.text == key_text) return &data_[position - 1];
   }
 }
 
 [[gnu::always_inline]] inline void TableEntries::index_last() {
-  const std::size_t mask = slot_count(entries_.size()) - 1;
-  std::size_t slot = hash_key(entries_.back().key.text) & mask;
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  std::uint32_t* const slots = this->slots();
+  const std::size_t mask = slot_count(capacity_) - 1;
+  std::size_t slot = hash_key(data_[size_ - 1].key.text) & mask;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = size_;
 }
 
 void TableEntries::append(TreeArena& arena, const TableEntry& entry) {
   if (entry.key.text.empty()) [[unlikely]] arena.note_empty_key();
-  entries_.push_back(arena, entry);
-  if (entries_.size() <= kLinearSearchLimit) return;
-  // The index was made for one entry less.
-  if (slots_ == nullptr || entries_.size() * 2 > slot_count(entries_.size() - 1)) {
-    rehash(arena);
+  if (size_ == capacity_) move_to(arena, std::bit_ceil(std::size_t{capacity_} + 1));
+  data_[size_++] = entry;
+  if (!is_indexed()) return;
+  // The first entry past the in-place search makes the index; later ones
+  // join it.
+  if (size_ == kLinearSearchLimit + 1) {
+    rebuild_index();
   } else {
     index_last();
   }
 }
 
 void TableEntries::recycle(TreeArena& arena) {
-  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count(entries_.size()));
-  entries_.recycle(arena);
-  slots_ = nullptr;
+  if (data_ != nullptr) arena.recycle(data_, piece_bytes(capacity_));
+  *this = TableEntries();
+}
+
+void TableEntries::move_to(TreeArena& arena, std::size_t capacity) {
+  const std::size_t bytes = piece_bytes(capacity);
+  if (data_ == nullptr) {
+    data_ = static_cast<TableEntry*>(arena.allocate(bytes, alignof(TableEntry)));
+  } else {
+    data_ = static_cast<TableEntry*>(
+        arena.grow(data_, sizeof(TableEntry) * size_, piece_bytes(capacity_), bytes, alignof(TableEntry)));
+  }
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  if (is_indexed()) rebuild_index();
+}
+
+void TableEntries::rebuild_index() {
+  std::uint32_t* const slots = this->slots();
+  const std::size_t count = slot_count(capacity_);
+  std::fill_n(slots, count, 0u);
+  const std::size_t mask = count - 1;
+  for (std::size_t i = 0; i < size_; ++i) {
+    std::size_t slot = hash_key(data_[i].key.text) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(i + 1);
+  }
 }
 
 namespace {
@@ -298,19 +320,6 @@ void recycle_table_contents(TreeArena& arena, DocumentTreeTable& table, const Do
 
 void recycle_value(TreeArena& arena, const DocumentTreeValue& value) {
   if (value.is_table() || value.is_array()) Recycler(arena, nullptr).recycle_below(value, true);
-}
-
-void TableEntries::rehash(TreeArena& arena) {
-  const std::size_t size = slot_count(entries_.size());
-  if (slots_ != nullptr) arena.recycle(slots_, sizeof(std::uint32_t) * slot_count(entries_.size() - 1));
-  slots_ = arena.allocate_array<std::uint32_t>(size);
-  std::fill_n(slots_, size, 0u);
-  const std::size_t mask = size - 1;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = hash_key(entries_[i].key.text) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(i + 1);
-  }
 }
 
 // ---- ContainerDirectives -------------------------------------------------

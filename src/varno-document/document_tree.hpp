@@ -268,54 +268,76 @@ struct TableEntry {
 };
 
 // The entries of a table in insertion order, unique by key text. Small tables
-// are searched in place; larger ones keep an open-addressing hash index of
-// entry positions in the arena.
+// are searched in place; a table with room for more keeps an open-addressing
+// hash index of entry positions right after its entries, in the same piece of
+// the arena, so that a table record holds one pointer for both.
 class TableEntries {
  public:
   TableEntries() = default;
-  // Moving one leaves the source empty, as its entry list does.
+  // Moving one leaves the source empty: two tables never share their entries.
   TableEntries(TableEntries&& other) noexcept
-      : entries_(std::move(other.entries_)), slots_(std::exchange(other.slots_, nullptr)) {}
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
   TableEntries& operator=(TableEntries&& other) noexcept {
-    entries_ = std::move(other.entries_);
-    slots_ = std::exchange(other.slots_, nullptr);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
     return *this;
   }
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  TableEntry* begin() { return entries_.begin(); }
-  TableEntry* end() { return entries_.end(); }
-  const TableEntry* begin() const { return entries_.begin(); }
-  const TableEntry* end() const { return entries_.end(); }
-  TableEntry& operator[](std::size_t position) { return entries_[position]; }
-  const TableEntry& operator[](std::size_t position) const { return entries_[position]; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  TableEntry* begin() { return data_; }
+  TableEntry* end() { return data_ + size_; }
+  const TableEntry* begin() const { return data_; }
+  const TableEntry* end() const { return data_ + size_; }
+  TableEntry& operator[](std::size_t position) { return data_[position]; }
+  const TableEntry& operator[](std::size_t position) const { return data_[position]; }
 
   TableEntry* find(std::string_view key_text);
   const TableEntry* find(std::string_view key_text) const;
 
-  // Appends an entry whose key text is not present yet.
+  // Appends an entry whose key text is not present yet. A full table moves
+  // to room for the next power of two above its length, as an arena list
+  // does (ArenaList::push_back).
   void append(TreeArena& arena, const TableEntry& entry);
-  void reserve(TreeArena& arena, std::size_t count) { entries_.reserve(arena, count); }
-  // Hands the entry list and index back to `arena` (arena.hpp); the table is
-  // empty after.
+  void reserve(TreeArena& arena, std::size_t count) {
+    if (count > capacity_) move_to(arena, count);
+  }
+  // Hands the entries and index back to `arena`; the table is empty after.
   void recycle(TreeArena& arena);
 
  private:
-  // The length of the index of `count` entries: the smallest power of two
-  // that holds them at most half full. The index is rebuilt at that length
-  // whenever an entry passes the half, and entries are never taken out, so
-  // its length follows from the count and need not be kept.
-  static std::size_t slot_count(std::size_t count) { return std::bit_ceil(count * 2); }
-  // Rebuilds the index at slot_count of the entries, once the last one has
-  // passed the half of the index made for those before it.
-  void rehash(TreeArena& arena);
+  // Up to this many entries a table is searched in place: a comparison of
+  // lengths passes over most keys, and a table of a dozen keys, a common size,
+  // makes no index to hash each key into twice.
+  static constexpr std::size_t kLinearSearchLimit = 16;
+
+  // Whether a table with room for `capacity` entries has room for an index.
+  static bool has_index_room(std::size_t capacity) { return capacity > kLinearSearchLimit; }
+  // The length of the index of a table with room for `capacity` entries: the
+  // smallest power of two that holds them all at most two thirds full (half
+  // full for a table grown to a power of two).
+  static std::size_t slot_count(std::size_t capacity) { return std::bit_ceil(capacity + capacity / 2); }
+  // The bytes of the piece holding `capacity` entries and their index.
+  static std::size_t piece_bytes(std::size_t capacity) {
+    return sizeof(TableEntry) * capacity +
+           (has_index_room(capacity) ? sizeof(std::uint32_t) * slot_count(capacity) : 0);
+  }
+  bool is_indexed() const { return size_ > kLinearSearchLimit; }
+  // Entry positions plus one, 0 for a free slot; slot_count(capacity_) long.
+  std::uint32_t* slots() const { return reinterpret_cast<std::uint32_t*>(data_ + capacity_); }
+
+  // Moves the entries to a piece with room for `capacity`, their index
+  // rebuilt there.
+  void move_to(TreeArena& arena, std::size_t capacity);
+  void rebuild_index();
   void index_last();
 
-  ArenaList<TableEntry> entries_;
-  // Entry positions plus one, 0 for a free slot; slot_count(size()) long. None
-  // while the table is searched in place.
-  std::uint32_t* slots_ = nullptr;
+  TableEntry* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
 };
 
 // The three directive lists of a table or array. Most tables and arrays have
@@ -393,7 +415,7 @@ struct DocumentTreeTable : ContainerDirectives {
   std::vector<DocumentTreeError> insert(TreeArena& arena, Key key, DocumentTreeValue value);
 };
 static_assert(std::is_trivially_destructible_v<DocumentTreeTable>);
-static_assert(sizeof(DocumentTreeTable) <= 56, "one table per header and inline table: keep it small");
+static_assert(sizeof(DocumentTreeTable) <= 48, "one table per header and inline table: keep it small");
 
 struct DocumentTreeArray : ContainerDirectives {
   ArenaList<DocumentTreeValue> values;

@@ -198,25 +198,30 @@ TEST(TableEntries, LargeTablesFindEveryKey) {
   // Up to and past the in-place search (16 keys), across the index's growth
   // (at 33 keys), and 70,000 keys: the entry list and its index pass a megabyte
   // and move into mappings of their own, which then grow and are handed back.
+  // A table reserved first for two thirds of its keys (room and index of no
+  // power of two) then grows past what it reserved.
   for (const int count : {9, 16, 17, 33, 100, 70'000}) {
-    SCOPED_TRACE(count);
-    TreeArena arena;
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back("key" + std::to_string(i));
-    DocumentTreeTable table;
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(table.insert(arena, key(names[i]), integer(i)).empty());
-    for (int i = 0; i < count; ++i) {
-      const DocumentTreeValue* found = table.find(names[i]);
-      ASSERT_NE(found, nullptr) << names[i];
-      ASSERT_EQ(found->as_integer().value, i);
+    for (const bool reserved : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << count << (reserved ? " reserved" : ""));
+      TreeArena arena;
+      std::vector<std::string> names;
+      for (int i = 0; i < count; ++i) names.push_back("key" + std::to_string(i));
+      DocumentTreeTable table;
+      if (reserved) table.entries.reserve(arena, count * 2 / 3 + 1);
+      for (int i = 0; i < count; ++i) ASSERT_TRUE(table.insert(arena, key(names[i]), integer(i)).empty());
+      for (int i = 0; i < count; ++i) {
+        const DocumentTreeValue* found = table.find(names[i]);
+        ASSERT_NE(found, nullptr) << names[i];
+        ASSERT_EQ(found->as_integer().value, i);
+      }
+      EXPECT_EQ(table.find("key" + std::to_string(count)), nullptr);
+      const DocumentTreeValue copy = copy_value(arena, DocumentTreeValue(&table));
+      EXPECT_NE(copy.as_table().find(names.back()), nullptr);
+      EXPECT_EQ(table.insert(arena, key("key5"), integer(2)).size(), 1u);
+      EXPECT_EQ(copy.as_table().entries.size(), static_cast<std::size_t>(count));
+      table.entries.recycle(arena);
+      EXPECT_EQ(copy.as_table().find("key5")->as_integer().value, 5);
     }
-    EXPECT_EQ(table.find("key" + std::to_string(count)), nullptr);
-    const DocumentTreeValue copy = copy_value(arena, DocumentTreeValue(&table));
-    EXPECT_NE(copy.as_table().find(names.back()), nullptr);
-    EXPECT_EQ(table.insert(arena, key("key5"), integer(2)).size(), 1u);
-    EXPECT_EQ(copy.as_table().entries.size(), static_cast<std::size_t>(count));
-    table.entries.recycle(arena);
-    EXPECT_EQ(copy.as_table().find("key5")->as_integer().value, 5);
   }
 }
 
