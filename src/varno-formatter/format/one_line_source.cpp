@@ -36,7 +36,6 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   const std::span<const parser::PackedEntry> entries = tape.packed_entries(container, tape.subtree_end(container));
   const std::uint32_t container_end = tape.end(container);
   const std::size_t count = entries.size();
-  const auto token_end = [&](std::size_t k) { return k + 1 < count ? entries[k + 1].start() : container_end; };
   std::size_t open = 1;
   while (open < count && entries[open].is_token() && is_blank(entries[open].kind())) ++open;
   if (open >= count || !entries[open].is_token() || !is_opening(entries[open].kind())) return std::nullopt;
@@ -56,7 +55,7 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   closes[depth++] = closing_of(entries[open].kind());
   SyntaxKind previous = entries[open].kind();
   std::uint32_t previous_end = from + 1;
-  std::size_t close = 0;
+  const parser::PackedEntry* close = nullptr;
   // Token by token, past white space and the nodes around the tokens, until
   // the closing token of the container.
   const parser::PackedEntry* const first = entries.data();
@@ -65,7 +64,6 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
     while (at != last && (!at->is_token() || is_blank(at->kind()))) ++at;
     if (at == last) break;
     const parser::PackedEntry entry = *at;
-    const auto k = static_cast<std::size_t>(at - first);
     const SyntaxKind kind = entry.kind();
     const SyntaxKind close_here = closes[depth - 1];
     const bool at_key = previous == SyntaxKind::DOT ||
@@ -91,12 +89,12 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
     }
     const std::uint32_t start = entry.start();
     if (!source_reads(source, previous_end, start, gap)) return std::nullopt;
-    const std::uint32_t end = token_end(k);
+    const std::uint32_t end = at + 1 != last ? at[1].start() : container_end;
 
     if (kind == SyntaxKind::BRACKET_END || kind == SyntaxKind::BRACE_END) {
       if (kind != close_here) return std::nullopt;
       if (--depth == 0) {
-        close = k;
+        close = at;
         break;
       }
     } else if (is_opening(kind)) {
@@ -115,13 +113,13 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
     previous = kind;
     previous_end = end;
   }
-  if (close == 0) return std::nullopt;
-  for (std::size_t k = close + 1; k < count; ++k) {
-    if (!entries[k].is_token()) return std::nullopt;
-    const SyntaxKind kind = entries[k].kind();
+  if (close == nullptr) return std::nullopt;
+  for (const parser::PackedEntry* at = close + 1; at != last; ++at) {
+    if (!at->is_token()) return std::nullopt;
+    const SyntaxKind kind = at->kind();
     if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::COMMENT) return std::nullopt;
   }
-  return source.substr(from, entries[close].start() + 1 - from);
+  return source.substr(from, close->start() + 1 - from);
 }
 
 void write_one_line_source(FormatContext& context, const ast::SyntaxView& container, std::string_view text,
