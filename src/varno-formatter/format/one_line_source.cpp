@@ -40,13 +40,11 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   while (open < count && entries[open].is_token() && is_blank(entries[open].kind())) ++open;
   if (open >= count || !entries[open].is_token() || !is_opening(entries[open].kind())) return std::nullopt;
   // The layout writes no line break inside: a source spread over lines is
-  // told at once, without reading its entries, and mostly by the byte after
-  // its opening token (a closing token follows that one).
+  // mostly told at once by the byte after its opening token (a closing token
+  // follows that one); any other line break is a LINE_BREAK token or lies in
+  // a multi-line string, which the walk below turns down.
   const std::uint32_t from = entries[open].start();
-  if (source[from + 1] == '\n' || source[from + 1] == '\r' ||
-      source.substr(from, container_end - from).find('\n') != std::string_view::npos) {
-    return std::nullopt;
-  }
+  if (source[from + 1] == '\n' || source[from + 1] == '\r') return std::nullopt;
 
   // Deeper nesting than this is rare; it takes the general road.
   constexpr std::size_t kDeepest = 16;
@@ -57,11 +55,12 @@ std::optional<std::string_view> one_line_source(const FormatSettings& settings, 
   std::uint32_t previous_end = from + 1;
   const parser::PackedEntry* close = nullptr;
   // Token by token, past white space and the nodes around the tokens, until
-  // the closing token of the container.
+  // the closing token of the container; a line break is no token the layout
+  // writes here.
   const parser::PackedEntry* const first = entries.data();
   const parser::PackedEntry* const last = first + count;
   for (const parser::PackedEntry* at = first + open + 1;; ++at) {
-    while (at != last && (!at->is_token() || is_blank(at->kind()))) ++at;
+    while (at != last && (!at->is_token() || at->kind() == SyntaxKind::WHITESPACE)) ++at;
     if (at == last) break;
     const parser::PackedEntry entry = *at;
     const SyntaxKind kind = entry.kind();
