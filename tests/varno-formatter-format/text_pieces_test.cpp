@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "varno-ast-syntax/views.hpp"
 #include "varno-formatter/format/alignment_width.hpp"
 #include "varno-formatter/format/comment.hpp"
 #include "varno-formatter/format/date_time.hpp"
 #include "varno-formatter/format/string.hpp"
+#include "format_check.hpp"
 #include "varno-parser/parsed.hpp"
 
 namespace varno::format {
@@ -31,6 +33,28 @@ TEST(RequoteString, ConvertsOnlyWhatCannotChangeTheText) {
       {"\"漢字\"", '\'', "'漢字'"},
   };
   for (const auto& c : cases) EXPECT_EQ(requote_string(c.token, c.quote), c.expected) << c.token;
+}
+
+// Containers whose source reads as their one-line layout are copied; one
+// spread over lines past its opening bracket is laid out anew, and a value
+// too long for its tape entry's size is read through the tape's side table.
+TEST(OneLineSource, CopiesOnlyContainersThatReadAsTheirLayout) {
+  std::string long_array = "a = [0";
+  for (int i = 1; i < 3000; ++i) long_array += ", " + std::to_string(i);
+  long_array += "]\n";
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {long_array, long_array},
+      {"a = [1, 2,\n  3]\n", "a = [1, 2, 3]\n"},
+      {"a = [1, [2,\n  3]]\n", "a = [1, [2, 3]]\n"},
+      {"a = {x = 1, y = [1,\n2]}\n", "a = { x = 1, y = [1, 2] }\n"},
+      {"x = 1\na = [1, 2] # c\n", "x = 1\na = [1, 2]  # c\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing::format_text(c.text, {}, text::TomlVersion::V1_0_0), c.expected) << c.text.substr(0, 40);
+  }
 }
 
 TEST(ReplaceDateTimeDelimiter, ReplacesTheEleventhCharacter) {
