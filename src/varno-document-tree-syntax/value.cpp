@@ -164,7 +164,7 @@ void drop_element(document::TreeArena& arena, DocumentTreeValue& element) {
 
 bool is_key_value(const parser::TapeEntry& entry) { return !entry.is_token() && entry.kind == SyntaxKind::KEY_VALUE; }
 
-// How deep a nesting of arrays holds_literals_alone looks into; a deeper
+// How deep a nesting of arrays check_literal_array looks into; a deeper
 // array takes the element walk.
 constexpr int kLiteralArrayDepth = 16;
 
@@ -173,8 +173,12 @@ constexpr int kLiteralArrayDepth = 16;
 // brackets, only literals that share their nodes with nothing but spaces and
 // line breaks, and arrays of the same: no comment, key-value, inline table or
 // node the parser could not complete. Such an array can give no error but
-// those of its literals, and no directive list.
-bool holds_literals_alone(const SyntaxTape& tape, std::uint32_t array, int depth) {
+// those of its literals, and no directive list. The literals are converted
+// as the walk meets them, in the order of the text, and their errors
+// appended to `errors`; the caller drops them when the answer is no, since
+// the element walk then makes them again.
+bool check_literal_array(const BuildContext& context, std::uint32_t array, int depth, Errors& errors) {
+  const SyntaxTape& tape = context.tape;
   const auto is_spacing = [](SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::LINE_BREAK; };
   const std::uint32_t end = tape.subtree_end(array);
   std::uint32_t open = array + 1;
@@ -194,12 +198,14 @@ bool holds_literals_alone(const SyntaxTape& tape, std::uint32_t array, int depth
         if (!is_spacing(item_kind) && item_kind != SyntaxKind::COMMA) return false;
       } else if (lexer::is_scalar(item_kind)) {
         // Its literal, with nothing beside it but spaces and line breaks.
-        bool literal = false;
+        std::optional<std::uint32_t> literal;
         for (std::uint32_t part = item + 1, node_end = tape.subtree_end(item); part < node_end; ++part) {
           if (!tape.is_token(part) || (tape.kind(part) != item_kind && !is_spacing(tape.kind(part)))) return false;
-          literal |= tape.kind(part) == item_kind;
+          if (!literal && tape.kind(part) == item_kind) literal = part;
         }
         if (!literal) return false;
+        ScalarConversion converted = convert_scalar(context, item, *literal);
+        if (converted.error) errors.push_back(std::move(*converted.error));
       } else if (item_kind == SyntaxKind::COMMA) {
         for (std::uint32_t part = item + 1, comma_end = tape.subtree_end(item); part < comma_end; ++part) {
           if (!tape.is_token(part) || (tape.kind(part) != SyntaxKind::COMMA && !is_spacing(tape.kind(part)))) {
@@ -207,27 +213,12 @@ bool holds_literals_alone(const SyntaxTape& tape, std::uint32_t array, int depth
           }
         }
       } else if (item_kind != SyntaxKind::ARRAY || depth == kLiteralArrayDepth ||
-                 !holds_literals_alone(tape, item, depth + 1)) {
+                 !check_literal_array(context, item, depth + 1, errors)) {
         return false;
       }
     }
   }
   return true;
-}
-
-// The errors of the literals of such an array, in the order the element walk
-// meets them: the order of the text.
-void check_literals(const BuildContext& context, std::uint32_t array, Errors& errors) {
-  const SyntaxTape& tape = context.tape;
-  for (std::uint32_t entry = array + 1, end = tape.subtree_end(array); entry < end; ++entry) {
-    if (tape.is_token(entry) || !lexer::is_scalar(tape.kind(entry))) continue;
-    const std::uint32_t node = entry;
-    const std::uint32_t node_end = tape.subtree_end(node);
-    while (tape.kind(entry) != tape.kind(node) || !tape.is_token(entry)) ++entry;  // its literal, which it holds
-    ScalarConversion converted = convert_scalar(context, node, entry);
-    if (converted.error) errors.push_back(std::move(*converted.error));
-    entry = node_end - 1;
-  }
 }
 
 DocumentTreeValue array_value(const BuildContext& context, const ast::Array& node, bool is_element, Errors& errors);
@@ -262,12 +253,16 @@ DocumentTreeValue array_value(const BuildContext& context, const ast::Array& nod
   array.kind = document::ArrayKind::Array;
   document::TreeArena& arena = context.arena;
   const bool keeps_scalars = context.use == TreeUse::Values;
-  if (!keeps_scalars && holds_literals_alone(tape, node.index(), 0)) {
-    // Nothing of it is kept but, when it is no element, the empty array with
-    // its ranges: only its literals are converted, for their errors.
-    check_literals(context, node.index(), errors);
-    if (is_element) return document::TreeIncomplete{};
-    return finish_array(tape, arena, node, std::move(array), {}, {}, {});
+  if (!keeps_scalars) {
+    // Nothing of such an array is kept but, when it is no element, the empty
+    // array with its ranges: only its literals are converted, for their
+    // errors.
+    const std::size_t errors_before = errors.size();
+    if (check_literal_array(context, node.index(), 0, errors)) {
+      if (is_element) return document::TreeIncomplete{};
+      return finish_array(tape, arena, node, std::move(array), {}, {}, {});
+    }
+    errors.erase(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end());
   }
 
   DirectiveBuffer inner;
