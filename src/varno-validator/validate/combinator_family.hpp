@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/stack_room.hpp"
@@ -143,6 +144,21 @@ class TrialResults {
   std::size_t size_;
 };
 
+// Whether the trial of a table member that matched stands for the
+// member's full validation, which candidate_trials would otherwise run for
+// its findings' texts (table.cpp). So it is when nothing tells the two
+// apart: the member is a table record that checks nothing but the table's
+// required keys and key counts, that no schema rebuilt for tables replaces,
+// the table holds no directive and no empty key, and no configured
+// sub-schema is in play, so
+// that either validation counts the same two steps (the candidate's and
+// the table's) and validates nothing below the table; a match of it finds
+// only strict-mode warnings, made without text in both as they are dropped
+// further up (drops_strict_findings); and no candidate encloses the
+// combinator, so the member sets that only the full validation records
+// in its score are never compared.
+bool table_trial_is_final(const document::DocumentTreeTable& table, const CurrentSchema& member, ValidationRun& run);
+
 // The results of an "anyOf" (or, with `one_of`, a "oneOf") candidates, in
 // the members' order, none where a member does not apply; taken from `known`
 // when it holds one for each member. Each candidate is
@@ -199,7 +215,16 @@ TrialResults candidate_trials(const Subject<Kind>& subject, const std::vector<Cu
     std::optional<ValidationResult>& result = results[i];
     if (!result) continue;
     const bool again = matches > 0 ? again_matches && result->matches() && !result->is_success() : true;
-    if (again) result = validate_candidate(subject, members[i]);
+    if (!again) continue;
+    if constexpr (std::is_same_v<Kind, TableKind>) {
+      if (matches > 0 && table_trial_is_final(subject.value, members[i], subject.run)) {
+        // The two steps of the member's validation.
+        subject.run.count_step();
+        subject.run.count_step();
+        continue;
+      }
+    }
+    result = validate_candidate(subject, members[i]);
   }
   return results;
 }

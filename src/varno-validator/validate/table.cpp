@@ -455,6 +455,30 @@ bool table_candidate_fails_at_once(const document::DocumentTreeTable& table, con
 
 namespace {
 
+// Whether a table record checks nothing but the table's required keys and
+// key counts (and strict mode over its keys): no keyword reaches its
+// entries' values or evaluates keys, and it has no combinator, conditional,
+// literal or deprecation.
+bool checks_only_key_counts(const schema::TableSchema& record) {
+  return record.properties->size() == 0 && !record.pattern_properties && !record.additional_properties &&
+         !record.additional_properties_schema && !record.unevaluated_properties &&
+         !record.unevaluated_properties_schema && !record.property_names && !record.dependencies &&
+         !record.dependent_required && !record.dependent_schemas && !record.const_value && !record.enum_values &&
+         !record.deprecation.is_deprecated() && !record.if_then_else && !has_combinators(&record.combinators);
+}
+
+}  // namespace
+
+bool table_trial_is_final(const document::DocumentTreeTable& table, const CurrentSchema& member, ValidationRun& run) {
+  if (!run.drops_strict_findings() || run.below_candidate() || has_sub_schemas(run.context())) return false;
+  const schema::TableSchema* record = member.value_schema->as_table();
+  if (record == nullptr || !checks_only_key_counts(*record) || holds_directives_or_empty_keys(table)) return false;
+  // No schema rebuilt for tables takes the member's place.
+  return !derive_type_schema(&member, TableKind::json_type, TableKind::derive_forms, run);
+}
+
+namespace {
+
 // Whether the record has a keyword that checks the table or its entries
 // besides its combinators.
 bool checks_beyond_combinators(const schema::TableSchema& record) {

@@ -177,6 +177,9 @@ class ValidationRun {
   // candidates are tried without texts: what the closest failure says is
   // thrown away there, or found again when each failure is validated anew.
   bool scores_members() const { return candidates_ > 0 && !verdict_only_ && !trying_; }
+  // Whether a candidate of an "anyOf" or "oneOf" is being validated further
+  // up: only then may the scores made here be compared.
+  bool below_candidate() const { return candidates_ > 0; }
   class CandidateScope {
    public:
     explicit CandidateScope(ValidationRun& run) : run_(run) { ++run_.candidates_; }
