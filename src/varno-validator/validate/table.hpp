@@ -61,6 +61,8 @@ struct TableRun {
   EvaluationState evaluated{};
   std::vector<document::Diagnostic> diagnostics{};
   bool failed = false;
+  // Whether a strict-mode finding that is dropped unread was made.
+  bool strict_finding_made = false;
   EvaluationScore score{};
   // The candidates that collect_evaluated_keys validated, for the
   // combinator step to take.

@@ -369,13 +369,14 @@ void check_unmatched_entry(EntryCheck& check) {
   if (evaluated && additional != false) return;
   if (strict && !additional && !table_run.patterns.present) {
     if (table_run.run.drops_strict_findings()) {
-      // Dropped unread further up: only its presence counts. Where one key
-      // gets it, the table's other keys mostly do too.
+      // Dropped unread further up, where only whether a result holds a
+      // finding counts (no step reads how many it holds): the table's first
+      // such key makes one, and its other keys add nothing.
       static const ValidationErrorKind kUntexted = kind::TableStrictAdditionalKeys{};
-      if (table_run.diagnostics.capacity() == 0) {
-        table_run.diagnostics.reserve(std::min<std::size_t>(table_run.table.entries.size(), 32));
+      if (!table_run.strict_finding_made) {
+        push_untexted_warning_diagnostic(kUntexted, check.key_and_value(), table_run.diagnostics);
+        table_run.strict_finding_made = true;
       }
-      push_untexted_warning_diagnostic(kUntexted, check.key_and_value(), table_run.diagnostics);
     } else if (!table_run.run.finding_texts()) {
       // The finding's text is not made (below a "not" or an "if", or while
       // candidates are tried): its fields are left out.
