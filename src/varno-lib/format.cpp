@@ -134,6 +134,9 @@ platform::Expected<FormatOutput, EntryError> format_document(config::ConfigSourc
   // edits of the key-values below.
   const editor::EditReach reach = schema.source_schema ? editor::EditReach::Anything
                                                        : editor::edit_reach_without_schema(parsed, version);
+  // The noted KEYS nodes serve that look alone: they go before the tree and
+  // the editor's lists are built.
+  std::vector<parser::TapeMarks::Keys>().swap(parsed.marks.keys);
   if (reach == editor::EditReach::Nothing) return lay_out(parsed);
 
   // The schema-driven editor runs on a document tree free of errors. Its
