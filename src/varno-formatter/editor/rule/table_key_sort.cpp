@@ -39,11 +39,14 @@ void sort_table_keys(std::vector<TableKeySortItem>& items, TableKeysOrder order,
                      const std::vector<std::string>* property_keys) {
   if (items.size() < 2) return;
   switch (order) {
+    // The keys of a level are distinct, so no two items compare equal by
+    // their bytes: a sort in place gives the stable order without the
+    // buffer of a stable sort.
     case TableKeysOrder::Ascending:
-      std::stable_sort(items.begin(), items.end(), less);
+      std::sort(items.begin(), items.end(), less);
       return;
     case TableKeysOrder::Descending:
-      std::stable_sort(items.begin(), items.end(),
+      std::sort(items.begin(), items.end(),
                        [](const TableKeySortItem& a, const TableKeySortItem& b) { return less(b, a); });
       return;
     case TableKeysOrder::VersionSort:

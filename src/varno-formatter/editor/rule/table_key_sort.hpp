@@ -25,8 +25,8 @@ struct TableKeySortItem {
 // properties in the order the schema lists them; null without a table schema):
 // the listed keys first, in that order, then the others as they stood.
 // Ascending and descending compare key texts as unsigned bytes, a prefix
-// first; descending is the reversed comparison, so equal keys would keep their
-// order.
+// first; descending is the reversed comparison. The items' keys are distinct,
+// so neither meets a tie.
 void sort_table_keys(std::vector<TableKeySortItem>& items, config::TableKeysOrder order,
                      const std::vector<std::string>* property_keys);
 
