@@ -25,6 +25,14 @@ std::size_t skip_white_space(std::string_view text, std::size_t from) {
 
 // The offset one past the last character before `to` that is not white space.
 std::size_t trim_white_space_end(std::string_view text, std::size_t from, std::size_t to) {
+  // A byte below 0x80 is a character of its own wherever it stands, so a text
+  // that ends in one is trimmed from the back without decoding what comes
+  // before; only a non-ASCII byte in the trailing run needs the forward read.
+  for (std::size_t back = to; back > from; --back) {
+    const auto byte = static_cast<unsigned char>(text[back - 1]);
+    if (byte >= 0x80) break;
+    if (!platform::is_white_space(byte)) return back;
+  }
   std::size_t end = to;
   std::size_t at = from;
   while (at < to) {  // forwards, so that multi-byte characters are read whole
@@ -54,24 +62,23 @@ std::optional<std::filesystem::path> parent_directory(std::string_view source_pa
 // The URL of the schema text `url` written in a document at `source_path`; the
 // text itself when it makes no URL.
 std::variant<platform::Url, std::string> schema_url(std::string_view url, std::optional<std::string_view> source_path) {
-  std::string text(url);
   if (!source_path) {
     if (auto parsed = platform::Url::parse(url)) return std::move(*parsed);
-    return text;
+    return std::string(url);
   }
   if (is_relative_file_url(url)) {
     const auto parent = parent_directory(*source_path);
-    if (!parent) return text;
+    if (!parent) return std::string(url);
     const auto directory = platform::Url::from_directory_path(parent->string());
-    if (!directory) return text;
+    if (!directory) return std::string(url);
     if (auto resolved = directory->resolve(url.substr(kFileScheme.size()))) return std::move(*resolved);
-    return text;
+    return std::string(url);
   }
   if (auto parsed = platform::Url::parse(url)) return std::move(*parsed);
   // An empty text names no file; joining it would name the document's directory.
-  if (url.empty()) return text;
+  if (url.empty()) return std::string(url);
 
-  std::filesystem::path path(text);
+  std::filesystem::path path(url);
   if (!url.starts_with('/')) {
     const auto parent = parent_directory(*source_path);
     if (parent) path = *parent / path;
@@ -80,7 +87,7 @@ std::variant<platform::Url, std::string> schema_url(std::string_view url, std::o
   std::filesystem::path canonical = std::filesystem::canonical(path, error);
   if (!error) path = std::move(canonical);  // a missing file keeps the joined path
   if (auto file = platform::Url::from_file_path(path.string())) return std::move(*file);
-  return text;
+  return std::string(url);
 }
 
 }  // namespace
