@@ -24,7 +24,7 @@ bool ResolutionMemo::Key::names(const void* other_slot, std::string_view other_k
                                 std::uint64_t other_version) const {
   if (slot.get() != other_slot || version != other_version) return false;
   if (definitions != referrer.definitions || base_uri != referrer.base_uri || strict != referrer.strict) return false;
-  if (key != other_key) return false;
+  if (!same_key_text(key, other_key)) return false;
   if (scope_uris.shares_list_with(referrer.scope_uris)) return true;
   if (scope_uris.size() != referrer.scope_uris.size() ||
       scope_uris.address_fold() != referrer.scope_uris.address_fold()) {

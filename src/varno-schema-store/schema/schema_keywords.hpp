@@ -98,6 +98,33 @@ struct StringKeyHash {
   }
 };
 
+// Whether two keys have the same text. Keys are mostly short: up to 16 bytes
+// they are compared in two overlapping loads of each (as StringKeyHash reads
+// them), without a call to memcmp.
+[[gnu::always_inline]] inline bool same_key_text(std::string_view left, std::string_view right) {
+  const std::size_t size = left.size();
+  if (size != right.size()) return false;
+  if (size > 16) return std::memcmp(left.data(), right.data(), size) == 0;
+  const char* const a = left.data();
+  const char* const b = right.data();
+  const auto load8 = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  };
+  const auto load4 = [](const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  };
+  if (size >= 8) return load8(a) == load8(b) && load8(a + size - 8) == load8(b + size - 8);
+  if (size >= 4) return load4(a) == load4(b) && load4(a + size - 4) == load4(b + size - 4);
+  for (std::size_t at = 0; at < size; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
+
 // Insertion-ordered; the values sit in a vector, which (unlike the default
 // deque) allocates nothing while the map is empty, as most are. Searchable
 // by string view.

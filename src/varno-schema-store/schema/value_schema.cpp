@@ -120,9 +120,22 @@ MemberListPtr make_member_list(std::vector<ReferableValueSchema> members) {
 
 PropertyMap::PropertyMap(OrderedMap<PropertySchema> entries)
     : entries_(std::move(entries)), settled_(std::make_unique<std::atomic<bool>[]>(entries_.size())) {
-  std::size_t position = 0;
+  std::size_t text_size = 0;
+  for (const auto& [key, entry] : entries_) text_size += key.size();
+  key_texts_.reserve(text_size);
+  std::size_t slot_count = 8;
+  while (slot_count < entries_.size() * 2) slot_count *= 2;
+  key_slots_.resize(slot_count);
+  const std::size_t mask = slot_count - 1;
+  std::uint32_t position = 0;
   for (const auto& [key, entry] : entries_) {
-    settled_[position++].store(entry.schema.is_resolved(), std::memory_order_relaxed);
+    settled_[position].store(entry.schema.is_resolved(), std::memory_order_relaxed);
+    const std::size_t hash = entries_.hash_function()(key);
+    std::size_t at = hash & mask;
+    while (key_slots_[at].position != 0) at = (at + 1) & mask;
+    key_slots_[at] = {static_cast<std::uint32_t>(hash >> 32), ++position,
+                      static_cast<std::uint32_t>(key_texts_.size()), static_cast<std::uint32_t>(key.size())};
+    key_texts_ += key;
   }
 }
 
@@ -135,12 +148,21 @@ std::vector<std::string> PropertyMap::keys() const {
 
 std::size_t PropertyMap::size() const { return entries_.size(); }
 
-bool PropertyMap::contains(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool PropertyMap::contains(std::string_view key) const { return contains(key, hash_of(key)); }
 
 std::size_t PropertyMap::hash_of(std::string_view key) const { return entries_.hash_function()(key); }
 
 bool PropertyMap::contains(std::string_view key, std::size_t hash) const {
-  return entries_.find(key, hash) != entries_.end();
+  const std::size_t mask = key_slots_.size() - 1;
+  const auto hash_high = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t at = hash & mask; key_slots_[at].position != 0; at = (at + 1) & mask) {
+    const KeySlot& slot = key_slots_[at];
+    if (slot.hash_high == hash_high &&
+        same_key_text(std::string_view(key_texts_.data() + slot.text_offset, slot.text_size), key)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<PropertySchema> PropertyMap::find(std::string_view key) const {

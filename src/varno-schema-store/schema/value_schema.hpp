@@ -166,6 +166,12 @@ struct PropertySchema {
 // back), each under the mutex. So what depends on the keys alone (`keys`,
 // `size`, `contains`, and finding an entry's place) reads without the lock:
 // no write ever touches what it reads.
+//
+// Membership is asked for every key of every table a schema checks, so the
+// map keeps a compact index of its keys beside the entries: the texts of all
+// keys in one string and an open-addressed table of their hashes and where
+// their texts lie, a few cache lines for a whole map, where the entries (a
+// key and a schema each) lie a line or more apart.
 class PropertyMap {
  public:
   explicit PropertyMap(OrderedMap<PropertySchema> entries);
@@ -193,6 +199,19 @@ class PropertyMap {
   void restore(std::string_view key, ReferenceSchema reference);
 
  private:
+  // A slot of the key index: the high half of the key's hash, one more than
+  // the key's position (0 marks a free slot) and the key's text in
+  // `key_texts_`, so that a probe reads its slot and then only that text.
+  struct KeySlot {
+    std::uint32_t hash_high = 0;
+    std::uint32_t position = 0;
+    std::uint32_t text_offset = 0;
+    std::uint32_t text_size = 0;
+  };
+
+  // The key index first: a membership test reads the map's first line.
+  std::vector<KeySlot> key_slots_;  // a power of two long, at most half full
+  std::string key_texts_;
   mutable std::mutex mutex_;
   OrderedMap<PropertySchema> entries_;
   std::unique_ptr<std::atomic<bool>[]> settled_;  // by position

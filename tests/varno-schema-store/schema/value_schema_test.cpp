@@ -285,6 +285,31 @@ TEST(ValueSchema, PropertyMapLookupsByView) {
   EXPECT_FALSE(map->find("a")->schema.is_resolved());
 }
 
+// The map's key index compares short keys by overlapping words: every byte of
+// a key of any length counts.
+TEST(ValueSchema, PropertyMapKeysOfEveryLength) {
+  std::vector<std::string> keys;
+  std::string properties;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::string key;
+    for (std::size_t at = 0; at < size; ++at) key += static_cast<char>('a' + (at * 7 + size) % 26);
+    properties += (properties.empty() ? "" : ", ") + ("\"" + key + "\": true");
+    keys.push_back(std::move(key));
+  }
+  auto read = read_schema(R"({"type": "object", "properties": {)" + properties + "}}", kDraft2020);
+  const PropertyMapPtr& map = read->value().as_table()->properties;
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(map->contains(key)) << key;
+    EXPECT_TRUE(map->contains(key, map->hash_of(key))) << key;
+    for (std::size_t at = 0; at < key.size(); ++at) {
+      std::string other = key;
+      other[at] = 'A';
+      EXPECT_FALSE(map->contains(other)) << other;
+    }
+    EXPECT_FALSE(map->contains(key + "A")) << key;
+  }
+}
+
 // An entry resolved when its slot is built, or stored for good, is settled:
 // read in place, and never put back; an entry stored otherwise is not.
 TEST(ValueSchema, SettledEntries) {
