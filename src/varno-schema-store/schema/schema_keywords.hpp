@@ -55,16 +55,17 @@ struct Spanned {
 // words, overlapping for lengths that are no multiple of 4, that together
 // cover every byte. A longer key folds in 8 bytes at a time, then its last
 // 16 bytes. The length, then each of the two 8-byte values so read, is
-// folded in through the SplitMix64 finaliser, which maps distinct inputs to
-// distinct outputs: keys of one length whose values differ in only one of
-// the two never share a hash. Map order does not depend on the hash: the
-// maps keep insertion order.
+// folded in by fold_hash, whose multiplication by an odd constant maps
+// distinct inputs to distinct outputs, and the SplitMix64 finaliser mixes the
+// result once: keys of one length whose values differ in only one of the two
+// never share a hash. Map order does not depend on the hash: the maps keep
+// insertion order.
 struct StringKeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const {
     const char* const data = key.data();
     const std::size_t size = key.size();
-    std::uint64_t hash = platform::mix_hash(size ^ 0x9e3779b97f4a7c15ULL);
+    std::uint64_t hash = platform::fold_hash(0x9e3779b97f4a7c15ULL, size);
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     if (size <= 16) {
@@ -76,12 +77,12 @@ struct StringKeyHash {
         first = (std::uint64_t{byte(data[0])} << 16) | (std::uint64_t{byte(data[size >> 1])} << 8) | byte(data[size - 1]);
       }
     } else {
-      for (std::size_t at = 0; at + 16 < size; at += 8) hash = platform::mix_hash(hash ^ load8(data + at));
+      for (std::size_t at = 0; at + 16 < size; at += 8) hash = platform::fold_hash(hash, load8(data + at));
       first = load8(data + size - 16);
       second = load8(data + size - 8);
     }
-    hash = platform::mix_hash(hash ^ first);
-    return static_cast<std::size_t>(platform::mix_hash(hash ^ second));
+    hash = platform::fold_hash(platform::fold_hash(hash, first), second);
+    return static_cast<std::size_t>(platform::mix_hash(hash));
   }
 
  private:
