@@ -316,49 +316,77 @@ void HeaderIndex::release(const parser::SyntaxTape& tape) { tape.header_index().
 
 namespace {
 
-void append_key(std::vector<accessor::Accessor>& path, const SyntaxTape& tape, std::uint32_t key,
-                text::TomlVersion version) {
-  path.emplace_back(key_text_to_string(tape, key, version));
+// A key's text as key_text_to_string gives it, viewing the source where it
+// can.
+std::string_view header_step_key(const SyntaxTape& tape, std::uint32_t key, text::TomlVersion version,
+                                 std::forward_list<std::string>& owned) {
+  const std::uint32_t token = text_node_token(tape, key);
+  if (const std::string_view text = tape.source_text(token); is_plain_bare_key(tape, token, text)) return text;
+  toml_text::DecodedText decoded = decode_token_text(tape, token, version);
+  if (decoded.has_error()) return tape.source_text(key);
+  if (!decoded.is_owned()) return decoded.text();
+  return owned.emplace_front(std::move(decoded).to_string());
+}
+
+// The steps of a header's path, each handed to `take_key` (a key's text) or
+// `take_index` (an element's position) in order; false when the header's
+// keys cannot be read.
+template <class TakeKey, class TakeIndex>
+bool read_header_path(const SyntaxTape& tape, std::uint32_t header, bool indexed, text::TomlVersion version,
+                      std::forward_list<std::string>& owned, TakeKey take_key, TakeIndex take_index) {
+  const bool array_of_tables = tape.kind(header) == SyntaxKind::ARRAY_OF_TABLE;
+  const std::optional<Keys> keys = array_of_tables ? ArrayOfTable(tape, header).keys() : Table(tape, header).keys();
+  if (!keys) return false;
+  const HeaderInfo info = indexed ? HeaderIndex::lookup(tape, header) : HeaderInfo{};
+  const std::uint32_t count = array_of_tables ? keys->key_count() : 0;
+  if (array_of_tables && count == 0) {
+    take_index(0);
+    return true;
+  }
+  std::uint32_t position = 0;
+  for (const SyntaxElement key : keys->key_nodes()) {
+    take_key(header_step_key(tape, key.index, version, owned));
+    const std::uint32_t entry =
+        position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
+    // The last key of an array-of-tables header opens the element it names;
+    // any other key that names an array of tables leads to its newest one.
+    if (array_of_tables && position + 1 == count) {
+      take_index(entry);
+    } else if (entry != 0) {
+      take_index(entry - 1);
+    }
+    ++position;
+  }
+  return true;
+}
+
+std::optional<std::vector<accessor::Accessor>> accessors_of(const SyntaxTape& tape, std::uint32_t header,
+                                                            text::TomlVersion version) {
+  std::vector<accessor::Accessor> path;
+  std::forward_list<std::string> owned;
+  const bool read = read_header_path(
+      tape, header, true, version, owned, [&](std::string_view key) { path.emplace_back(std::string(key)); },
+      [&](std::uint32_t index) { path.emplace_back(index); });
+  if (!read) return std::nullopt;
+  return path;
 }
 
 }  // namespace
 
+bool header_path_steps(const SyntaxTape& tape, std::uint32_t header, bool indexed, text::TomlVersion version,
+                       std::vector<HeaderPathStep>& steps, std::forward_list<std::string>& owned) {
+  steps.clear();
+  return read_header_path(
+      tape, header, indexed, version, owned, [&](std::string_view key) { steps.push_back({key, 0, false}); },
+      [&](std::uint32_t index) { steps.push_back({{}, index, true}); });
+}
+
 std::optional<std::vector<accessor::Accessor>> Table::header_accessors(text::TomlVersion version) const {
-  const HeaderInfo info = HeaderIndex::lookup(tape(), index());
-  const std::optional<Keys> header = keys();
-  if (!header) return std::nullopt;
-  std::vector<accessor::Accessor> path;
-  std::size_t position = 0;
-  for (const SyntaxElement key : header->key_nodes()) {
-    append_key(path, tape(), key.index, version);
-    if (position < info.array_of_tables_indices.size() && info.array_of_tables_indices[position] != 0) {
-      path.emplace_back(info.array_of_tables_indices[position] - 1);
-    }
-    ++position;
-  }
-  return path;
+  return accessors_of(tape(), index(), version);
 }
 
 std::optional<std::vector<accessor::Accessor>> ArrayOfTable::header_accessors(text::TomlVersion version) const {
-  const HeaderInfo info = HeaderIndex::lookup(tape(), index());
-  const std::optional<Keys> header = keys();
-  if (!header) return std::nullopt;
-  const std::uint32_t count = header->key_count();
-  if (count == 0) return std::vector<accessor::Accessor>{accessor::Accessor(accessor::AccessorIndex{0})};
-  std::vector<accessor::Accessor> path;
-  std::uint32_t position = 0;
-  for (const SyntaxElement key : header->key_nodes()) {
-    append_key(path, tape(), key.index, version);
-    const std::uint32_t entry =
-        position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
-    if (position + 1 == count) {
-      path.emplace_back(entry);
-    } else if (entry != 0) {
-      path.emplace_back(entry - 1);
-    }
-    ++position;
-  }
-  return path;
+  return accessors_of(tape(), index(), version);
 }
 
 }  // namespace varno::ast

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "varno-parser/tape.hpp"
+#include "varno-text/toml_version.hpp"
 
 namespace varno::ast {
 
@@ -78,6 +79,24 @@ class HeaderIndex {
 // kept in `owned`, which never moves its texts.
 std::optional<std::string_view> header_key_text(const parser::SyntaxTape& tape, std::uint32_t key,
                                                 std::forward_list<std::string>& owned);
+
+// One step of a header's path: a key's text, or the position of an element
+// of an array of tables.
+struct HeaderPathStep {
+  std::string_view key;
+  std::uint32_t index = 0;
+  bool is_index = false;
+};
+
+// The steps of the path of the TABLE or ARRAY_OF_TABLE node `header`, as its
+// header_accessors gives them, into `steps` (emptied first), without a list
+// or string of their own: a key's text views the source where it is written
+// as it decodes, or else a text kept in `owned`. With `indexed` false, which
+// a tape without array-of-tables headers allows, the index is not asked and
+// a table's path is its keys alone. False when the header's keys cannot be
+// read.
+bool header_path_steps(const parser::SyntaxTape& tape, std::uint32_t header, bool indexed, text::TomlVersion version,
+                       std::vector<HeaderPathStep>& steps, std::forward_list<std::string>& owned);
 
 // The first keys of a tape's array-of-tables headers. A key prefix of a
 // header counts as an array of tables only once an array-of-tables header has

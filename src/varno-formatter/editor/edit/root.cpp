@@ -1,5 +1,6 @@
 #include "varno-formatter/editor/edit/root.hpp"
 
+#include <forward_list>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ Changes move_head_comments(const HeadComments& head, const EditContext& context)
   return changes;
 }
 
+// Where only the headers may move, no comment of the document can name an
+// order (edit_reach_without_schema looked at every one), so a header gives
+// the headers order its path alone: the paths are read straight into the
+// order's steps, one list of steps serving every header.
+void add_header_paths(const ast::Root& root, bool arrays_of_tables, text::TomlVersion version,
+                      RootHeaders& headers) {
+  const parser::SyntaxTape& tape = root.tape();
+  std::vector<ast::HeaderPathStep> steps;
+  std::forward_list<std::string> owned;
+  for (const std::uint32_t child : root.children()) {
+    if (!ast::Table::matches(tape.entry(child)) && !ast::ArrayOfTable::matches(tape.entry(child))) continue;
+    const bool read = ast::header_path_steps(tape, child, arrays_of_tables, version, steps, owned);
+    headers.add(read ? &steps : nullptr);
+    owned.clear();
+  }
+}
+
 }  // namespace
 
 Changes edit_root(const ast::Root& root, const EditContext& context, const CurrentSchema* root_schema) {
@@ -114,19 +132,23 @@ Changes edit_root(const ast::Root& root, const EditContext& context, const Curre
   }
   headers.reserve(header_count);
   std::vector<HeaderDirective> header_directives;
-  for (const std::uint32_t child : root.children()) {
-    HeaderEdit edit;
-    if (const auto table = ast::cast<ast::Table>(tape, child)) {
-      edit = edit_table(context, *table, root_schema, arrays_of_tables);
-    } else if (const auto array_of_table = ast::cast<ast::ArrayOfTable>(tape, child)) {
-      edit = edit_array_of_table(context, *array_of_table, root_schema);
-    } else {
-      continue;
+  if (context.headers_only) {
+    add_header_paths(root, arrays_of_tables, context.toml_version, headers);
+  } else {
+    for (const std::uint32_t child : root.children()) {
+      HeaderEdit edit;
+      if (const auto table = ast::cast<ast::Table>(tape, child)) {
+        edit = edit_table(context, *table, root_schema, arrays_of_tables);
+      } else if (const auto array_of_table = ast::cast<ast::ArrayOfTable>(tape, child)) {
+        edit = edit_array_of_table(context, *array_of_table, root_schema);
+      } else {
+        continue;
+      }
+      append_changes(changes, std::move(edit.changes));
+      const DirectiveKeysOrder order = directive_keys_order(edit.directive);
+      if (edit.path && (order.disabled || order.order)) header_directives.push_back({*edit.path, order});
+      headers.add(std::move(edit.path));
     }
-    append_changes(changes, std::move(edit.changes));
-    const DirectiveKeysOrder order = directive_keys_order(edit.directive);
-    if (edit.path && (order.disabled || order.order)) header_directives.push_back({*edit.path, order});
-    headers.add(std::move(edit.path));
   }
   // Every header's path is read: the header index, which neither the keys
   // order nor a layout without indented sub-tables reads, goes before the

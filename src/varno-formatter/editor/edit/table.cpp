@@ -41,10 +41,6 @@ HeaderEdit edit_header(const EditContext& context, const Header& header, std::op
   HeaderEdit edit;
   edit.path = std::move(header_path);
   if (!edit.path) return edit;
-  // Where only the headers may move, no comment of the document can name an
-  // order (edit_reach_without_schema looked at every one): the header's
-  // directives would give no keys order, and are not read.
-  if (context.headers_only) return edit;
   edit.directive = read_table_keys_order_option(comment_directive::header_directive_comments(header, closing));
   AccessorPath path;
   edit.changes = dispatch_edit(context, root_schema, path, TreeValue::root_of(context.document_tree), *edit.path,

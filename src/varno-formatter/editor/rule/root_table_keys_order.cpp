@@ -78,6 +78,16 @@ void RootHeaders::add(std::optional<AccessorPath> path) {
   ends_.push_back(static_cast<std::uint32_t>(steps_.size()));
 }
 
+void RootHeaders::add(const std::vector<ast::HeaderPathStep>* path) {
+  ++count_;
+  if (path) {
+    for (const ast::HeaderPathStep& step : *path) {
+      steps_.push_back(step.is_index ? KeyStep::position(step.index) : keys_.key_step(step.key));
+    }
+  }
+  ends_.push_back(static_cast<std::uint32_t>(steps_.size()));
+}
+
 bool RootHeaders::one_step_each() const {
   std::uint32_t first = 0;
   for (const std::uint32_t end : ends_) {

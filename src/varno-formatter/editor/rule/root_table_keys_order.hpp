@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/growable_array.hpp"
+#include "varno-ast-syntax/header_index.hpp"
 #include "varno-ast-syntax/views.hpp"
 #include "varno-formatter/editor/edit_context.hpp"
 #include "varno-formatter/editor/rule/table_keys_order.hpp"
@@ -27,6 +28,8 @@ class RootHeaders {
  public:
   void reserve(std::size_t count);
   void add(std::optional<AccessorPath> path);
+  // A path read off its header's keys; none when they cannot be read.
+  void add(const std::vector<ast::HeaderPathStep>* path);
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
