@@ -12,9 +12,15 @@ using config::TableKeysOrder;
 
 std::vector<std::string> sorted(const std::vector<std::string>& keys, TableKeysOrder order,
                                 const std::vector<std::string>* property_keys = nullptr) {
+  std::string text;
+  std::vector<std::uint32_t> ends = {0};
   std::vector<TableKeySortItem> items;
-  for (std::uint32_t i = 0; i < keys.size(); ++i) items.push_back({keys[i], i});
-  sort_table_keys(items, order, property_keys);
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    text += keys[i];
+    ends.push_back(static_cast<std::uint32_t>(text.size()));
+    items.push_back({i, i});
+  }
+  sort_table_keys(items, KeyTexts{text, ends}, order, property_keys);
   std::vector<std::string> result;
   for (const TableKeySortItem& item : items) result.push_back(keys[item.group]);
   return result;

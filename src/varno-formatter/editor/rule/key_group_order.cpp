@@ -15,7 +15,7 @@ constexpr std::size_t group_slot(TableKeysGroup group) { return static_cast<std:
 
 }  // namespace
 
-void order_key_groups(std::vector<TableKeySortItem>& items,
+void order_key_groups(std::vector<TableKeySortItem>& items, KeyTexts keys,
                       const std::vector<std::pair<TableKeysGroup, schema::TableKeysOrder>>& groups,
                       const schema::TableSchema& table_schema, platform::RegexCache& patterns) {
   std::array<bool, 3> named{};
@@ -42,7 +42,7 @@ void order_key_groups(std::vector<TableKeySortItem>& items,
   std::vector<bool> bucketed;
   bucketed.reserve(items.size());
   for (const TableKeySortItem& item : items) {
-    const std::string_view key = item.key;
+    const std::string_view key = keys[item.key];
     TableKeysGroup group = TableKeysGroup::AdditionalProperties;
     if (listed.contains(key)) {
       group = TableKeysGroup::Properties;
@@ -60,13 +60,13 @@ void order_key_groups(std::vector<TableKeySortItem>& items,
   grouped.reserve(items.size());
   for (const auto& [group, order] : groups) {
     std::vector<TableKeySortItem>& bucket = buckets[group_slot(group)];
-    sort_table_keys(bucket, keys_order_of(order), &property_keys);
+    sort_table_keys(bucket, keys, keys_order_of(order), &property_keys);
     grouped.insert(grouped.end(), bucket.begin(), bucket.end());
     bucket.clear();  // a group named twice counts at its first pair
   }
   if (default_order) {
     std::vector<TableKeySortItem>& others = buckets[group_slot(TableKeysGroup::AdditionalProperties)];
-    sort_table_keys(others, keys_order_of(*default_order), &property_keys);
+    sort_table_keys(others, keys, keys_order_of(*default_order), &property_keys);
     const auto at = *default_order == schema::TableKeysOrder::Descending ? grouped.end() : grouped.begin();
     grouped.insert(at, others.begin(), others.end());
   }

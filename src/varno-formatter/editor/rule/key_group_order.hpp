@@ -14,9 +14,9 @@
 
 namespace varno::editor {
 
-// Orders `items` in place; `patterns` compiles the schema's key patterns (one
+// Orders `items` in place, reading their keys in `keys`; `patterns` compiles the schema's key patterns (one
 // that does not compile matches nothing).
-void order_key_groups(std::vector<TableKeySortItem>& items,
+void order_key_groups(std::vector<TableKeySortItem>& items, KeyTexts keys,
                       const std::vector<std::pair<schema::TableKeysGroup, schema::TableKeysOrder>>& groups,
                       const schema::TableSchema& table_schema, platform::RegexCache& patterns);
 

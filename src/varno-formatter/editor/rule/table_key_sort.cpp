@@ -11,13 +11,11 @@ namespace {
 
 using config::TableKeysOrder;
 
-// Keys by their bytes, a prefix first.
-bool less(const TableKeySortItem& a, const TableKeySortItem& b) { return a.key < b.key; }
-
-void sort_by_schema(std::vector<TableKeySortItem>& items, const std::vector<std::string>& property_keys) {
+void sort_by_schema(std::vector<TableKeySortItem>& items, KeyTexts keys,
+                    const std::vector<std::string>& property_keys) {
   // Items have distinct keys, so each listed key takes at most one item.
   std::unordered_map<std::string_view, std::size_t> by_key;
-  for (std::size_t i = 0; i < items.size(); ++i) by_key.emplace(items[i].key, i);
+  for (std::size_t i = 0; i < items.size(); ++i) by_key.emplace(keys[items[i].key], i);
   std::vector<TableKeySortItem> listed;
   std::vector<bool> taken(items.size(), false);
   listed.reserve(items.size());
@@ -35,9 +33,13 @@ void sort_by_schema(std::vector<TableKeySortItem>& items, const std::vector<std:
 
 }  // namespace
 
-void sort_table_keys(std::vector<TableKeySortItem>& items, TableKeysOrder order,
+void sort_table_keys(std::vector<TableKeySortItem>& items, KeyTexts keys, TableKeysOrder order,
                      const std::vector<std::string>* property_keys) {
   if (items.size() < 2) return;
+  // Keys by their bytes, a prefix first.
+  const auto less = [keys](const TableKeySortItem& a, const TableKeySortItem& b) {
+    return keys[a.key] < keys[b.key];
+  };
   switch (order) {
     // The keys of a level are distinct, so no two items compare equal by
     // their bytes: a sort in place gives the stable order without the
@@ -47,15 +49,15 @@ void sort_table_keys(std::vector<TableKeySortItem>& items, TableKeysOrder order,
       return;
     case TableKeysOrder::Descending:
       std::sort(items.begin(), items.end(),
-                       [](const TableKeySortItem& a, const TableKeySortItem& b) { return less(b, a); });
+                [&less](const TableKeySortItem& a, const TableKeySortItem& b) { return less(b, a); });
       return;
     case TableKeysOrder::VersionSort:
-      std::stable_sort(items.begin(), items.end(), [](const TableKeySortItem& a, const TableKeySortItem& b) {
-        return version_sort::compare_version_strings(a.key, b.key) < 0;
+      std::stable_sort(items.begin(), items.end(), [keys](const TableKeySortItem& a, const TableKeySortItem& b) {
+        return version_sort::compare_version_strings(keys[a.key], keys[b.key]) < 0;
       });
       return;
     case TableKeysOrder::Schema:
-      if (property_keys) sort_by_schema(items, *property_keys);
+      if (property_keys) sort_by_schema(items, keys, *property_keys);
       return;
   }
 }

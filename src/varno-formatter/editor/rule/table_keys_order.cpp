@@ -130,15 +130,16 @@ class GroupIndex {
  private:
   KeyStep first_key(const KeyGroup& group) const { return steps_[entries_[group.begin].first + depth_]; }
   // The hash index: open-addressed, each slot a group + 1 (0: free), whose
-  // key its first entry holds; never more than half full. Four bytes a slot:
-  // a level whose every entry is a group of its own (a long run of distinct
-  // dotted keys under one first key) has as many slots as entries.
+  // key its first entry holds; never more than three quarters full. Four
+  // bytes a slot: a level whose every entry is a group of its own (a long run
+  // of distinct dotted keys under one first key) has fewer than three slots
+  // an entry.
   std::size_t slot_of(KeyStep key) const {
     return static_cast<std::size_t>(platform::mix_hash(key.bits())) & (slots_.size() - 1);
   }
   // `group` is new when it is groups.size(): its key is `key`.
   void insert(KeyStep key, std::uint32_t group, const std::vector<KeyGroup>& groups) {
-    if ((taken_ + 1) * 2 > slots_.size()) {
+    if ((taken_ + 1) * 4 > slots_.size() * 3) {
       std::vector<std::uint32_t> old = std::move(slots_);
       slots_.assign(old.empty() ? 32 : old.size() * 2, 0);
       for (const std::uint32_t slot : old) {
@@ -332,8 +333,8 @@ class KeysOrderRun {
     const schema::TableSchema* table_schema = table_schema_of(schema);
     const bool enabled = override || table_keys_order_enabled(context_, schema);
 
-    const auto key_of = [&](std::uint32_t group) {
-      return keys_.key(steps_[grouped.of(groups, group)[0].first + depth].value());
+    const auto key_number_of = [&](std::uint32_t group) {
+      return steps_[grouped.of(groups, group)[0].first + depth].value();
     };
     const document::DocumentTreeTable* table = value.table();
     const auto descend = [&](std::uint32_t group, std::string_view key_text) {
@@ -354,22 +355,22 @@ class KeysOrderRun {
       // Nothing to sort by: the groups go down as they stand, without a list
       // of their keys.
       for (std::uint32_t i = 0; i < groups.size(); ++i) {
-        if (!descend(i, key_of(i))) return false;
+        if (!descend(i, keys_.key(key_number_of(i)))) return false;
       }
       return true;
     }
     std::vector<TableKeySortItem> items;
     items.reserve(groups.size());
-    for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({key_of(i), i});
+    for (std::uint32_t i = 0; i < groups.size(); ++i) items.push_back({key_number_of(i), i});
     const std::vector<std::string> property_keys =
         table_schema ? table_schema->properties->keys() : std::vector<std::string>{};
     if (plan.single) {
-      sort_table_keys(items, *plan.single, table_schema ? &property_keys : nullptr);
+      sort_table_keys(items, keys_.texts(), *plan.single, table_schema ? &property_keys : nullptr);
     } else {
-      order_key_groups(items, *plan.groups, *table_schema, context_.walks.patterns);
+      order_key_groups(items, keys_.texts(), *plan.groups, *table_schema, context_.walks.patterns);
     }
     for (const TableKeySortItem& item : items) {
-      if (!descend(item.group, item.key)) return false;
+      if (!descend(item.group, keys_.key(item.key))) return false;
     }
     return true;
   }
@@ -402,23 +403,23 @@ class KeysOrderRun {
 
 }  // namespace
 
-void KeyTable::reserve(std::size_t count) {
-  spans_.reserve(count);
-  if (slots_.size() > count * 2) return;
+void KeyTable::reserve(std::size_t count, std::size_t at_most) {
+  ends_.reserve(at_most + 1);
+  if (slots_.size() * 3 > count * 4) return;
   std::size_t size = 16;
-  while (size <= count * 2) size *= 2;
+  while (size * 3 <= count * 4) size *= 2;
   rehash(size);
 }
 
 void KeyTable::drop_index() {
   std::vector<std::uint32_t>().swap(slots_);
   // Room beyond a quarter more than the keys hold is given back.
-  if (spans_.capacity() > spans_.size() + spans_.size() / 4) spans_.shrink_to_fit();
+  if (ends_.capacity() > ends_.size() + ends_.size() / 4) ends_.shrink_to_fit();
   if (text_.capacity() > text_.size() + text_.size() / 4) text_.shrink_to_fit();
 }
 
 std::size_t KeyTable::slot_of(std::string_view key) {
-  if (slots_.size() <= spans_.size() * 2) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  if (slots_.size() * 3 <= ends_.size() * 4) rehash(std::max<std::size_t>(16, slots_.size() * 2));
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = platform::text_hash(key) & mask;
   while (slots_[slot] != 0 && this->key(slots_[slot] - 1) != key) slot = (slot + 1) & mask;
@@ -433,9 +434,9 @@ KeyStep KeyTable::step(const Accessor& step) {
 KeyStep KeyTable::key_step(std::string_view key) {
   const std::size_t slot = slot_of(key);
   if (slots_[slot] == 0) {
-    spans_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(key.size())});
     text_.append(key);
-    slots_[slot] = static_cast<std::uint32_t>(spans_.size());
+    slots_[slot] = static_cast<std::uint32_t>(ends_.size());
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
   return KeyStep::key(slots_[slot] - 1);
 }
@@ -443,7 +444,7 @@ KeyStep KeyTable::key_step(std::string_view key) {
 void KeyTable::rehash(std::size_t size) {
   slots_.assign(size, 0);
   const std::size_t mask = size - 1;
-  for (std::uint32_t number = 0; number < spans_.size(); ++number) {
+  for (std::uint32_t number = 0; number + 1 < ends_.size(); ++number) {
     std::size_t slot = platform::text_hash(key(number)) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = number + 1;
@@ -490,9 +491,18 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
   }
 
   // The steps of all paths in one list; each entry names its part of it.
+  // The steps are counted first, so that neither their list nor the key
+  // table's ends are copied while growing.
+  std::size_t step_count = 0;
+  for (const std::uint32_t node : key_values) {
+    if (const std::optional<ast::Keys> keys = ast::KeyValue(tape, node).keys()) {
+      for ([[maybe_unused]] const parser::SyntaxElement key : keys->key_nodes()) ++step_count;
+    }
+  }
   KeyTable keys;
-  keys.reserve(key_values.size());
+  keys.reserve(key_values.size(), step_count);
   std::vector<KeyStep> steps;
+  steps.reserve(step_count);
   std::vector<TableKeysOrderEntry> entries;
   entries.reserve(key_values.size());
   for (const std::uint32_t node : key_values) {
@@ -502,9 +512,6 @@ std::optional<std::vector<std::uint32_t>> key_values_order(const EditContext& co
     }
     entries.push_back({first, static_cast<std::uint32_t>(steps.size()) - first});
   }
-  // The list grew by doubling: room beyond a quarter more than it holds is
-  // given back before the run, which holds it throughout.
-  if (steps.capacity() > steps.size() + steps.size() / 4) steps.shrink_to_fit();
   keys.drop_index();
   return order_table_keys(context, keys, steps, entries, place.path, place.value, place.schema, nullptr,
                           asked.order);

@@ -21,6 +21,7 @@
 #include "varno-ast-syntax/child_iter.hpp"
 #include "varno-formatter/editor/edit_context.hpp"
 #include "varno-formatter/editor/rule/directive_format_rules.hpp"
+#include "varno-formatter/editor/rule/table_key_sort.hpp"
 
 namespace varno::editor {
 
@@ -53,8 +54,9 @@ class KeyStep {
 // share costs its text once. The texts stand end to end in one string.
 class KeyTable {
  public:
-  // Room for `count` keys without growing.
-  void reserve(std::size_t count);
+  // Sizes the index for `count` keys and the list of ends for `at_most`, a
+  // bound the keys never pass.
+  void reserve(std::size_t count, std::size_t at_most);
   // Lets go of the index that finds a key by its text, and of the room the
   // lists did not fill: once every key is in, only the texts by number are
   // read. No key may be added after.
@@ -64,23 +66,20 @@ class KeyTable {
   KeyStep step(const Accessor& step);
   KeyStep key_step(std::string_view key);
   // The text of a key, valid while no key is added.
-  std::string_view key(std::uint32_t number) const {
-    return std::string_view(text_).substr(spans_[number].offset, spans_[number].length);
-  }
+  std::string_view key(std::uint32_t number) const { return texts()[number]; }
+  // The texts of all keys by number, valid while no key is added.
+  KeyTexts texts() const { return {text_, ends_}; }
 
  private:
-  struct KeyText {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
-  };
   // The slot of `key`: the one holding it, or the free one where it goes.
   std::size_t slot_of(std::string_view key);
   void rehash(std::size_t size);
 
   std::string text_;
-  std::vector<KeyText> spans_;
+  // Where each key's text ends, after the 0 where the first begins.
+  std::vector<std::uint32_t> ends_ = {0};
   // Open addressing over the keys: each slot holds a key's number + 1, or 0
-  // when free; never more than half full.
+  // when free; never more than three quarters full.
   std::vector<std::uint32_t> slots_;
 };
 
