@@ -1,6 +1,7 @@
 #include "varno-ast-syntax/decoded_text_pool.hpp"
 
 #include <algorithm>
+#include <forward_list>
 
 #include <fmt/format.h>
 
@@ -145,15 +146,21 @@ DecodedText text_node_text(const SyntaxTape& tape, std::uint32_t index, text::To
   return decode_token_text(tape, text_node_token(tape, index), version);
 }
 
-std::string key_text_to_string(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
+std::string_view key_text_view(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version,
+                               std::forward_list<std::string>& owned) {
   const std::uint32_t token = text_node_token(tape, index);
   // Most keys are plain bare keys, valid under every version as written.
-  if (const std::string_view text = tape.source_text(token); is_plain_bare_key(tape, token, text)) {
-    return std::string(text);
-  }
+  if (const std::string_view text = tape.source_text(token); is_plain_bare_key(tape, token, text)) return text;
   DecodedText decoded = decode_token_text(tape, token, version);
-  if (decoded.has_error()) return std::string(tape.source_text(index));
-  return std::move(decoded).to_string();
+  if (decoded.has_error()) return tape.source_text(index);
+  if (!decoded.is_owned()) return decoded.text();
+  return owned.emplace_front(std::move(decoded).to_string());
+}
+
+std::string key_text_to_string(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version) {
+  std::forward_list<std::string> owned;
+  const std::string_view text = key_text_view(tape, index, version, owned);
+  return owned.empty() ? std::string(text) : std::move(owned.front());
 }
 
 std::optional<std::vector<std::string>> collect_key_texts(const SyntaxTape& tape, std::uint32_t node,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <forward_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,6 +101,10 @@ toml_text::DecodedText text_node_text(const SyntaxTape& tape, std::uint32_t inde
 // The node's decoded text as an owned text; the raw source text of the node
 // when it does not decode.
 std::string key_text_to_string(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version);
+// The same text as a view: of the source where the key decodes to what is
+// written, else of a text kept in `owned`.
+std::string_view key_text_view(const SyntaxTape& tape, std::uint32_t index, text::TomlVersion version,
+                               std::forward_list<std::string>& owned);
 
 // The texts (key_text_to_string) of the keys of the node's first KEYS child;
 // none when it has no KEYS child.

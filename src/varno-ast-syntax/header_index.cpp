@@ -316,18 +316,6 @@ void HeaderIndex::release(const parser::SyntaxTape& tape) { tape.header_index().
 
 namespace {
 
-// A key's text as key_text_to_string gives it, viewing the source where it
-// can.
-std::string_view header_step_key(const SyntaxTape& tape, std::uint32_t key, text::TomlVersion version,
-                                 std::forward_list<std::string>& owned) {
-  const std::uint32_t token = text_node_token(tape, key);
-  if (const std::string_view text = tape.source_text(token); is_plain_bare_key(tape, token, text)) return text;
-  toml_text::DecodedText decoded = decode_token_text(tape, token, version);
-  if (decoded.has_error()) return tape.source_text(key);
-  if (!decoded.is_owned()) return decoded.text();
-  return owned.emplace_front(std::move(decoded).to_string());
-}
-
 // The steps of a header's path, each handed to `take_key` (a key's text) or
 // `take_index` (an element's position) in order; false when the header's
 // keys cannot be read.
@@ -345,7 +333,7 @@ bool read_header_path(const SyntaxTape& tape, std::uint32_t header, bool indexed
   }
   std::uint32_t position = 0;
   for (const SyntaxElement key : keys->key_nodes()) {
-    take_key(header_step_key(tape, key.index, version, owned));
+    take_key(key_text_view(tape, key.index, version, owned));
     const std::uint32_t entry =
         position < info.array_of_tables_indices.size() ? info.array_of_tables_indices[position] : 0;
     // The last key of an array-of-tables header opens the element it names;
