@@ -62,18 +62,8 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
 }
 
 bool plain_bare_keys(const parser::SyntaxTape& tape, std::uint32_t keys) {
-  const std::uint32_t first = keys + 1;
   const std::uint32_t end = tape.subtree_end(keys);
-  bool plain = first < end;
-  for (std::uint32_t i = first; plain && i < end;) {
-    plain = !tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::BARE_KEY && tape.subtree_end(i) == i + 2 &&
-            tape.is_token(i + 1) && tape.kind(i + 1) == lexer::SyntaxKind::BARE_KEY;
-    i += 2;
-    if (!plain || i == end) break;
-    plain = i + 1 < end && tape.is_token(i) && tape.kind(i) == lexer::SyntaxKind::DOT;
-    i += 1;
-  }
-  return plain;
+  return plain_bare_keys_in(tape.packed_entries(keys, end), 0, end - keys);
 }
 
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "varno-ast-syntax/views.hpp"
@@ -30,6 +31,25 @@ std::uint64_t key_alignment_width(FormatContext& context, const ast::Keys& keys)
 // token between two. Their source text from the first key's start to the
 // node's end is then what `format_keys` writes.
 bool plain_bare_keys(const parser::SyntaxTape& tape, std::uint32_t keys);
+// The same read off a node's packed entries, for a reader that holds them:
+// `keys` is the KEYS entry's place among `entries`, `keys_end` the end of its
+// subtree there. Inline: both callers run it for most key-values.
+inline bool plain_bare_keys_in(std::span<const parser::PackedEntry> entries, std::uint32_t keys,
+                               std::uint32_t keys_end) {
+  using lexer::SyntaxKind;
+  std::uint32_t i = keys + 1;
+  if (i >= keys_end) return false;
+  while (true) {
+    if (i + 1 >= keys_end || entries[i].is_token() || entries[i].kind() != SyntaxKind::BARE_KEY ||
+        entries[i].size() != 2 || !entries[i + 1].is_token() || entries[i + 1].kind() != SyntaxKind::BARE_KEY) {
+      return false;
+    }
+    i += 2;
+    if (i == keys_end) return true;
+    if (i + 1 >= keys_end || !entries[i].is_token() || entries[i].kind() != SyntaxKind::DOT) return false;
+    i += 1;
+  }
+}
 
 // The joined keys; with `equals_width`, padded with spaces to that width.
 void format_keys(FormatContext& context, const ast::Keys& keys, std::optional<std::uint64_t> equals_width);

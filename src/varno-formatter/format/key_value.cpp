@@ -88,24 +88,6 @@ std::uint32_t subtree_end_in(const parser::SyntaxTape& tape, std::span<const par
   return size != 0 ? k + size : tape.subtree_end(node + k) - node;  // 0: a size kept on the side
 }
 
-// `plain_bare_keys` read off a node's entries: the KEYS entry `keys` holds
-// bare key nodes of their token alone, with a dot between each two.
-bool plain_bare_keys_in(std::span<const parser::PackedEntry> entries, std::uint32_t keys, std::uint32_t keys_end) {
-  using lexer::SyntaxKind;
-  std::uint32_t i = keys + 1;
-  if (i >= keys_end) return false;
-  while (true) {
-    if (i + 1 >= keys_end || entries[i].is_token() || entries[i].kind() != SyntaxKind::BARE_KEY ||
-        entries[i].size() != 2 || !entries[i + 1].is_token() || entries[i + 1].kind() != SyntaxKind::BARE_KEY) {
-      return false;
-    }
-    i += 2;
-    if (i == keys_end) return true;
-    if (i + 1 >= keys_end || !entries[i].is_token() || entries[i].kind() != SyntaxKind::DOT) return false;
-    i += 1;
-  }
-}
-
 std::optional<PlainKeyValue> plain_key_value(const FormatContext& context, const ast::KeyValue& key_value) {
   using lexer::SyntaxKind;
   const parser::SyntaxTape& tape = key_value.tape();
